@@ -1,0 +1,81 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <ostream>
+
+#include "engine/platform/paths.h"
+
+namespace app {
+
+namespace {
+// CLI11's own range checks print the whole double range; say plainly what was wrong instead.
+CLI::Validator positive(const char* what) {
+  return CLI::Validator(
+      [what](std::string& value) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || !(v > 0)) return std::string("must be a positive ") + what + ", got '" + value + "'";
+        return {};
+      },
+      "POSITIVE");
+}
+CLI::Validator non_negative(const char* what) {
+  return CLI::Validator(
+      [what](std::string& value) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || !(v >= 0)) return std::string("must be zero or more ") + what + ", got '" + value + "'";
+        return {};
+      },
+      "NON-NEGATIVE");
+}
+}  // namespace
+
+int parse_options(int argc, const char* const* argv, Options& o, std::ostream& std_out, std::ostream& err) {
+  const auto data = engine::Paths::data_dir();
+  const auto settings = engine::Paths::settings_file();
+  CLI::App cli{"Zonefall: a horizontally scrolling shoot-'em-up in seven zones.", "zonefall"};
+  cli.footer("Player files:\n  progress and scores   " + data.path.string() + "  (or --data-dir)\n" +
+             "  settings              " + settings.path.string() + "\n");
+  cli.set_version_flag("--version", std::string("zonefall ") + ZONEFALL_VERSION);
+
+  cli.add_flag("--headless", o.headless, "No window and no sound, a fixed frame step, as fast as the CPU allows");
+  auto* seconds = cli.add_option("--seconds", o.seconds, "Stop after S game seconds")->check(positive("number of seconds"));
+  auto* frames = cli.add_option("--frames", o.frames, "Stop after N frames")->check(positive("number of frames"));
+  seconds->excludes(frames);
+  cli.add_option("--seed", o.seed, "Random seed (same seed, inputs and binary: the same run)");
+  cli.add_option("--step", o.step, "Headless frame step in seconds (default 1/60)")->check(CLI::Range(1e-4, 0.1));
+  cli.add_option("--log", o.log, "Write the debug log to FILE, or to standard output with -");
+  cli.add_option("--data-dir", o.data_dir, "Where progress and scores are kept");
+  cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
+  cli.add_option("--content", o.content_dir, "Content folder (default: found next to the program)")
+      ->check(CLI::ExistingDirectory);
+  cli.add_option("--trace", o.trace, "Also log: spawns (every template instantiated)")
+      ->check(CLI::IsMember({"spawns"}));
+  auto* shot = cli.add_option("--screenshot", o.screenshot, "Draw the frame at --at S to this PNG (headless)");
+  auto* at = cli.add_option("--at", o.screenshot_at, "Game time of the screenshot")->check(non_negative("number of seconds"));
+  at->needs(shot);
+  shot->needs(at);
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std_out << cli.help();
+    return 0;
+  } catch (const CLI::CallForVersion&) {
+    std_out << "zonefall " << ZONEFALL_VERSION << "\n";
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    err << "zonefall: " << e.what() << "\n" << "Run 'zonefall --help' for the options.\n";
+    return 2;
+  }
+  if (!o.screenshot.empty() && !o.headless) {
+    err << "zonefall: --screenshot needs --headless\n";
+    return 2;
+  }
+  return -1;
+}
+
+}  // namespace app

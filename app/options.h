@@ -1,0 +1,31 @@
+#pragma once
+// The command line. Every option but --headless and --screenshot also works in the window.
+
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  std::optional<double> seconds;   // stop after this many game seconds
+  std::optional<int64_t> frames;   // or this many frames
+  uint64_t seed = 1;
+  double step = 1.0 / 60.0;        // headless frame step
+  std::string log;                 // "" none, "-" standard output, else a file
+  std::string data_dir;            // "" the XDG data directory
+  std::string scene;               // "" the first scene of content/boot.toml
+  std::string content_dir;         // "" found next to the program
+  std::vector<std::string> trace;  // "spawns"
+  std::string screenshot;          // PNG to write, headless
+  std::optional<double> screenshot_at;
+};
+
+// Parses argv. Returns -1 to go on, or the exit status to stop with (0 after --help/--version,
+// 2 after a wrong or missing value, with the message on `err`).
+int parse_options(int argc, const char* const* argv, Options& out, std::ostream& std_out, std::ostream& err);
+
+}  // namespace app

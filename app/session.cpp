@@ -1,0 +1,201 @@
+#include "app/session.h"
+
+#include <SDL.h>
+#include <toml++/toml.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "engine/core/content_error.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/window.h"
+#include "engine/render/debug_view.h"
+#include "game/register.h"
+
+namespace app {
+namespace fs = std::filesystem;
+
+std::string find_content_dir(const std::string& given) {
+  if (!given.empty()) return given;
+  if (const char* env = std::getenv("ZONEFALL_CONTENT"); env && *env) return env;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (const fs::path& candidate : {exe.parent_path() / "content", exe.parent_path() / "../share/zonefall/content"}) {
+      if (fs::is_directory(candidate / "templates", ec)) return candidate.lexically_normal().string();
+    }
+  }
+  return ZONEFALL_CONTENT_DIR;
+}
+
+Session::Session(Options options) : options_(std::move(options)) {}
+
+Session::~Session() {
+  engine_.log().clear_sinks();
+  if (log_file_ && log_file_ != stdout) std::fclose(log_file_);
+}
+
+int Session::boot(std::ostream& err) {
+  engine::Log& log = engine_.log();
+  if (options_.log.empty()) {
+    log.add_stream(stderr);
+  } else if (options_.log == "-") {
+    log_file_ = stdout;
+    log.add_stream(stdout);
+    log.add_stream(stderr, engine::LogLevel::warning);
+  } else {
+    log_file_ = std::fopen(options_.log.c_str(), "w");
+    if (!log_file_) {
+      err << "zonefall: cannot write the log file " << options_.log << ": " << std::strerror(errno) << "\n";
+      return 2;
+    }
+    log.add_stream(log_file_);
+    log.add_stream(stderr, engine::LogLevel::warning);
+  }
+
+  engine_.random().reseed(options_.seed);
+  engine_.visual_random().reseed(options_.seed ^ 0x9e3779b97f4a7c15ull);
+  game::register_behaviours(engine_.registry());
+
+  const std::string content = find_content_dir(options_.content_dir);
+  std::string first_scene = options_.scene;
+  try {
+    engine_.templates().load_content(content, engine_.registry());
+    if (first_scene.empty()) {
+      const fs::path boot_file = fs::path(content) / "boot.toml";
+      toml::table boot = toml::parse_file(boot_file.string());
+      first_scene = boot["first_scene"].value_or(std::string());
+      if (first_scene.empty()) {
+        err << "zonefall: " << boot_file.string() << ": first_scene is missing\n";
+        return 2;
+      }
+    }
+  } catch (const engine::ContentError& e) {
+    err << "zonefall: " << e.what() << "\n";
+    return 2;
+  } catch (const toml::parse_error& e) {
+    err << "zonefall: " << *e.source().path << ":" << e.source().begin.line << ":" << e.source().begin.column
+        << ": " << e.description() << "\n";
+    return 2;
+  }
+  const engine::SceneSpec* scene = engine_.templates().find_scene(first_scene);
+  if (!scene) {
+    err << "zonefall: no scene \"" << first_scene << "\" in " << content << "/scenes\n";
+    return 2;
+  }
+
+  // The player's keys. A damaged file has already been set aside and logged by the store.
+  engine::Paths::Location data{options_.data_dir, {}};
+  if (data.path.empty()) data = engine::Paths::data_dir();
+  if (!data.note.empty()) log.warning(data.note);
+  store_.open(data.path, &log);
+  engine_.set_store(&store_);
+
+  for (const std::string& what : options_.trace) {
+    if (what == "spawns") {
+      engine_.on_spawn = [this](const engine::GameObject& o, const engine::Template& t) {
+        const engine::vec3 p = o.position();
+        const std::string& tag = o.tag().name();
+        char line[512];
+        std::snprintf(line, sizeof line, "spawn %s %.3f %.3f %.3f %s", t.name.c_str(), static_cast<double>(p.x),
+                      static_cast<double>(p.y), static_cast<double>(p.z), tag.empty() ? "-" : tag.c_str());
+        engine_.log().info(line);
+      };
+    }
+  }
+  engine_.build_scene(*scene);
+  return -1;
+}
+
+bool Session::stop_reached() const {
+  if (engine_.quit_requested()) return true;
+  if (options_.frames && frames_run_ >= *options_.frames) return true;
+  if (options_.seconds && engine_.time().time() + engine::Scheduler::kEpsilon >= *options_.seconds) return true;
+  return false;
+}
+
+int Session::run_headless(std::ostream& err) {
+  std::unique_ptr<engine::OffscreenTarget> shot;
+  bool shot_taken = false;
+  if (!options_.screenshot.empty()) {
+    shot = engine::OffscreenTarget::create(1280, 720);
+    if (!shot) {
+      err << "zonefall: cannot make an offscreen picture: " << SDL_GetError() << "\n";
+      return 1;
+    }
+  }
+  engine::DebugView view;
+  while (!stop_reached()) {
+    const bool take = shot && !shot_taken && engine_.time().time() + options_.step * 0.5 >= *options_.screenshot_at;
+    if (take) {
+      engine_.draw = [&](engine::Engine& e) {
+        view.draw(e, shot->renderer(), 1280, 720);
+        e.run_gui_pass();
+      };
+    }
+    engine_.frame(options_.step);
+    ++frames_run_;
+    if (take) {
+      engine_.draw = nullptr;
+      shot_taken = true;
+      std::string why;
+      if (!shot->save_png(options_.screenshot, why)) {
+        err << "zonefall: " << why << "\n";
+        return 1;
+      }
+      engine_.log().info("screenshot " + options_.screenshot);
+      if (!options_.seconds && !options_.frames) break;
+    }
+  }
+  if (shot && !shot_taken) {
+    err << "zonefall: the run ended before --at " << *options_.screenshot_at << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int Session::run_window(std::ostream& err) {
+  std::string why;
+  auto window = engine::Window::open("Zonefall", 1280, 720, why);
+  if (!window) {
+    err << "zonefall: no window: " << why << "\n";
+    return 1;
+  }
+  engine::DebugView view;
+  engine_.poll_input = [&](engine::Engine& e) {
+    if (!window->poll()) e.quit();
+  };
+  engine_.draw = [&](engine::Engine& e) {
+    window->begin_frame();
+    view.draw(e, window->renderer(), window->logical_width(), window->logical_height());
+    e.run_gui_pass();
+    window->end_frame();
+  };
+  uint64_t last = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  while (!stop_reached()) {
+    const uint64_t now = SDL_GetPerformanceCounter();
+    engine_.frame(static_cast<double>(now - last) / freq);
+    last = now;
+    ++frames_run_;
+  }
+  engine_.poll_input = nullptr;
+  engine_.draw = nullptr;
+  return 0;
+}
+
+int run_program(int argc, const char* const* argv) {
+  Options options;
+  if (const int code = parse_options(argc, argv, options, std::cout, std::cerr); code >= 0) return code;
+  Session session(std::move(options));
+  if (const int code = session.boot(std::cerr); code >= 0) return code;
+  if (session.options().headless) return session.run_headless(std::cerr);
+  return session.run_window(std::cerr);
+}
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#pragma once
+// One run of the program: the engine with the game's behaviours and content, the player's key
+// store, the log sinks the command line asked for, and the loop that drives frames.
+
+#include <cstdio>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "engine/core/engine.h"
+#include "engine/platform/key_store.h"
+
+namespace app {
+
+// The content folder: --content, then $ZONEFALL_CONTENT, then next to the program, then the
+// source tree the program was built from.
+std::string find_content_dir(const std::string& given);
+
+class Session {
+ public:
+  explicit Session(Options options);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Loads content and opens the store. Returns -1 when ready, else the exit status (2 for broken
+  // content or a wrong value), with the reason on `err`.
+  int boot(std::ostream& err);
+  engine::Engine& engine() { return engine_; }
+  const Options& options() const { return options_; }
+
+  int run_headless(std::ostream& err);
+  int run_window(std::ostream& err);
+
+ private:
+  bool stop_reached() const;
+  Options options_;
+  engine::Engine engine_;
+  engine::KeyStore store_;
+  std::FILE* log_file_ = nullptr;
+  int64_t frames_run_ = 0;
+};
+
+// main(): parse, boot, run.
+int run_program(int argc, const char* const* argv);
+
+}  // namespace app

@@ -1,0 +1,16 @@
+#pragma once
+// A fault in a content file: the message names file, line and column ("enemies.toml:12:5: ...").
+
+#include <stdexcept>
+#include <string>
+
+namespace engine {
+
+class ContentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+  ContentError(const std::string& file, int line, int column, const std::string& what)
+      : std::runtime_error(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what) {}
+};
+
+}  // namespace engine

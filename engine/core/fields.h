@@ -1,0 +1,151 @@
+#pragma once
+// Field binding: a behaviour declares once which of its fields a template may set, and the type of
+// each decides how a TOML value is read. A codec per C++ type does the reading:
+//
+//   template <> struct FieldCodec<MyType> {
+//     using Stored = MyType;                          // what the loaded template keeps
+//     static constexpr const char* type_name = "...";  // for error messages
+//     static Stored parse(const toml::node& value, LoadContext& ctx);  // throws ContentError
+//     static void apply(MyType& field, const Stored& stored, const InstanceContext& inst);
+//   };
+//
+// `Stored` may differ from the field type when the value can only be resolved per instance (a part
+// reference becomes the instance's own child object).
+
+#include <toml++/toml.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/content_error.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Behaviour;
+class GameObject;
+struct LoadContext;  // the template loader's state while reading one file (template_library.h)
+
+// What an instantiation knows while template fields are applied.
+struct InstanceContext {
+  GameObject* root = nullptr;
+  GameObject* part(std::string_view path) const;  // "craft" or "Wing1/Tip"; null when missing
+};
+
+using FieldApply = std::function<void(Behaviour&, const InstanceContext&)>;
+
+struct FieldInfo {
+  std::string name;
+  std::string type_name;
+  std::function<FieldApply(const toml::node&, LoadContext&)> bind;
+};
+
+// Names the file, line and column of `node` (the loader knows the file name).
+[[noreturn]] void content_fail(const LoadContext& ctx, const toml::node& node, const std::string& what);
+[[noreturn]] void wrong_type(const LoadContext& ctx, const toml::node& node, const char* expected);
+
+template <class T, class = void>
+struct FieldCodec;
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  using Stored = T;
+  static constexpr const char* type_name = "integer";
+  static Stored parse(const toml::node& n, LoadContext& ctx) {
+    if (!n.is_integer()) wrong_type(ctx, n, type_name);
+    const int64_t v = n.as_integer()->get();
+    if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+        v > static_cast<int64_t>(std::numeric_limits<T>::max()))
+      content_fail(ctx, n, "integer out of range");
+    return static_cast<T>(v);
+  }
+  static void apply(T& f, const Stored& s, const InstanceContext&) { f = s; }
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  using Stored = T;
+  static constexpr const char* type_name = "number";
+  static Stored parse(const toml::node& n, LoadContext& ctx) {
+    if (n.is_integer()) return static_cast<T>(n.as_integer()->get());
+    if (!n.is_floating_point()) wrong_type(ctx, n, type_name);
+    return static_cast<T>(n.as_floating_point()->get());
+  }
+  static void apply(T& f, const Stored& s, const InstanceContext&) { f = s; }
+};
+
+template <>
+struct FieldCodec<bool> {
+  using Stored = bool;
+  static constexpr const char* type_name = "boolean";
+  static Stored parse(const toml::node& n, LoadContext& ctx) {
+    if (!n.is_boolean()) wrong_type(ctx, n, type_name);
+    return n.as_boolean()->get();
+  }
+  static void apply(bool& f, const Stored& s, const InstanceContext&) { f = s; }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  using Stored = std::string;
+  static constexpr const char* type_name = "string";
+  static Stored parse(const toml::node& n, LoadContext& ctx) {
+    if (!n.is_string()) wrong_type(ctx, n, type_name);
+    return n.as_string()->get();
+  }
+  static void apply(std::string& f, const Stored& s, const InstanceContext&) { f = s; }
+};
+
+template <int N>
+struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+  using V = glm::vec<N, float, glm::defaultp>;
+  using Stored = V;
+  static constexpr const char* type_name = N == 2 ? "array of 2 numbers" : (N == 3 ? "array of 3 numbers" : "array of 4 numbers");
+  static Stored parse(const toml::node& n, LoadContext& ctx) {
+    const toml::array* a = n.as_array();
+    if (!a || a->size() != static_cast<size_t>(N)) wrong_type(ctx, n, type_name);
+    V v{};
+    for (int i = 0; i < N; ++i) v[i] = FieldCodec<float>::parse(*a->get(static_cast<size_t>(i)), ctx);
+    return v;
+  }
+  static void apply(V& f, const Stored& s, const InstanceContext&) { f = s; }
+};
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+  using Stored = std::vector<typename FieldCodec<E>::Stored>;
+  static constexpr const char* type_name = "array";
+  static Stored parse(const toml::node& n, LoadContext& ctx) {
+    const toml::array* a = n.as_array();
+    if (!a) wrong_type(ctx, n, type_name);
+    Stored out;
+    out.reserve(a->size());
+    for (const toml::node& e : *a) out.push_back(FieldCodec<E>::parse(e, ctx));
+    return out;
+  }
+  static void apply(std::vector<E>& f, const Stored& s, const InstanceContext& inst) {
+    f.resize(s.size());
+    for (size_t i = 0; i < s.size(); ++i) FieldCodec<E>::apply(f[i], s[i], inst);
+  }
+};
+
+template <class B, class F>
+FieldInfo make_field_info(std::string name, F B::*member) {
+  using Codec = FieldCodec<F>;
+  FieldInfo info;
+  info.name = std::move(name);
+  info.type_name = Codec::type_name;
+  info.bind = [member](const toml::node& n, LoadContext& ctx) -> FieldApply {
+    auto stored = Codec::parse(n, ctx);
+    return [member, stored = std::move(stored)](Behaviour& b, const InstanceContext& inst) {
+      Codec::apply(static_cast<B&>(b).*member, stored, inst);
+    };
+  };
+  return info;
+}
+
+}  // namespace engine

@@ -1,0 +1,625 @@
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/core/game_object.h"
+#include "engine/core/load_context.h"
+#include "engine/core/template.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+struct TemplateLibrary::Impl {
+  struct Where {
+    std::string file;
+    int line = 0;
+    int column = 0;
+  };
+  struct PendingRef {
+    TemplateRefSlot* slot;
+    Where where;
+  };
+  struct PendingSceneTemplate {
+    SceneObject* object;
+    std::string name;
+    Where where;
+  };
+  struct PendingPart {
+    const SceneObject* object;
+    std::string path;
+    Where where;
+  };
+
+  std::vector<std::unique_ptr<Template>> templates;  // unique_ptr: specs point at templates
+  std::map<std::string, const Template*, std::less<>> by_name;
+  std::map<std::string, std::unique_ptr<SceneSpec>, std::less<>> scenes;
+  std::deque<TemplateRefSlot> slots;  // deque: loaded field values point at slots
+
+  std::vector<PendingRef> pending_refs;
+  std::vector<PendingSceneTemplate> pending_scene_templates;
+  std::vector<PendingPart> pending_parts;
+
+  // A file either loads whole or leaves nothing behind, so a failed load cannot leave checks
+  // pointing into objects that were thrown away.
+  struct Mark {
+    size_t refs, scene_templates, parts;
+  };
+  Mark mark() const { return {pending_refs.size(), pending_scene_templates.size(), pending_parts.size()}; }
+  void rollback(const Mark& m) {
+    pending_refs.resize(m.refs);
+    pending_scene_templates.resize(m.scene_templates);
+    pending_parts.resize(m.parts);
+  }
+};
+
+namespace {
+
+using Impl = TemplateLibrary::Impl;
+
+Impl::Where where_of(const LoadContext& ctx, const toml::source_region& r) {
+  return {ctx.file, static_cast<int>(r.begin.line), static_cast<int>(r.begin.column)};
+}
+
+[[noreturn]] void fail_at(const LoadContext& ctx, const toml::source_region& r, const std::string& what) {
+  throw ContentError(ctx.file, static_cast<int>(r.begin.line), static_cast<int>(r.begin.column), what);
+}
+
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+std::string kind_of(const toml::node& n) {
+  switch (n.type()) {
+    case toml::node_type::string: return "string";
+    case toml::node_type::integer: return "integer";
+    case toml::node_type::floating_point: return "float";
+    case toml::node_type::boolean: return "boolean";
+    case toml::node_type::table: return "table";
+    case toml::node_type::date: return "date";
+    case toml::node_type::time: return "time";
+    case toml::node_type::date_time: return "date-time";
+    case toml::node_type::array: {
+      const size_t n_items = n.as_array()->size();
+      return n_items == 0 ? "empty array" : "array of " + std::to_string(n_items);
+    }
+    default: return "nothing";
+  }
+}
+
+// toml++ keeps table keys sorted; content order matters (behaviours run, and fields apply, in the
+// order they were written), so walk entries by their position in the file.
+struct Entry {
+  const toml::key* key;
+  const toml::node* node;
+  std::string_view name() const { return key->str(); }
+};
+
+std::vector<Entry> in_file_order(const toml::table& t) {
+  std::vector<Entry> out;
+  out.reserve(t.size());
+  for (const auto& [k, v] : t) out.push_back({&k, &v});
+  std::stable_sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
+    const auto& pa = a.key->source().begin;
+    const auto& pb = b.key->source().begin;
+    return pa.line != pb.line ? pa.line < pb.line : pa.column < pb.column;
+  });
+  return out;
+}
+
+// Reads a value under `key`, so a type fault names the key it belongs to.
+template <class T>
+typename FieldCodec<T>::Stored read(const toml::node& n, std::string_view key, LoadContext& ctx) {
+  ctx.key = key;
+  auto v = FieldCodec<T>::parse(n, ctx);
+  ctx.key.clear();
+  return v;
+}
+
+float read_positive(const toml::node& n, std::string_view key, LoadContext& ctx, const char* what) {
+  const float v = read<float>(n, key, ctx);
+  if (!(v > 0.0f)) fail_at(ctx, n.source(), std::string(what) + " must be positive");
+  return v;
+}
+
+[[noreturn]] void wrong_type_at(LoadContext& ctx, const toml::node& n, std::string_view key, const char* expected) {
+  ctx.key = key;
+  wrong_type(ctx, n, expected);
+}
+
+const toml::table& table_at(LoadContext& ctx, const toml::node& n, std::string_view key) {
+  if (!n.is_table()) wrong_type_at(ctx, n, key, "table");
+  return *n.as_table();
+}
+
+// Convex, counter-clockwise, no repeated or collinear points: what the physics shapes accept.
+// Clockwise input is turned round rather than refused; the order is an accident of the editor.
+bool make_convex_ccw(std::vector<vec2>& pts) {
+  const size_t n = pts.size();
+  float sign = 0.0f;
+  float turning = 0.0f;
+  for (size_t i = 0; i < n; ++i) {
+    const vec2 e1 = pts[(i + 1) % n] - pts[i];
+    const vec2 e2 = pts[(i + 2) % n] - pts[(i + 1) % n];
+    const float cross = e1.x * e2.y - e1.y * e2.x;
+    if (std::abs(cross) <= 1e-6f * glm::length(e1) * glm::length(e2)) return false;
+    const float s = cross > 0.0f ? 1.0f : -1.0f;
+    if (sign == 0.0f) sign = s;
+    if (s != sign) return false;
+    turning += std::atan2(cross, glm::dot(e1, e2));
+  }
+  // Every turn the same way can still wind twice round (a star); a convex outline turns once.
+  if (std::abs(turning) > 3.0f * kPi) return false;
+  if (sign < 0.0f) std::reverse(pts.begin(), pts.end());
+  return true;
+}
+
+ColliderDesc read_collider(const toml::table& t, LoadContext& ctx) {
+  ColliderDesc d;
+  const toml::key* shape_key = nullptr;
+  for (const Entry& e : in_file_order(t)) {
+    const std::string_view k = e.name();
+    const bool is_shape = k == "circle" || k == "box" || k == "polygon";
+    if (is_shape) {
+      if (shape_key) fail_at(ctx, e.key->source(), "collider has two shapes (" + std::string(shape_key->str()) + " and " + std::string(k) + ")");
+      shape_key = e.key;
+    }
+    if (k == "circle") {
+      d.shape = ShapeKind::circle;
+      d.radius = read_positive(*e.node, k, ctx, "circle radius");
+    } else if (k == "box") {
+      d.shape = ShapeKind::box;
+      d.size = read<vec2>(*e.node, k, ctx);
+      if (!(d.size.x > 0.0f && d.size.y > 0.0f)) fail_at(ctx, e.node->source(), "box size must be positive");
+    } else if (k == "polygon") {
+      d.shape = ShapeKind::polygon;
+      const toml::array* a = e.node->as_array();
+      if (!a) wrong_type_at(ctx, *e.node, k, "array of [x, y] points");
+      if (a->size() < 3 || a->size() > 8)
+        fail_at(ctx, e.node->source(), "polygon needs 3 to 8 points, got " + std::to_string(a->size()));
+      for (const toml::node& p : *a) d.points.push_back(read<vec2>(p, k, ctx));
+      if (!make_convex_ccw(d.points)) fail_at(ctx, e.node->source(), "polygon is not convex");
+    } else if (k == "offset") {
+      d.offset = read<vec2>(*e.node, k, ctx);
+    } else if (k == "angle") {
+      d.angle = read<float>(*e.node, k, ctx);
+    } else if (k == "trigger") {
+      d.trigger = read<bool>(*e.node, k, ctx);
+    } else {
+      fail_at(ctx, e.key->source(), "unknown collider key " + in_quotes(k));
+    }
+  }
+  if (!shape_key) fail_at(ctx, t.source(), "collider needs a shape: circle, box or polygon");
+  return d;
+}
+
+std::vector<ColliderDesc> read_colliders(const toml::node& n, LoadContext& ctx) {
+  const toml::array* a = n.as_array();
+  if (!a) wrong_type_at(ctx, n, "colliders", "array of tables");
+  std::vector<ColliderDesc> out;
+  for (const toml::node& c : *a) out.push_back(read_collider(table_at(ctx, c, "colliders"), ctx));
+  return out;
+}
+
+RigidBodyDesc read_body(const toml::node& n, LoadContext& ctx) {
+  RigidBodyDesc d;
+  for (const Entry& e : in_file_order(table_at(ctx, n, "body"))) {
+    const std::string_view k = e.name();
+    if (k == "mass") d.mass = read_positive(*e.node, k, ctx, "mass");
+    else if (k == "drag") d.drag = read<float>(*e.node, k, ctx);
+    else if (k == "angular_drag") d.angular_drag = read<float>(*e.node, k, ctx);
+    else if (k == "gravity") d.use_gravity = read<bool>(*e.node, k, ctx);
+    else if (k == "kinematic") d.is_kinematic = read<bool>(*e.node, k, ctx);
+    else if (k == "velocity") d.velocity = read<vec3>(*e.node, k, ctx);
+    else if (k == "angular_velocity") d.angular_velocity = read<vec3>(*e.node, k, ctx);
+    else fail_at(ctx, e.key->source(), "unknown body key " + in_quotes(k));
+  }
+  return d;
+}
+
+vec3 read_scale(const toml::node& n, LoadContext& ctx) {
+  if (n.is_number()) return vec3(read<float>(n, "scale", ctx));
+  if (!n.is_array()) wrong_type_at(ctx, n, "scale", "number or array of 3 numbers");
+  return read<vec3>(n, "scale", ctx);
+}
+
+struct BehaviourTable {
+  const BehaviourType* type = nullptr;
+  std::optional<bool> enabled;
+  const toml::key* enabled_key = nullptr;
+  std::vector<FieldApply> fields;
+};
+
+// A key that is not one of the object's own: it must be a table naming a registered behaviour.
+BehaviourTable read_behaviour(const Entry& e, const BehaviourRegistry& registry, LoadContext& ctx) {
+  BehaviourTable b;
+  b.type = registry.find(e.name());
+  if (!e.node->is_table()) {
+    if (!b.type) fail_at(ctx, e.key->source(), "unknown key " + in_quotes(e.name()));
+    wrong_type_at(ctx, *e.node, e.name(), "table");
+  }
+  if (!b.type) fail_at(ctx, e.key->source(), "unknown behaviour " + in_quotes(e.name()));
+  for (const Entry& f : in_file_order(*e.node->as_table())) {
+    if (f.name() == "enabled") {
+      b.enabled = read<bool>(*f.node, "enabled", ctx);
+      b.enabled_key = f.key;
+      continue;
+    }
+    const FieldInfo* info = b.type->field(f.name());
+    if (!info) fail_at(ctx, f.key->source(), b.type->name() + " has no field " + in_quotes(f.name()));
+    ctx.key = f.name();
+    b.fields.push_back(info->bind(*f.node, ctx));
+    ctx.key.clear();
+  }
+  return b;
+}
+
+struct Reader {
+  const BehaviourRegistry& registry;
+  LoadContext& ctx;
+
+  void object(const toml::table& t, ObjectSpec& spec) {
+    for (const Entry& e : in_file_order(t)) {
+      const std::string_view k = e.name();
+      const toml::node& v = *e.node;
+      if (k == "tag") spec.tag = Tag::of(read<std::string>(v, k, ctx));
+      else if (k == "model") spec.model = read<std::string>(v, k, ctx);
+      else if (k == "material") spec.material = read<int>(v, k, ctx);
+      else if (k == "renderer") spec.renderer_enabled = read<bool>(v, k, ctx);
+      else if (k == "active") spec.active = read<bool>(v, k, ctx);
+      else if (k == "position") spec.position = read<vec3>(v, k, ctx);
+      else if (k == "rotation") spec.rotation = euler(read<vec3>(v, k, ctx));
+      else if (k == "scale") spec.scale = read_scale(v, ctx);
+      else if (k == "colliders") spec.colliders = read_colliders(v, ctx);
+      else if (k == "body") spec.body = read_body(v, ctx);
+      else if (k == "parts") parts(v, spec);
+      else {
+        BehaviourTable b = read_behaviour(e, registry, ctx);
+        spec.behaviours.push_back({b.type, b.enabled.value_or(true), std::move(b.fields)});
+      }
+    }
+  }
+
+  void parts(const toml::node& v, ObjectSpec& spec) {
+    for (const Entry& p : in_file_order(table_at(ctx, v, "parts"))) {
+      if (p.name().empty() || p.name().find('/') != std::string_view::npos)
+        fail_at(ctx, p.key->source(), "part name " + in_quotes(p.name()) + " must be non-empty and without '/'");
+      ObjectSpec part;
+      part.name = p.name();
+      object(table_at(ctx, *p.node, p.name()), part);
+      spec.parts.push_back(std::move(part));
+    }
+  }
+};
+
+// The parts a template declares, found before its behaviours are read so a behaviour may name a
+// part written further down the file.
+void collect_part_paths(const toml::table& t, const std::string& prefix, std::vector<std::string>& out) {
+  const toml::table* parts = t["parts"].as_table();
+  if (!parts) return;
+  for (const auto& [k, v] : *parts) {
+    const toml::table* part = v.as_table();
+    if (!part) continue;
+    std::string path = prefix + std::string(k.str());
+    out.push_back(path);
+    collect_part_paths(*part, path + "/", out);
+  }
+}
+
+bool spec_has_part(const ObjectSpec& spec, std::string_view path) {
+  const size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (const ObjectSpec& p : spec.parts) {
+    if (p.name != head) continue;
+    if (slash == std::string_view::npos || spec_has_part(p, path.substr(slash + 1))) return true;
+  }
+  return false;
+}
+
+// Same-file duplicates are caught by the TOML parser itself, whose message names only the second
+// header. Find the first so the author sees both places.
+std::string header_on_line(std::string_view text, size_t line) {
+  size_t at = 0;
+  for (size_t i = 1; i < line && at != std::string_view::npos; ++i) {
+    at = text.find('\n', at);
+    if (at != std::string_view::npos) ++at;
+  }
+  if (at == std::string_view::npos) return {};
+  std::string_view l = text.substr(at, text.find('\n', at) - at);
+  const size_t open = l.find_first_not_of(" \t");
+  if (open == std::string_view::npos || l[open] != '[' || l.substr(open, 2) == "[[") return {};
+  const size_t close = l.find(']', open);
+  if (close == std::string_view::npos) return {};
+  std::string name;
+  for (char c : l.substr(open + 1, close - open - 1)) {
+    if (c != ' ' && c != '\t') name += c;
+  }
+  return name;
+}
+
+std::string parse_error_message(std::string_view text, const std::string& file, const toml::parse_error& err) {
+  std::string msg(err.description());
+  if (msg.rfind("cannot redefine existing table", 0) != 0) return msg;
+  const size_t line = err.source().begin.line;
+  const std::string header = header_on_line(text, line);
+  if (header.empty()) return msg;
+  for (size_t l = 1; l < line; ++l) {
+    if (header_on_line(text, l) != header) continue;
+    const bool top = header.find('.') == std::string::npos;
+    return (top ? "template " + in_quotes(header) : "table [" + header + "]") + " already defined at " + file + ":" +
+           std::to_string(l);
+  }
+  return msg;
+}
+
+toml::table parse_toml(std::string_view text, const std::string& file) {
+  try {
+    return toml::parse(text, std::string_view{file});
+  } catch (const toml::parse_error& err) {
+    throw ContentError(file, static_cast<int>(err.source().begin.line), static_cast<int>(err.source().begin.column),
+                       parse_error_message(text, file, err));
+  }
+}
+
+}  // namespace
+
+// --- codec hooks ---------------------------------------------------------------------------------
+
+[[noreturn]] void content_fail(const LoadContext& ctx, const toml::node& node, const std::string& what) {
+  fail_at(ctx, node.source(), ctx.key.empty() ? what : ctx.key + ": " + what);
+}
+
+[[noreturn]] void wrong_type(const LoadContext& ctx, const toml::node& node, const char* expected) {
+  content_fail(ctx, node, "expected " + std::string(expected) + ", got " + kind_of(node));
+}
+
+GameObject* InstanceContext::part(std::string_view path) const { return root ? root->find_child(path) : nullptr; }
+
+const std::string& TemplateRef::name() const {
+  static const std::string none;
+  return ptr ? ptr->name : none;
+}
+
+namespace detail {
+
+const TemplateRefSlot* bind_template_ref(const toml::node& value, LoadContext& ctx) {
+  if (!value.is_string()) wrong_type(ctx, value, FieldCodec<TemplateRef>::type_name);
+  const std::string& name = value.as_string()->get();
+  if (name.empty()) return nullptr;
+  if (!ctx.library) throw std::logic_error("template reference read without a library");
+  TemplateRefSlot& slot = ctx.library->slots.emplace_back(TemplateRefSlot{name, nullptr});
+  ctx.library->pending_refs.push_back({&slot, where_of(ctx, value.source())});
+  return &slot;
+}
+
+void check_part_ref(const toml::node& value, const std::string& path, LoadContext& ctx) {
+  if (ctx.scene_object) {
+    if (!ctx.library) throw std::logic_error("part reference read without a library");
+    ctx.library->pending_parts.push_back({ctx.scene_object, path, where_of(ctx, value.source())});
+    return;
+  }
+  if (!ctx.part_paths) return;
+  if (std::find(ctx.part_paths->begin(), ctx.part_paths->end(), path) == ctx.part_paths->end())
+    content_fail(ctx, value, "unknown part " + in_quotes(path));
+}
+
+}  // namespace detail
+
+// --- library -------------------------------------------------------------------------------------
+
+TemplateLibrary::TemplateLibrary() : impl_(std::make_unique<Impl>()) {}
+TemplateLibrary::~TemplateLibrary() = default;
+
+void TemplateLibrary::load_templates_text(std::string_view text, const std::string& file,
+                                          const BehaviourRegistry& registry) {
+  const toml::table doc = parse_toml(text, file);
+  LoadContext ctx;
+  ctx.file = file;
+  ctx.library = impl_.get();
+  Reader reader{registry, ctx};
+  const Impl::Mark mark = impl_->mark();
+  std::vector<std::unique_ptr<Template>> loaded;
+  try {
+    for (const Entry& e : in_file_order(doc)) {
+      if (!e.node->is_table()) wrong_type_at(ctx, *e.node, e.name(), "template table");
+      if (auto it = impl_->by_name.find(e.name()); it != impl_->by_name.end())
+        fail_at(ctx, e.key->source(), "template " + in_quotes(e.name()) + " already defined at " + it->second->file + ":" +
+                                          std::to_string(it->second->line));
+      auto t = std::make_unique<Template>();
+      t->name = e.name();
+      t->file = file;
+      t->line = static_cast<int>(e.key->source().begin.line);
+      t->root.name = t->name;
+      const toml::table& table = *e.node->as_table();
+      std::vector<std::string> paths;
+      collect_part_paths(table, "", paths);
+      ctx.part_paths = &paths;
+      reader.object(table, t->root);
+      ctx.part_paths = nullptr;
+      loaded.push_back(std::move(t));
+    }
+  } catch (...) {
+    impl_->rollback(mark);
+    throw;
+  }
+  for (auto& t : loaded) {
+    impl_->by_name.emplace(t->name, t.get());
+    impl_->templates.push_back(std::move(t));
+  }
+}
+
+namespace {
+
+struct SceneReader {
+  Impl& impl;
+  const BehaviourRegistry& registry;
+  LoadContext& ctx;
+
+  void objects(const toml::node& n, std::string_view key, std::vector<SceneObject>& out) {
+    const toml::array* a = n.as_array();
+    if (!a || !a->is_array_of_tables()) wrong_type_at(ctx, n, key, "array of tables");
+    // Sized before filling: checks queued for resolve() keep pointers to these objects.
+    out.resize(a->size());
+    for (size_t i = 0; i < a->size(); ++i) object(*a->get(i)->as_table(), out[i]);
+  }
+
+  void object(const toml::table& t, SceneObject& so) {
+    if (const toml::node* tn = t.get("template")) {
+      std::string name = read<std::string>(*tn, "template", ctx);
+      if (!name.empty()) {
+        so.name = name;
+        impl.pending_scene_templates.push_back({&so, std::move(name), where_of(ctx, tn->source())});
+      }
+    }
+    for (const Entry& e : in_file_order(t)) {
+      const std::string_view k = e.name();
+      const toml::node& v = *e.node;
+      if (k == "template") continue;
+      if (k == "name") so.name = read<std::string>(v, k, ctx);
+      else if (k == "tag") so.tag = Tag::of(read<std::string>(v, k, ctx));
+      else if (k == "active") so.active = read<bool>(v, k, ctx);
+      else if (k == "position") so.position = read<vec3>(v, k, ctx);
+      else if (k == "rotation") so.rotation = euler(read<vec3>(v, k, ctx));
+      else if (k == "scale") so.scale = read_scale(v, ctx);
+      else if (k == "children") objects(v, k, so.children);
+      else {
+        ctx.scene_object = &so;
+        BehaviourTable b = read_behaviour(e, registry, ctx);
+        ctx.scene_object = nullptr;
+        // An instance's behaviours are already made when its overrides land; whether one starts
+        // enabled belongs to the template.
+        if (b.enabled_key)
+          fail_at(ctx, b.enabled_key->source(), "enabled can only be set in a template, not on a scene object");
+        so.overrides.emplace_back(b.type, std::move(b.fields));
+      }
+    }
+  }
+};
+
+bool scene_object_has_part(const SceneObject& so, std::string_view path) {
+  return so.templ && spec_has_part(so.templ->root, path);
+}
+
+}  // namespace
+
+void TemplateLibrary::load_scene_text(std::string_view text, const std::string& file, const BehaviourRegistry& registry) {
+  const toml::table doc = parse_toml(text, file);
+  const std::string name = fs::path(file).stem().string();
+  if (auto it = impl_->scenes.find(name); it != impl_->scenes.end())
+    throw ContentError(file, 1, 1, "scene " + in_quotes(name) + " already defined in " + it->second->file);
+  LoadContext ctx;
+  ctx.file = file;
+  ctx.library = impl_.get();
+  auto scene = std::make_unique<SceneSpec>();
+  scene->name = name;
+  scene->file = file;
+  SceneReader reader{*impl_, registry, ctx};
+  const Impl::Mark mark = impl_->mark();
+  try {
+    for (const Entry& e : in_file_order(doc)) {
+      if (e.name() != "object") fail_at(ctx, e.key->source(), "unknown key " + in_quotes(e.name()) + " (a scene holds [[object]] tables)");
+      reader.objects(*e.node, "object", scene->objects);
+    }
+  } catch (...) {
+    impl_->rollback(mark);
+    throw;
+  }
+  impl_->scenes.emplace(name, std::move(scene));
+}
+
+void TemplateLibrary::resolve() {
+  Impl& im = *impl_;
+  const auto fail = [](const Impl::Where& w, const std::string& what) {
+    throw ContentError(w.file, w.line, w.column, what);
+  };
+  for (const auto& r : im.pending_refs) {
+    const Template* t = find(r.slot->name);
+    if (!t) fail(r.where, "unknown template " + in_quotes(r.slot->name));
+    r.slot->target = t;
+  }
+  for (const auto& r : im.pending_scene_templates) {
+    const Template* t = find(r.name);
+    if (!t) fail(r.where, "unknown template " + in_quotes(r.name));
+    r.object->templ = t;
+  }
+  // After the templates above: a scene object's parts are those of its template.
+  for (const auto& p : im.pending_parts) {
+    if (scene_object_has_part(*p.object, p.path)) continue;
+    if (p.object->templ)
+      fail(p.where, "unknown part " + in_quotes(p.path) + " in template " + in_quotes(p.object->templ->name));
+    fail(p.where, "unknown part " + in_quotes(p.path) + " (an object without a template has no parts)");
+  }
+  im.pending_refs.clear();
+  im.pending_scene_templates.clear();
+  im.pending_parts.clear();
+}
+
+void TemplateLibrary::load_content(const std::string& dir, const BehaviourRegistry& registry) {
+  fs::path root = fs::absolute(fs::path(dir)).lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(root, ec)) throw ContentError("content folder not found: " + dir);
+  const fs::path base = root.parent_path();
+
+  const auto files_in = [&](const char* sub) {
+    std::vector<fs::path> files;
+    const fs::path folder = root / sub;
+    if (!fs::is_directory(folder, ec)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".toml") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto read_file = [&](const fs::path& p, std::string& display) {
+    display = p.lexically_relative(base).generic_string();
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream text;
+    if (!in || !(text << in.rdbuf())) throw ContentError(display + ": cannot read the file");
+    return text.str();
+  };
+
+  std::string display;
+  for (const fs::path& p : files_in("templates")) {
+    const std::string text = read_file(p, display);
+    load_templates_text(text, display, registry);
+  }
+  for (const fs::path& p : files_in("scenes")) {
+    const std::string text = read_file(p, display);
+    load_scene_text(text, display, registry);
+  }
+  resolve();
+}
+
+const Template* TemplateLibrary::find(std::string_view name) const {
+  auto it = impl_->by_name.find(name);
+  return it == impl_->by_name.end() ? nullptr : it->second;
+}
+
+const Template& TemplateLibrary::get(std::string_view name) const {
+  if (const Template* t = find(name)) return *t;
+  throw std::out_of_range("unknown template " + in_quotes(name));
+}
+
+const SceneSpec* TemplateLibrary::find_scene(std::string_view name) const {
+  auto it = impl_->scenes.find(name);
+  return it == impl_->scenes.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> TemplateLibrary::template_names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, t] : impl_->by_name) out.push_back(name);
+  return out;
+}
+
+std::vector<std::string> TemplateLibrary::scene_names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, s] : impl_->scenes) out.push_back(name);
+  return out;
+}
+
+}  // namespace engine

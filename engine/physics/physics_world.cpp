@@ -1,0 +1,433 @@
+#include "engine/physics/physics_world.h"
+
+#include <box2d/b2_collision.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/core/game_object.h"
+
+namespace engine {
+namespace {
+uint32_t next_collider_uid = 1;
+
+uint64_t uid_key(uint32_t a, uint32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+uint64_t hash64(uint64_t k) {
+  k ^= k >> 33;
+  k *= 0xff51afd7ed558ccdull;
+  k ^= k >> 33;
+  return k;
+}
+
+constexpr uint64_t kEmptyKey = UINT64_MAX;
+
+void* slot_to_user(int32_t slot) { return reinterpret_cast<void*>(static_cast<intptr_t>(slot)); }
+int32_t user_to_slot(void* p) { return static_cast<int32_t>(reinterpret_cast<intptr_t>(p)); }
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+Collider::Collider(GameObject& object, ColliderDesc desc)
+    : object_(&object), desc_(std::move(desc)), uid_(next_collider_uid++) {}
+
+void Collider::set_radius(float radius) {
+  desc_.radius = radius;
+  shape_dirty_ = true;
+}
+
+void Collider::set_size(vec2 size) {
+  desc_.size = size;
+  shape_dirty_ = true;
+}
+
+RigidBody::RigidBody(GameObject& object, const RigidBodyDesc& d)
+    : velocity(d.velocity),
+      angular_velocity(d.angular_velocity),
+      mass(d.mass > 0 ? d.mass : 1.0f),
+      drag(d.drag),
+      angular_drag(d.angular_drag),
+      use_gravity(d.use_gravity),
+      is_kinematic(d.is_kinematic),
+      object_(&object) {}
+
+void RigidBody::add_force(const vec3& f, ForceMode mode) {
+  if (is_kinematic) return;
+  switch (mode) {
+    case ForceMode::force: force_ += f; break;
+    case ForceMode::acceleration: force_ += f * mass; break;
+    case ForceMode::impulse: velocity += f / mass; break;
+    case ForceMode::velocity_change: velocity += f; break;
+  }
+}
+
+void RigidBody::add_torque(const vec3& t, ForceMode mode) {
+  if (is_kinematic) return;
+  // A unit inertia per unit mass keeps torque figures on templates easy to reason about.
+  switch (mode) {
+    case ForceMode::force: torque_ += t; break;
+    case ForceMode::acceleration: torque_ += t * mass; break;
+    case ForceMode::impulse: angular_velocity += t / mass; break;
+    case ForceMode::velocity_change: angular_velocity += t; break;
+  }
+}
+
+void RigidBody::add_explosion_force(float force, const vec3& center, float radius, float upwards,
+                                    ForceMode mode) {
+  const vec3 pos = object_->position();
+  const vec3 origin = center - vec3(0, upwards, 0);
+  vec3 dir = pos - origin;
+  const float dist = glm::length(pos - center);
+  if (radius > 0 && dist > radius) return;
+  const float falloff = radius > 0 ? 1.0f - dist / radius : 1.0f;
+  const float len = glm::length(dir);
+  dir = len > 1e-6f ? dir / len : vec3(0, 1, 0);
+  add_force(dir * force * falloff, mode);
+}
+
+void RigidBody::integrate(float h, const vec3& gravity) {
+  if (is_kinematic) return;
+  vec3 accel = force_ / mass;
+  if (use_gravity) accel += gravity;
+  velocity += accel * h;
+  if (drag > 0) velocity *= std::max(0.0f, 1.0f - drag * h);
+  angular_velocity += torque_ / mass * h;
+  if (angular_drag > 0) angular_velocity *= std::max(0.0f, 1.0f - angular_drag * h);
+  force_ = vec3(0.0f);
+  torque_ = vec3(0.0f);
+  if (velocity != vec3(0.0f)) object_->set_position(object_->position() + velocity * h);
+  const float w = glm::length(angular_velocity);
+  if (w > 1e-6f) {
+    object_->set_rotation(glm::normalize(angle_axis(w * h, angular_velocity / w) * object_->rotation()));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+PhysicsWorld::PhysicsWorld() {
+  map_keys_.assign(1024, kEmptyKey);
+  map_values_.assign(1024, 0);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+uint64_t PhysicsWorld::key(int32_t a, int32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+void PhysicsWorld::register_collider(Collider& c) { colliders_.push_back(&c); }
+
+void PhysicsWorld::unregister_collider(Collider& c) {
+  if (c.slot_ >= 0) detach(c);
+  for (uint32_t other : c.ignored_) {
+    const uint64_t k = uid_key(c.uid_, other);
+    auto it = std::lower_bound(ignored_.begin(), ignored_.end(), k);
+    if (it != ignored_.end() && *it == k) ignored_.erase(it);
+  }
+  // Removal keeps the order of the rest so contact events stay in creation order.
+  auto it = std::find(colliders_.begin(), colliders_.end(), &c);
+  if (it != colliders_.end()) colliders_.erase(it);
+}
+
+void PhysicsWorld::register_body(RigidBody& b) { bodies_.push_back(&b); }
+
+void PhysicsWorld::unregister_body(RigidBody& b) {
+  auto it = std::find(bodies_.begin(), bodies_.end(), &b);
+  if (it != bodies_.end()) bodies_.erase(it);
+}
+
+void PhysicsWorld::set_ignore(Collider& a, Collider& b, bool ignore) {
+  const uint64_t k = uid_key(a.uid_, b.uid_);
+  auto it = std::lower_bound(ignored_.begin(), ignored_.end(), k);
+  const bool present = it != ignored_.end() && *it == k;
+  if (ignore && !present) {
+    ignored_.insert(it, k);
+    a.ignored_.push_back(b.uid_);
+    b.ignored_.push_back(a.uid_);
+  } else if (!ignore && present) {
+    ignored_.erase(it);
+    std::erase(a.ignored_, b.uid_);
+    std::erase(b.ignored_, a.uid_);
+    // The pair may already overlap: let both look for neighbours again.
+    if (a.slot_ >= 0) slots_[static_cast<size_t>(a.slot_)].moved = true;
+    if (b.slot_ >= 0) slots_[static_cast<size_t>(b.slot_)].moved = true;
+  }
+}
+
+bool PhysicsWorld::is_ignored(const Collider& a, const Collider& b) const {
+  return std::binary_search(ignored_.begin(), ignored_.end(), uid_key(a.uid_, b.uid_));
+}
+
+void PhysicsWorld::attach(Collider& c) {
+  int32_t slot;
+  if (!free_slots_.empty()) {
+    slot = free_slots_.back();
+    free_slots_.pop_back();
+  } else {
+    slot = static_cast<int32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[static_cast<size_t>(slot)];
+  s.info = {&c, c.object().handle(), c.object().tag()};
+  s.state = SlotState::live;
+  s.trigger = c.desc_.trigger;
+  c.slot_ = slot;
+  c.shape_dirty_ = true;
+  update_shape(s, c);
+  b2AABB aabb;
+  s.shape().ComputeAABB(&aabb, s.xf, 0);
+  s.proxy = tree_.CreateProxy(aabb, slot_to_user(slot));
+  s.moved = true;
+}
+
+void PhysicsWorld::detach(Collider& c) {
+  Slot& s = slots_[static_cast<size_t>(c.slot_)];
+  tree_.DestroyProxy(s.proxy);
+  s.proxy = -1;
+  s.state = SlotState::dying;
+  s.info.collider = nullptr;
+  c.slot_ = -1;
+}
+
+void PhysicsWorld::update_shape(Slot& s, Collider& c) {
+  const GameObject& o = c.object();
+  const mat4 m = o.world_matrix();
+  const ColliderDesc& d = c.desc_;
+  if (d.shape == ShapeKind::circle) {
+    s.is_circle = true;
+    const vec4 centre = m * vec4(d.offset, 0.0f, 1.0f);
+    const vec3 scale = o.lossy_scale();
+    s.circle.m_p.SetZero();
+    s.circle.m_radius = d.radius * std::max(std::abs(scale.x), std::abs(scale.y));
+    s.xf.Set(b2Vec2(centre.x, centre.y), 0.0f);
+    return;
+  }
+  s.is_circle = false;
+  b2Vec2 verts[b2_maxPolygonVertices];
+  int32 n = 0;
+  auto push = [&](vec2 local) {
+    const vec4 w = m * vec4(local, 0.0f, 1.0f);
+    verts[n++] = b2Vec2(w.x, w.y);
+  };
+  if (d.shape == ShapeKind::box) {
+    const float hx = d.size.x * 0.5f, hy = d.size.y * 0.5f;
+    const float cs = std::cos(d.angle * kDeg2Rad), sn = std::sin(d.angle * kDeg2Rad);
+    const vec2 corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
+    for (const vec2& p : corners) push(d.offset + vec2(cs * p.x - sn * p.y, sn * p.x + cs * p.y));
+  } else {
+    for (size_t i = 0; i < d.points.size() && n < b2_maxPolygonVertices; ++i) push(d.points[i] + d.offset);
+  }
+  s.xf.SetIdentity();
+  // A shape seen edge-on (an object turned 90 degrees about x or y) has no area; give it a sliver.
+  float min_x = verts[0].x, max_x = verts[0].x, min_y = verts[0].y, max_y = verts[0].y;
+  for (int32 i = 1; i < n; ++i) {
+    min_x = std::min(min_x, verts[i].x);
+    max_x = std::max(max_x, verts[i].x);
+    min_y = std::min(min_y, verts[i].y);
+    max_y = std::max(max_y, verts[i].y);
+  }
+  if (n < 3 || max_x - min_x < 0.02f || max_y - min_y < 0.02f) {
+    s.polygon.SetAsBox(std::max(0.01f, (max_x - min_x) * 0.5f), std::max(0.01f, (max_y - min_y) * 0.5f),
+                       b2Vec2((min_x + max_x) * 0.5f, (min_y + max_y) * 0.5f), 0.0f);
+  } else {
+    s.polygon.Set(verts, n);
+  }
+}
+
+void PhysicsWorld::sync(bool for_query) {
+  for (Collider* c : colliders_) {
+    const bool wanted = c->enabled_ && c->object().active_in_hierarchy();
+    if (!wanted) {
+      if (c->slot_ >= 0) detach(*c);
+      continue;
+    }
+    if (c->slot_ < 0) {
+      attach(*c);
+      continue;
+    }
+    Slot& s = slots_[static_cast<size_t>(c->slot_)];
+    s.trigger = c->desc_.trigger;
+    s.info.tag = c->object().tag();
+    const b2Vec2 before = s.is_circle ? s.xf.p : s.polygon.m_centroid;
+    update_shape(s, *c);
+    const b2Vec2 after = s.is_circle ? s.xf.p : s.polygon.m_centroid;
+    b2AABB aabb;
+    s.shape().ComputeAABB(&aabb, s.xf, 0);
+    if (tree_.MoveProxy(s.proxy, aabb, for_query ? b2Vec2_zero : after - before)) s.moved = true;
+  }
+}
+
+void PhysicsWorld::integrate(float step) {
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    RigidBody* b = bodies_[i];
+    if (b->object().active_in_hierarchy()) b->integrate(step, gravity);
+  }
+}
+
+bool PhysicsWorld::QueryCallback(int32_t proxy) {
+  const int32_t other = user_to_slot(tree_.GetUserData(proxy));
+  if (other != query_slot_) query_out_->push_back(other);
+  return true;
+}
+
+bool PhysicsWorld::test(const Slot& a, const Slot& b) const {
+  if (a.is_circle && b.is_circle) {
+    const b2Vec2 d = a.xf.p - b.xf.p;
+    const float r = a.circle.m_radius + b.circle.m_radius;
+    return d.LengthSquared() < r * r;
+  }
+  return b2TestOverlap(&a.shape(), 0, &b.shape(), 0, a.xf, b.xf);
+}
+
+void PhysicsWorld::add_pair(int32_t a, int32_t b) {
+  const uint64_t k = key(a, b);
+  if (map_find(k)) return;
+  const Slot& sa = slots_[static_cast<size_t>(a)];
+  const Slot& sb = slots_[static_cast<size_t>(b)];
+  // Colliders on one object never touch each other.
+  if (sa.info.object == sb.info.object) return;
+  if (!ignored_.empty() && is_ignored(*sa.info.collider, *sb.info.collider)) return;
+  map_insert(k, static_cast<uint32_t>(pairs_.size()));
+  pairs_.push_back({std::min(a, b), std::max(a, b), false});
+}
+
+void PhysicsWorld::find_contacts() {
+  events_.clear();
+  // Slots that died before the previous step have had their end events delivered: reuse them.
+  for (int32_t slot : dead_slots_) {
+    slots_[static_cast<size_t>(slot)].state = SlotState::free;
+    slots_[static_cast<size_t>(slot)].info = {};
+    free_slots_.push_back(slot);
+  }
+  dead_slots_.clear();
+
+  sync(false);
+
+  moved_.clear();
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].state == SlotState::live && slots_[i].moved) moved_.push_back(static_cast<int32_t>(i));
+  }
+  for (int32_t slot : moved_) {
+    Slot& s = slots_[static_cast<size_t>(slot)];
+    s.moved = false;
+    query_slot_ = slot;
+    query_buffer_.clear();
+    query_out_ = &query_buffer_;
+    tree_.Query(this, tree_.GetFatAABB(s.proxy));
+    for (int32_t other : query_buffer_) add_pair(slot, other);
+  }
+
+  // Every pair: drop it when a side has gone or the fattened boxes parted, else test the shapes.
+  for (size_t i = 0; i < pairs_.size();) {
+    Pair& p = pairs_[i];
+    const Slot& sa = slots_[static_cast<size_t>(p.a)];
+    const Slot& sb = slots_[static_cast<size_t>(p.b)];
+    bool keep = sa.state == SlotState::live && sb.state == SlotState::live;
+    if (keep && !ignored_.empty() && is_ignored(*sa.info.collider, *sb.info.collider)) keep = false;
+    if (keep) keep = b2TestOverlap(tree_.GetFatAABB(sa.proxy), tree_.GetFatAABB(sb.proxy));
+    const bool touching = keep && test(sa, sb);
+    const bool trigger = sa.trigger || sb.trigger;
+    if (touching != p.touching) events_.push_back({p.a, p.b, touching, trigger});
+    p.touching = touching;
+    if (keep) {
+      ++i;
+      continue;
+    }
+    // Swap-remove, fixing the moved pair's index in the map.
+    map_erase(key(p.a, p.b));
+    if (i + 1 != pairs_.size()) {
+      p = pairs_.back();
+      *map_find(key(p.a, p.b)) = static_cast<uint32_t>(i);
+    }
+    pairs_.pop_back();
+  }
+
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i].state == SlotState::dying) {
+      slots_[i].state = SlotState::dead;
+      dead_slots_.push_back(static_cast<int32_t>(i));
+    }
+  }
+}
+
+size_t PhysicsWorld::touching_count() const {
+  return static_cast<size_t>(std::count_if(pairs_.begin(), pairs_.end(), [](const Pair& p) { return p.touching; }));
+}
+
+void PhysicsWorld::overlap_circle(vec2 center, float radius, std::vector<Collider*>& out, bool include_triggers) {
+  out.clear();
+  sync(true);
+  b2CircleShape probe;
+  probe.m_radius = radius;
+  b2Transform xf;
+  xf.Set(b2Vec2(center.x, center.y), 0.0f);
+  b2AABB box;
+  box.lowerBound = b2Vec2(center.x - radius, center.y - radius);
+  box.upperBound = b2Vec2(center.x + radius, center.y + radius);
+  query_slot_ = -1;
+  query_buffer_.clear();
+  query_out_ = &query_buffer_;
+  tree_.Query(this, box);
+  std::sort(query_buffer_.begin(), query_buffer_.end());  // slot order: repeatable
+  for (int32_t slot : query_buffer_) {
+    const Slot& s = slots_[static_cast<size_t>(slot)];
+    if (s.state != SlotState::live || (!include_triggers && s.trigger)) continue;
+    if (b2TestOverlap(&probe, 0, &s.shape(), 0, xf, s.xf)) out.push_back(s.info.collider);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+uint32_t* PhysicsWorld::map_find(uint64_t k) {
+  const size_t mask = map_keys_.size() - 1;
+  for (size_t i = hash64(k) & mask;; i = (i + 1) & mask) {
+    if (map_keys_[i] == k) return &map_values_[i];
+    if (map_keys_[i] == kEmptyKey) return nullptr;
+  }
+}
+
+void PhysicsWorld::map_insert(uint64_t k, uint32_t v) {
+  if ((map_count_ + 1) * 2 > map_keys_.size()) map_grow();
+  const size_t mask = map_keys_.size() - 1;
+  size_t i = hash64(k) & mask;
+  while (map_keys_[i] != kEmptyKey) i = (i + 1) & mask;
+  map_keys_[i] = k;
+  map_values_[i] = v;
+  ++map_count_;
+}
+
+void PhysicsWorld::map_erase(uint64_t k) {
+  const size_t mask = map_keys_.size() - 1;
+  size_t i = hash64(k) & mask;
+  while (map_keys_[i] != k) {
+    if (map_keys_[i] == kEmptyKey) return;
+    i = (i + 1) & mask;
+  }
+  // Backward-shift deletion keeps probe chains intact without tombstones.
+  size_t hole = i;
+  for (size_t j = (hole + 1) & mask; map_keys_[j] != kEmptyKey; j = (j + 1) & mask) {
+    const size_t home = hash64(map_keys_[j]) & mask;
+    const bool between = hole <= j ? (home > hole && home <= j) : (home > hole || home <= j);
+    if (between) continue;
+    map_keys_[hole] = map_keys_[j];
+    map_values_[hole] = map_values_[j];
+    hole = j;
+  }
+  map_keys_[hole] = kEmptyKey;
+  --map_count_;
+}
+
+void PhysicsWorld::map_grow() {
+  std::vector<uint64_t> keys = std::move(map_keys_);
+  std::vector<uint32_t> values = std::move(map_values_);
+  map_keys_.assign(keys.size() * 2, kEmptyKey);
+  map_values_.assign(keys.size() * 2, 0);
+  map_count_ = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] != kEmptyKey) map_insert(keys[i], values[i]);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,373 @@
+#include "engine/platform/key_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view header_line = "zonefall-keys 1\n";
+
+uint32_t fnv1a(std::string_view bytes) {
+  uint32_t hash = 2166136261u;
+  for (const unsigned char c : bytes) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
+// Why a key cannot be stored, or an empty view when it can.
+std::string_view key_problem(std::string_view key) {
+  if (key.empty()) return "empty key";
+  for (const unsigned char c : key) {
+    if (c == '=') return "contains '='";
+    if (c < 0x20 || c == 0x7f) return "contains a control character";
+  }
+  return {};
+}
+
+// Keys go into log lines; a newline or escape sequence in one must not break or colour the log.
+std::string printable(std::string_view key) {
+  std::string out;
+  for (const unsigned char c : key) {
+    if (c < 0x20 || c == 0x7f) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(c));
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string os_error(int err) { return std::generic_category().message(err); }
+
+std::string serialize(const std::map<std::string, int32_t, std::less<>>& values) {
+  std::string out(header_line);
+  for (const auto& [key, value] : values) {
+    char digits[16];
+    const auto res = std::to_chars(digits, digits + sizeof digits, value);
+    out += key;
+    out += '=';
+    out.append(digits, res.ptr);
+    out += '\n';
+  }
+  char end[48];
+  std::snprintf(end, sizeof end, "end %zu %08" PRIx32 "\n", values.size(), fnv1a(out));
+  out += end;
+  return out;
+}
+
+template <typename T>
+bool parse_whole(std::string_view text, T& out, int base) {
+  if (text.empty()) return false;
+  const auto res = std::from_chars(text.data(), text.data() + text.size(), out, base);
+  return res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+// Parses a whole file into `values`. Returns why it is unusable, or nullopt when it is fine.
+std::optional<std::string> parse(std::string_view text, std::map<std::string, int32_t, std::less<>>& values) {
+  if (text.empty()) return "empty file";
+  if (!text.starts_with(header_line)) {
+    if (text.starts_with("zonefall-keys ")) return "unknown format version";
+    return "not a key file";
+  }
+  // The end line is written last, so a save cut short can never end with one.
+  if (text.back() != '\n') return "truncated, no end line";
+  // npos + 1 wraps to 0 when the only line is the header, which the check below rejects.
+  const size_t end_start = text.rfind('\n', text.size() - 2) + 1;
+  const std::string_view end_line = text.substr(end_start, text.size() - end_start - 1);
+  if (end_start < header_line.size() || !end_line.starts_with("end ")) return "truncated, no end line";
+
+  const std::string_view fields = end_line.substr(4);
+  const size_t space = fields.find(' ');
+  size_t count = 0;
+  uint32_t checksum = 0;
+  if (space == std::string_view::npos || !parse_whole(fields.substr(0, space), count, 10) ||
+      fields.size() - space - 1 != 8 || !parse_whole(fields.substr(space + 1), checksum, 16)) {
+    return "bad end line";
+  }
+  if (fnv1a(text.substr(0, end_start)) != checksum) return "checksum mismatch";
+
+  size_t pos = header_line.size();
+  int line_no = 2;
+  std::string_view previous;
+  for (; pos < end_start; ++line_no) {
+    const size_t nl = text.find('\n', pos);
+    const std::string_view line = text.substr(pos, nl - pos);
+    pos = nl + 1;
+    const size_t eq = line.find('=');
+    const std::string where = " on line " + std::to_string(line_no);
+    if (eq == std::string_view::npos) return "no '='" + where;
+    const std::string_view key = line.substr(0, eq);
+    if (!key_problem(key).empty()) return "bad key" + where;
+    // Sorted and unique is what we write; anything else means two values could claim one key.
+    if (!previous.empty() && key <= previous) return "keys out of order" + where;
+    previous = key;
+    const std::string_view digits = line.substr(eq + 1);
+    int32_t value = 0;
+    const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (res.ptr != digits.data() + digits.size() || digits.empty() || res.ec == std::errc::invalid_argument) {
+      return "bad value for '" + printable(key) + "'" + where;
+    }
+    if (res.ec == std::errc::result_out_of_range) return "value out of range for '" + printable(key) + "'" + where;
+    values.emplace(key, value);
+  }
+  if (values.size() != count) return "key count mismatch";
+  return std::nullopt;
+}
+
+// Reads the whole file; nullopt with `err` set on failure (ENOENT when there is none).
+std::optional<std::string> read_file(const fs::path& path, int& err) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return std::nullopt;
+  }
+  std::string text;
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      ::close(fd);
+      return std::nullopt;
+    }
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// Moves `path` to the first free path.damaged-N without ever replacing an earlier one.
+std::optional<fs::path> move_aside(const fs::path& path, std::string& error) {
+  for (int n = 1; n < 100000; ++n) {
+    fs::path target = path;
+    target += ".damaged-" + std::to_string(n);
+    // link() refuses to replace an existing name, which rename() would do silently.
+    if (::link(path.c_str(), target.c_str()) == 0) {
+      ::unlink(path.c_str());  // if this fails the copy is still safe under its new name
+      return target;
+    }
+    const int err = errno;
+    if (err == EEXIST) continue;
+    if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK) {
+      // A file system without hard links: check and rename, fine for a single game instance.
+      struct stat st;
+      if (::lstat(target.c_str(), &st) == 0) continue;
+      if (::rename(path.c_str(), target.c_str()) == 0) return target;
+      error = os_error(errno);
+      return std::nullopt;
+    }
+    error = os_error(err);
+    return std::nullopt;
+  }
+  error = "too many damaged copies already";
+  return std::nullopt;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+KeyStore::Batch::Batch(KeyStore& store) : store_(store) { ++store_.batch_depth_; }
+
+KeyStore::Batch::~Batch() { store_.end_batch(); }
+
+void KeyStore::end_batch() {
+  if (--batch_depth_ == 0 && dirty_) save();
+}
+
+bool KeyStore::open(const std::filesystem::path& dir, Log* log) {
+  dir_ = dir;
+  path_ = dir / file_name;
+  log_ = log;
+  values_.clear();
+  dirty_ = false;
+  save_failing_ = false;
+  save_count_ = 0;
+  writable_ = true;
+  const Load result = load();
+  if (result == Load::unreadable) writable_ = false;
+  return result == Load::ok || result == Load::missing;
+}
+
+KeyStore::Load KeyStore::load() {
+  // A leftover temporary file is a save that never reached its rename: the real file still holds
+  // the values from before it, so the leftover is only clutter.
+  fs::path tmp = path_;
+  tmp += ".tmp";
+  if (::unlink(tmp.c_str()) == 0) info("key store: removed unfinished save " + tmp.string());
+
+  int err = 0;
+  const std::optional<std::string> text = read_file(path_, err);
+  if (!text) {
+    if (err == ENOENT) return Load::missing;
+    warn("key store " + path_.string() + " cannot be read (" + os_error(err) +
+         "); using defaults and not saving this session");
+    return Load::unreadable;
+  }
+
+  std::map<std::string, int32_t, std::less<>> parsed;
+  const std::optional<std::string> problem = parse(*text, parsed);
+  if (!problem) {
+    values_ = std::move(parsed);
+    return Load::ok;
+  }
+
+  std::string error;
+  const std::optional<fs::path> kept = move_aside(path_, error);
+  std::string message = "key store " + path_.string() + " is damaged (" + *problem + "); starting from defaults, ";
+  if (kept) {
+    message += "kept as " + kept->string();
+  } else {
+    message += "could not move it aside (" + error + "), so it will not be saved over this session";
+    writable_ = false;
+  }
+  warn(message);
+  return Load::damaged;
+}
+
+int32_t KeyStore::get_int(std::string_view key, int32_t default_value) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? default_value : it->second;
+}
+
+bool KeyStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+bool KeyStore::accept_key(std::string_view key) const {
+  const std::string_view problem = key_problem(key);
+  if (problem.empty()) return true;
+  warn("key store: ignoring write to key '" + printable(key) + "' (" + std::string(problem) + ")");
+  return false;
+}
+
+void KeyStore::set_int(std::string_view key, int32_t value) {
+  if (!accept_key(key)) return;
+  const auto it = values_.find(key);
+  if (it == values_.end()) {
+    values_.emplace(key, value);
+    dirty_ = true;
+  } else if (it->second != value) {
+    it->second = value;
+    dirty_ = true;
+  }
+  changed();
+}
+
+void KeyStore::delete_key(std::string_view key) {
+  if (!accept_key(key)) return;
+  const auto it = values_.find(key);
+  if (it != values_.end()) {
+    values_.erase(it);
+    dirty_ = true;
+  }
+  changed();
+}
+
+void KeyStore::delete_all() {
+  if (!values_.empty()) {
+    values_.clear();
+    dirty_ = true;
+  }
+  changed();
+}
+
+// Also retries an earlier failed save, since dirty_ stays set until one succeeds.
+void KeyStore::changed() {
+  if (batch_depth_ == 0 && dirty_) save();
+}
+
+bool KeyStore::save() {
+  if (!writable_) return false;
+  std::string error;
+  if (!write_file(serialize(values_), error)) {
+    if (!save_failing_) warn("key store " + path_.string() + " could not be saved (" + error + "); keeping values in memory");
+    save_failing_ = true;
+    return false;
+  }
+  if (save_failing_) info("key store " + path_.string() + " saved again");
+  save_failing_ = false;
+  dirty_ = false;
+  ++save_count_;
+  return true;
+}
+
+bool KeyStore::write_file(const std::string& content, std::string& error) {
+  std::error_code ec;
+  fs::create_directories(dir_, ec);
+  if (ec) {
+    error = ec.message();
+    return false;
+  }
+  fs::path tmp = path_;
+  tmp += ".tmp";
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = os_error(errno);
+    return false;
+  }
+  // The data must be on disk before the rename makes it the real file; otherwise a power cut could
+  // leave a correctly named but empty file.
+  if (!write_all(fd, content) || ::fsync(fd) != 0) {
+    error = os_error(errno);
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = os_error(errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (::rename(tmp.c_str(), path_.c_str()) != 0) {
+    error = os_error(errno);
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // Makes the rename itself durable. The new file is already in place, so a file system that
+  // cannot sync directories does not make this save a failure.
+  const int dir_fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd >= 0) {
+    ::fsync(dir_fd);
+    ::close(dir_fd);
+  }
+  return true;
+}
+
+void KeyStore::warn(const std::string& message) const {
+  if (log_ != nullptr) log_->warning(message);
+}
+
+void KeyStore::info(const std::string& message) const {
+  if (log_ != nullptr) log_->info(message);
+}
+
+}  // namespace engine

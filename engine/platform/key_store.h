@@ -1,0 +1,101 @@
+#pragma once
+// The player's small persistent numbers: high scores, unlocked zones, option toggles. They live in
+// one text file that is rewritten whole on every change, through a temporary file and a rename, so
+// a crash or a pulled plug leaves every key with its old or its new value, never a mix. A file we
+// cannot trust is moved aside instead of being written over: whatever the player earned stays on
+// disk for someone to rescue, even when the game itself has to start again from defaults.
+//
+// File layout (keys.txt):
+//   zonefall-keys 1
+//   <key>=<value>            one per key, sorted bytewise by key, value a decimal int32
+//   end <count> <checksum>   checksum: FNV-1a 32-bit, 8 hex digits, over every byte before this line
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Log;
+
+class KeyStore {
+ public:
+  static constexpr std::string_view file_name = "keys.txt";
+
+  // While any Batch is alive, writes only change memory; the outermost one saves once as it ends.
+  // Menus use it when a single action touches many keys (a finished zone: score, medals, unlocks),
+  // which both saves time and keeps the keys consistent with each other on disk. A Batch must not
+  // outlive its store.
+  class Batch {
+   public:
+    explicit Batch(KeyStore& store);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    KeyStore& store_;
+  };
+
+  KeyStore() = default;
+  KeyStore(const KeyStore&) = delete;
+  KeyStore& operator=(const KeyStore&) = delete;
+
+  // Uses dir/keys.txt, loading it if present; the directory is created on the first save. Returns
+  // false when saved values existed but could not be used (damaged or unreadable file): the store
+  // then starts from defaults and has logged one warning. After an unreadable file, or a damaged one
+  // that could not be moved aside, the store keeps values in memory only for the rest of the session
+  // rather than risk writing over the player's data. `log` may be null.
+  bool open(const std::filesystem::path& dir, Log* log);
+
+  int32_t get_int(std::string_view key, int32_t default_value) const;
+  bool has_key(std::string_view key) const;
+  size_t size() const { return values_.size(); }
+
+  // Keys may hold any printable character (UTF-8 included) except '='. An empty key or one with '='
+  // or a control character is refused with a warning and nothing changes. Outside a batch each call
+  // that changes something writes the file before returning.
+  void set_int(std::string_view key, int32_t value);
+  void delete_key(std::string_view key);
+  void delete_all();
+
+  // Writes the file now, batch or not. A failed save logs a warning with the OS error and keeps the
+  // values in memory; later write-throughs retry, but stay quiet until a save succeeds again so a
+  // full disk does not flood the log.
+  bool save();
+
+  [[nodiscard]] Batch batch() { return Batch(*this); }
+  bool in_batch() const { return batch_depth_ > 0; }
+
+  // dir/keys.txt, or empty before open().
+  const std::filesystem::path& path() const { return path_; }
+  // Successful saves since open(); shown by the debug overlay and used by tests.
+  uint64_t save_count() const { return save_count_; }
+
+ private:
+  enum class Load { ok, missing, damaged, unreadable };
+
+  bool accept_key(std::string_view key) const;
+  void changed();
+  void end_batch();
+  Load load();
+  bool write_file(const std::string& content, std::string& error);
+  void warn(const std::string& message) const;
+  void info(const std::string& message) const;
+
+  std::filesystem::path dir_;
+  std::filesystem::path path_;
+  Log* log_ = nullptr;
+  std::map<std::string, int32_t, std::less<>> values_;
+  int batch_depth_ = 0;
+  bool dirty_ = false;         // memory differs from the file
+  bool writable_ = false;      // false before open() and when saving could destroy player data
+  bool save_failing_ = false;  // the last save failed and was already reported
+  uint64_t save_count_ = 0;
+};
+
+}  // namespace engine
