@@ -131,7 +131,10 @@ int Session::run_headless(std::ostream& err) {
   }
   engine::DebugView view;
   while (!stop_reached()) {
-    const bool take = shot && !shot_taken && engine_.time().time() + options_.step * 0.5 >= *options_.screenshot_at;
+    // The game time the coming frame will have (the first frame is at 0).
+    const engine::Time& t = engine_.time();
+    const double next = t.frame_count() == 0 ? 0.0 : t.time() + options_.step * static_cast<double>(t.time_scale());
+    const bool take = shot && !shot_taken && next + engine::Scheduler::kEpsilon >= *options_.screenshot_at;
     if (take) {
       engine_.draw = [&](engine::Engine& e) {
         view.draw(e, shot->renderer(), 1280, 720);
