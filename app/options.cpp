@@ -31,6 +31,15 @@ CLI::Validator non_negative(const char* what) {
       },
       "NON-NEGATIVE");
 }
+// A value that looks like an option is almost always a forgotten value ("--log --seed 3").
+CLI::Validator not_an_option(const char* what) {
+  return CLI::Validator(
+      [what](std::string& value) -> std::string {
+        if (value.size() > 1 && value[0] == '-') return std::string("expects ") + what + ", got the option '" + value + "'";
+        return {};
+      },
+      "");
+}
 }  // namespace
 
 int parse_options(int argc, const char* const* argv, Options& o, std::ostream& std_out, std::ostream& err) {
@@ -47,14 +56,16 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   seconds->excludes(frames);
   cli.add_option("--seed", o.seed, "Random seed (same seed, inputs and binary: the same run)");
   cli.add_option("--step", o.step, "Headless frame step in seconds (default 1/60)")->check(CLI::Range(1e-4, 0.1));
-  cli.add_option("--log", o.log, "Write the debug log to FILE, or to standard output with -");
-  cli.add_option("--data-dir", o.data_dir, "Where progress and scores are kept");
+  cli.add_option("--log", o.log, "Write the debug log to FILE, or to standard output with -")
+      ->check(not_an_option("a file name or -"));
+  cli.add_option("--data-dir", o.data_dir, "Where progress and scores are kept")->check(not_an_option("a folder"));
   cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
   cli.add_option("--content", o.content_dir, "Content folder (default: found next to the program)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--trace", o.trace, "Also log: spawns (every template instantiated)")
       ->check(CLI::IsMember({"spawns"}));
-  auto* shot = cli.add_option("--screenshot", o.screenshot, "Draw the frame at --at S to this PNG (headless)");
+  auto* shot = cli.add_option("--screenshot", o.screenshot, "Draw the frame at --at S to this PNG (headless)")
+                   ->check(not_an_option("a file name"));
   auto* at = cli.add_option("--at", o.screenshot_at, "Game time of the screenshot")->check(non_negative("number of seconds"));
   at->needs(shot);
   shot->needs(at);

@@ -343,7 +343,7 @@ std::string header_on_line(std::string_view text, size_t line) {
 
 std::string parse_error_message(std::string_view text, const std::string& file, const toml::parse_error& err) {
   std::string msg(err.description());
-  if (msg.rfind("cannot redefine existing table", 0) != 0) return msg;
+  if (msg.find("cannot redefine existing table") == std::string::npos) return msg;
   const size_t line = err.source().begin.line;
   const std::string header = header_on_line(text, line);
   if (header.empty()) return msg;

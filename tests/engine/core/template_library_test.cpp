@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -50,10 +51,10 @@ void register_test_behaviours(BehaviourRegistry& r) {
 
 // Runs a behaviour spec's field setters on a fresh behaviour, as instantiation would.
 template <class T>
-T applied(const std::vector<FieldApply>& fields, GameObject* root = nullptr) {
-  T b;
-  const InstanceContext inst{root};
-  for (const FieldApply& f : fields) f(b, inst);
+std::unique_ptr<T> applied(const std::vector<FieldApply>& fields) {
+  auto b = std::make_unique<T>();
+  const InstanceContext inst{nullptr};
+  for (const FieldApply& f : fields) f(*b, inst);
   return b;
 }
 
@@ -166,17 +167,17 @@ TEST_F(TemplateLibraryTest, ReadsEveryPartOfATemplate) {
   EXPECT_FALSE(s.behaviours[0].enabled);
   EXPECT_TRUE(s.behaviours[1].enabled);
 
-  const Probe p = applied<Probe>(s.behaviours[0].fields);
-  EXPECT_EQ(p.HP, 40);
-  EXPECT_FLOAT_EQ(p.Speed, 2.0f);
-  EXPECT_TRUE(p.Flag);
-  EXPECT_EQ(p.Label, "boss");
-  EXPECT_EQ(p.Dir, vec3(1, 0.5f, -1));
-  EXPECT_EQ(p.Waves, (std::vector<int>{3, 1, 2}));
-  EXPECT_EQ(p.Names, (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(p.Effect.get(), lib.find("Boom"));
-  EXPECT_EQ(p.Effect.name(), "Boom");
-  EXPECT_FLOAT_EQ(applied<Mover>(s.behaviours[1].fields).speed, 4.5f);
+  const auto p = applied<Probe>(s.behaviours[0].fields);
+  EXPECT_EQ(p->HP, 40);
+  EXPECT_FLOAT_EQ(p->Speed, 2.0f);
+  EXPECT_TRUE(p->Flag);
+  EXPECT_EQ(p->Label, "boss");
+  EXPECT_EQ(p->Dir, vec3(1, 0.5f, -1));
+  EXPECT_EQ(p->Waves, (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(p->Names, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(p->Effect.get(), lib.find("Boom"));
+  EXPECT_EQ(p->Effect.name(), "Boom");
+  EXPECT_FLOAT_EQ(applied<Mover>(s.behaviours[1].fields)->speed, 4.5f);
 
   ASSERT_EQ(s.parts.size(), 2u);
   const ObjectSpec& barrel = s.parts[0];
@@ -191,7 +192,7 @@ TEST_F(TemplateLibraryTest, ReadsEveryPartOfATemplate) {
   EXPECT_EQ(tip.scale, vec3(1, 2, 3));
   const BehaviourSpec* tip_mover = behaviour_named(tip, "Mover");
   ASSERT_NE(tip_mover, nullptr);
-  EXPECT_FLOAT_EQ(applied<Mover>(tip_mover->fields).speed, 7.0f);
+  EXPECT_FLOAT_EQ(applied<Mover>(tip_mover->fields)->speed, 7.0f);
 
   EXPECT_EQ(lib.template_names(), (std::vector<std::string>{"Boom", "Ship"}));
 }
@@ -212,13 +213,13 @@ TEST_F(TemplateLibraryTest, TemplateReferencesResolveAcrossFiles) {
   load("[A.Probe]\nEffect = \"B\"\nNames = []\n", "a.toml");
   load("[B]\n", "b.toml");
   lib.resolve();
-  EXPECT_EQ(applied<Probe>(lib.get("A").root.behaviours[0].fields).Effect.get(), &lib.get("B"));
+  EXPECT_EQ(applied<Probe>(lib.get("A").root.behaviours[0].fields)->Effect.get(), &lib.get("B"));
 
   load("[C.Probe]\nEffect = \"\"\n", "c.toml");
   lib.resolve();
-  const Probe c = applied<Probe>(lib.get("C").root.behaviours[0].fields);
-  EXPECT_FALSE(c.Effect);
-  EXPECT_EQ(c.Effect.name(), "");
+  const auto c = applied<Probe>(lib.get("C").root.behaviours[0].fields);
+  EXPECT_FALSE(c->Effect);
+  EXPECT_EQ(c->Effect.name(), "");
 }
 
 TEST_F(TemplateLibraryTest, UnknownTemplateReferenceNamesWhereItWasWritten) {
@@ -313,14 +314,14 @@ const BadCase kBadTemplates[] = {
     {"polygon_collinear", "[A]\ncolliders = [{ polygon = [[0, 0], [1, 0], [2, 0]] }]\n",
      "bad.toml:2:26: polygon is not convex"},
     {"polygon_point_type", "[A]\ncolliders = [{ polygon = [[0, 0], [1, 0], 3] }]\n",
-     "bad.toml:2:44: polygon: expected array of 2 numbers, got integer"},
+     "bad.toml:2:43: polygon: expected array of 2 numbers, got integer"},
     {"body_type", "[A]\nbody = true\n", "bad.toml:2:8: body: expected table, got boolean"},
     {"body_unknown_key", "[A]\nbody = { mas = 1 }\n", "bad.toml:2:10: unknown body key \"mas\""},
     {"body_mass", "[A]\nbody = { mass = 0 }\n", "bad.toml:2:17: mass must be positive"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Templates, TemplateErrorTest, ::testing::ValuesIn(kBadTemplates),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& p) { return std::string(p.param.label); });
 
 // --- scenes --------------------------------------------------------------------------------------
 
@@ -370,9 +371,9 @@ TEST_F(TemplateLibraryTest, ReadsASceneAndResolvesItsTemplates) {
   EXPECT_TRUE(ship.active);
   ASSERT_EQ(ship.overrides.size(), 1u);
   EXPECT_EQ(ship.overrides[0].first->name(), "Probe");
-  const Probe p = applied<Probe>(ship.overrides[0].second);
-  EXPECT_EQ(p.HP, 99);
-  EXPECT_EQ(p.Effect.get(), lib.find("Boom"));
+  const auto p = applied<Probe>(ship.overrides[0].second);
+  EXPECT_EQ(p->HP, 99);
+  EXPECT_EQ(p->Effect.get(), lib.find("Boom"));
 
   const SceneObject& director = scene->objects[1];
   EXPECT_EQ(director.templ, nullptr);
@@ -383,7 +384,7 @@ TEST_F(TemplateLibraryTest, ReadsASceneAndResolvesItsTemplates) {
   EXPECT_TRUE(director.active);
   ASSERT_EQ(director.overrides.size(), 1u);
   EXPECT_EQ(director.overrides[0].first->name(), "Mover");
-  EXPECT_FLOAT_EQ(applied<Mover>(director.overrides[0].second).speed, 3.0f);
+  EXPECT_FLOAT_EQ(applied<Mover>(director.overrides[0].second)->speed, 3.0f);
   ASSERT_EQ(director.children.size(), 1u);
   EXPECT_EQ(director.children[0].templ, lib.find("Boom"));
   EXPECT_EQ(director.children[0].name, "Flash");
@@ -434,7 +435,7 @@ const BadScene kBadScenes[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneErrorTest, ::testing::ValuesIn(kBadScenes),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& p) { return std::string(p.param.label); });
 
 TEST_F(TemplateLibraryTest, SceneNameIsTheFileStemAndCannotRepeat) {
   load_scene("", "a/intro.toml");
@@ -472,7 +473,7 @@ TEST_F(ContentFolderTest, LoadsTemplatesThenScenesAndResolves) {
   EXPECT_EQ(lib.template_names(), (std::vector<std::string>{"Boom", "Ship"}));
   ASSERT_NE(lib.find_scene("level1"), nullptr);
   EXPECT_EQ(lib.find_scene("level1")->objects[0].templ, lib.find("Ship"));
-  EXPECT_EQ(applied<Probe>(lib.get("Ship").root.behaviours[0].fields).Effect.get(), lib.find("Boom"));
+  EXPECT_EQ(applied<Probe>(lib.get("Ship").root.behaviours[0].fields)->Effect.get(), lib.find("Boom"));
 }
 
 // Errors name files from the content folder's parent, as an author would find them; files load in

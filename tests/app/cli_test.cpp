@@ -1,0 +1,138 @@
+// The program as a player or a script runs it: options, exit statuses, the log, determinism,
+// broken content and screenshots.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "helpers/smoke.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+RunResult run(const std::string& args) {
+  static testing_support::TempDir scratch;
+  const std::string out = scratch.path() + "/out.txt", err = scratch.path() + "/err.txt";
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) + " " + args +
+                          " >" + out + " 2>" + err + " </dev/null";
+  RunResult r;
+  const int raw = std::system(cmd.c_str());
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  auto slurp = [](const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+class Cli : public ::testing::Test {
+ protected:
+  testing_support::TempDir data;
+  std::string data_arg() const { return " --data-dir " + data.path(); }
+};
+
+TEST_F(Cli, WrongValuesExitWithStatus2AndSayWhatWasWrong) {
+  const struct {
+    const char* args;
+    const char* says;
+  } cases[] = {
+      {"--headless --seconds abc", "--seconds"},
+      {"--headless --seconds -3", "--seconds"},
+      {"--headless --frames 0", "--frames"},
+      {"--headless --seed banana", "--seed"},
+      {"--headless --log", "--log"},
+      {"--headless --frames 5 --seconds 5", "excludes"},
+      {"--headless --trace everything", "--trace"},
+      {"--headless --screenshot x.png", "--at"},
+      {"--screenshot x.png --at 1", "--headless"},
+      {"--headless --no-such-option", "no-such-option"},
+      {"--headless --scene NoSuchScene --frames 1", "NoSuchScene"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run(std::string(c.args) + data_arg());
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << " printed: " << r.err;
+  }
+}
+
+TEST_F(Cli, HelpAndVersion) {
+  const RunResult help = run("--help");
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"--headless", "--seconds", "--frames", "--seed", "--log", "--data-dir", "settings.toml",
+                           "zonefall"}) {
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+  const RunResult version = run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("zonefall ", 0), 0u) << version.out;
+}
+
+TEST_F(Cli, HeadlessRunLogsStampedLinesAndRepeatsItselfForOneSeed) {
+  const RunResult a = run("--headless --seconds 4 --seed 7 --trace spawns --log -" + data_arg());
+  const RunResult b = run("--headless --seconds 4 --seed 7 --trace spawns --log -" + data_arg());
+  const RunResult c = run("--headless --seconds 4 --seed 8 --trace spawns --log -" + data_arg());
+  ASSERT_EQ(a.status, 0) << a.err;
+  EXPECT_FALSE(a.out.empty());
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_NE(a.out, c.out);
+  const std::regex line(R"(^\d+\.\d{3} spawn \S+ -?\d+\.\d{3} -?\d+\.\d{3} -?\d+\.\d{3} \S+$)");
+  std::istringstream in(a.out);
+  int spawns = 0;
+  for (std::string l; std::getline(in, l);) {
+    if (l.find(" spawn ") == std::string::npos) continue;
+    EXPECT_TRUE(std::regex_match(l, line)) << l;
+    ++spawns;
+  }
+  EXPECT_GT(spawns, 5);
+}
+
+TEST_F(Cli, FramesOptionStopsAfterThatManyFrames) {
+  const RunResult r = run("--headless --frames 61 --trace spawns --log -" + data_arg());
+  ASSERT_EQ(r.status, 0) << r.err;
+  // 61 frames end at game time 1.000 (the first frame is at 0); nothing is stamped later.
+  std::istringstream in(r.out);
+  std::string last;
+  for (std::string l; std::getline(in, l);) last = l;
+  ASSERT_FALSE(last.empty());
+  EXPECT_LE(std::stod(last.substr(0, last.find(' '))), 1.0 + 1e-9) << last;
+}
+
+TEST_F(Cli, BrokenContentNamesFileLineAndColumn) {
+  testing_support::TempDir content;
+  fs::create_directories(content.path() + "/templates");
+  fs::create_directories(content.path() + "/scenes");
+  std::ofstream(content.path() + "/boot.toml") << "first_scene = \"Demo\"\n";
+  std::ofstream(content.path() + "/scenes/Demo.toml") << "[[object]]\ntemplate = \"Thing\"\n";
+  std::ofstream(content.path() + "/templates/things.toml") << "[Thing]\ntag = \"Enemy\"\n\n[Thing.NoSuchBehaviour]\nx = 1\n";
+  const RunResult r = run("--headless --frames 1 --content " + content.path() + data_arg());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("things.toml:4:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("NoSuchBehaviour"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, ScreenshotDrawsTheSceneToAPng) {
+  const std::string png = data.path() + "/shot.png";
+  const RunResult r = run("--headless --screenshot " + png + " --at 3" + data_arg());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::ifstream in(png, std::ios::binary);
+  char magic[8] = {};
+  in.read(magic, 8);
+  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+  EXPECT_GT(fs::file_size(png), 10000u);  // a drawn scene, not an empty picture
+}
+
+}  // namespace

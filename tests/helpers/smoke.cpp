@@ -1,0 +1,66 @@
+#include "helpers/smoke.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <sstream>
+
+#include "app/session.h"
+
+namespace testing_support {
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  const fs::path p = fs::temp_directory_path() /
+                     ("zonefall-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  path_ = p.string();
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+std::vector<std::string> content_scene_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(app::find_content_dir("")) / "scenes")) {
+    if (entry.path().extension() == ".toml") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+SmokeResult boot_scene(const std::string& scene, double seconds, unsigned seed) {
+  TempDir data;
+  app::Options o;
+  o.headless = true;
+  o.scene = scene;
+  o.seed = seed;
+  o.data_dir = data.path();
+  o.seconds = seconds;
+  o.log = "/dev/null";
+  app::Session session(o);
+  engine::LogCapture capture(session.engine().log());
+  std::ostringstream err;
+  SmokeResult r;
+  if (session.boot(err) >= 0) {
+    r.boot_error = err.str();
+    return r;
+  }
+  r.booted = true;
+  std::ostringstream run_err;
+  if (session.run_headless(run_err) != 0) r.boot_error = run_err.str();
+  r.entries = capture.entries();
+  for (const auto& e : r.entries) {
+    if (e.level == engine::LogLevel::info) continue;
+    if (r.warnings++ == 0) r.first_problem = engine::Log::format(e);
+  }
+  return r;
+}
+
+}  // namespace testing_support
