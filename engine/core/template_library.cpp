@@ -34,6 +34,7 @@ struct TemplateLibrary::Impl {
   struct PendingPart {
     const SceneObject* object;
     std::string path;
+    std::string key;  // the field that named it
     Where where;
   };
 
@@ -399,7 +400,7 @@ const TemplateRefSlot* bind_template_ref(const toml::node& value, LoadContext& c
 void check_part_ref(const toml::node& value, const std::string& path, LoadContext& ctx) {
   if (ctx.scene_object) {
     if (!ctx.library) throw std::logic_error("part reference read without a library");
-    ctx.library->pending_parts.push_back({ctx.scene_object, path, where_of(ctx, value.source())});
+    ctx.library->pending_parts.push_back({ctx.scene_object, path, ctx.key, where_of(ctx, value.source())});
     return;
   }
   if (!ctx.part_paths) return;
@@ -549,9 +550,9 @@ void TemplateLibrary::resolve() {
   // After the templates above: a scene object's parts are those of its template.
   for (const auto& p : im.pending_parts) {
     if (scene_object_has_part(*p.object, p.path)) continue;
-    if (p.object->templ)
-      fail(p.where, "unknown part " + in_quotes(p.path) + " in template " + in_quotes(p.object->templ->name));
-    fail(p.where, "unknown part " + in_quotes(p.path) + " (an object without a template has no parts)");
+    const std::string what = p.key + ": unknown part " + in_quotes(p.path);
+    if (p.object->templ) fail(p.where, what + " in template " + in_quotes(p.object->templ->name));
+    fail(p.where, what + " (an object without a template has no parts)");
   }
   im.pending_refs.clear();
   im.pending_scene_templates.clear();

@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -425,9 +425,9 @@ const BadScene kBadScenes[] = {
     {"enabled_override", "[[object]]\ntemplate = \"Ship\"\n[object.Probe]\nenabled = false\n",
      "bad.toml:4:1: enabled can only be set in a template, not on a scene object"},
     {"unknown_part", "[[object]]\ntemplate = \"Ship\"\n[object.Probe]\nGun = \"barrel/tp\"\n",
-     "bad.toml:4:7: unknown part \"barrel/tp\" in template \"Ship\""},
+     "bad.toml:4:7: Gun: unknown part \"barrel/tp\" in template \"Ship\""},
     {"part_without_template", "[[object]]\n[object.Probe]\nGun = \"barrel\"\n",
-     "bad.toml:3:7: unknown part \"barrel\" (an object without a template has no parts)"},
+     "bad.toml:3:7: Gun: unknown part \"barrel\" (an object without a template has no parts)"},
     {"child_unknown_template", "[[object]]\n[[object.children]]\n[[object.children.children]]\ntemplate = \"X\"\n",
      "bad.toml:4:12: unknown template \"X\""},
     {"child_rotation_type", "[[object]]\n[[object.children]]\nrotation = [0, 0]\n",
