@@ -49,7 +49,7 @@ void register_test_behaviours(BehaviourRegistry& r) {
   r.add<Mover>("Mover");
 }
 
-// Runs a behaviour spec's field setters on a fresh behaviour, as instantiation would.
+// Runs loaded field setters on a fresh behaviour, as instantiation would.
 template <class T>
 std::unique_ptr<T> applied(const std::vector<FieldApply>& fields) {
   auto b = std::make_unique<T>();
