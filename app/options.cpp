@@ -11,26 +11,20 @@ namespace app {
 
 namespace {
 // CLI11's own range checks print the whole double range; say plainly what was wrong instead.
-CLI::Validator positive(const char* what) {
+CLI::Validator number_check(const char* what, bool allow_zero) {
   return CLI::Validator(
-      [what](std::string& value) -> std::string {
+      [what, allow_zero](std::string& value) -> std::string {
         char* end = nullptr;
         const double v = std::strtod(value.c_str(), &end);
-        if (value.empty() || *end != '\0' || !(v > 0)) return std::string("must be a positive ") + what + ", got '" + value + "'";
+        const bool ok = !value.empty() && *end == '\0' && (allow_zero ? v >= 0 : v > 0);
+        if (!ok) return std::string(allow_zero ? "must be zero or a positive " : "must be a positive ") + what + ", got '" + value + "'";
         return {};
       },
-      "POSITIVE");
+      allow_zero ? "NON-NEGATIVE" : "POSITIVE");
 }
-CLI::Validator non_negative(const char* what) {
-  return CLI::Validator(
-      [what](std::string& value) -> std::string {
-        char* end = nullptr;
-        const double v = std::strtod(value.c_str(), &end);
-        if (value.empty() || *end != '\0' || !(v >= 0)) return std::string("must be zero or more ") + what + ", got '" + value + "'";
-        return {};
-      },
-      "NON-NEGATIVE");
-}
+CLI::Validator positive(const char* what) { return number_check(what, false); }
+CLI::Validator non_negative(const char* what) { return number_check(what, true); }
+
 // A value that looks like an option is almost always a forgotten value ("--log --seed 3").
 CLI::Validator not_an_option(const char* what) {
   return CLI::Validator(
