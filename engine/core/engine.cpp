@@ -95,8 +95,9 @@ GameObject& Engine::instantiate(const Template& t, const vec3& position, const q
   }
   --building_;
   refresh_subtree(root);
+  // Reported once the hook that made it returns (or, made from outside any hook, when the next
+  // frame begins), so the report has what the creator set after this returned.
   pending_spawns_.emplace_back(root.handle(), &t);
-  if (hook_depth_ == 0) flush_spawns();
   return root;
 }
 
@@ -202,7 +203,9 @@ void Engine::call(Behaviour* b, F&& f) {
 
 void Engine::flush_spawns() {
   if (on_spawn) {
-    for (const auto& [handle, templ] : pending_spawns_) {
+    // By index: the report may itself make objects, which join the list.
+    for (size_t i = 0; i < pending_spawns_.size(); ++i) {
+      const auto [handle, templ] = pending_spawns_[i];
       if (GameObject* o = get(handle)) on_spawn(*o, *templ);
     }
   }
@@ -284,6 +287,7 @@ void Engine::deliver(const PhysicsWorld::SlotInfo& self, const PhysicsWorld::Slo
 }
 
 void Engine::frame(double real_delta) {
+  if (!pending_spawns_.empty()) flush_spawns();  // made between frames, stamped with their time
   in_frame_ = true;
   if (real_delta < 0) real_delta = 0;
   if (real_delta > Time::kMaxFrameDelta) real_delta = Time::kMaxFrameDelta;
@@ -389,47 +393,56 @@ void Engine::collect_removals(GameObject& o, std::vector<GameObject*>& out) {
 }
 
 void Engine::remove_pending() {
-  // Behaviours removed on their own: hooks now, memory with their object.
-  while (!pending_behaviour_destroy_.empty()) {
-    std::vector<Behaviour*> list;
-    list.swap(pending_behaviour_destroy_);
-    for (Behaviour* b : list) {
-      if (b->destroyed_) continue;
-      if (b->live_enabled_) {
-        b->live_enabled_ = false;
-        call(b, [](Behaviour* x) { x->on_disable(); });
-      }
-      b->destroyed_ = true;
-      scheduler_.cancel(*b, -1);
-      call(b, [](Behaviour* x) { x->on_destroy(); });
-    }
-  }
-
-  if (pending_destroy_.empty()) return;
   std::vector<GameObject*>& doomed = removal_buffer_;
   doomed.clear();
-  // Destroy hooks may destroy more objects; keep going until nothing is left pending.
-  for (size_t i = 0; i < pending_destroy_.size(); ++i) {
-    GameObject* root = pending_destroy_[i];
-    const size_t first = doomed.size();
-    collect_removals(*root, doomed);
-    for (size_t k = first; k < doomed.size(); ++k) {
-      GameObject* o = doomed[k];
-      for (size_t j = 0; j < o->behaviours_.size(); ++j) {
-        Behaviour* b = o->behaviours_[j].get();
-        if (b->destroyed_ && !b->live_enabled_) continue;
+  // Destroy hooks may destroy more objects and behaviours, and may even make parts on an object
+  // being removed: keep going until nothing is left pending. Nothing is freed before the end, so a
+  // request that names a doomed behaviour finds it still there, marked destroyed.
+  while (!pending_behaviour_destroy_.empty() || !pending_destroy_.empty()) {
+    // Behaviours removed on their own: hooks now, memory with their object.
+    while (!pending_behaviour_destroy_.empty()) {
+      std::vector<Behaviour*> list;
+      list.swap(pending_behaviour_destroy_);
+      for (Behaviour* b : list) {
+        if (b->destroyed_) continue;
         if (b->live_enabled_) {
           b->live_enabled_ = false;
           call(b, [](Behaviour* x) { x->on_disable(); });
         }
-        const bool was_destroyed = b->destroyed_;
         b->destroyed_ = true;
         scheduler_.cancel(*b, -1);
-        if (!was_destroyed) call(b, [](Behaviour* x) { x->on_destroy(); });
+        call(b, [](Behaviour* x) { x->on_destroy(); });
+      }
+    }
+
+    for (size_t i = 0; i < pending_destroy_.size(); ++i) {
+      GameObject* root = pending_destroy_[i];
+      const size_t first = doomed.size();
+      collect_removals(*root, doomed);
+      for (size_t k = first; k < doomed.size(); ++k) {
+        GameObject* o = doomed[k];
+        for (size_t j = 0; j < o->behaviours_.size(); ++j) {
+          Behaviour* b = o->behaviours_[j].get();
+          if (b->destroyed_ && !b->live_enabled_) continue;
+          if (b->live_enabled_) {
+            b->live_enabled_ = false;
+            call(b, [](Behaviour* x) { x->on_disable(); });
+          }
+          const bool was_destroyed = b->destroyed_;
+          b->destroyed_ = true;
+          scheduler_.cancel(*b, -1);
+          if (!was_destroyed) call(b, [](Behaviour* x) { x->on_destroy(); });
+        }
+      }
+    }
+    pending_destroy_.clear();
+    for (size_t k = 0; k < doomed.size(); ++k) {
+      for (GameObject* c : doomed[k]->children_) {
+        if (!c->removed_) destroy(*c);  // a part made by a destroy hook
       }
     }
   }
-  pending_destroy_.clear();
+  if (doomed.empty()) return;
 
   // Every hook has run: drop the doomed from the engine's lists, then free them.
   auto gone = [](Behaviour* b) { return b->destroyed_ && b->object_->removed_; };

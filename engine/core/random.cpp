@@ -1,5 +1,6 @@
 #include "engine/core/random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -44,9 +45,13 @@ int Random::range_int(int a, int b) {
 
 float Random::range_float(float a, float b) {
   // 24 random bits scaled so that both ends can come up.
-  const uint64_t bits = next_u64() >> 40;  // 0 .. 2^24-1
-  const float u = static_cast<float>(bits) / static_cast<float>((1u << 24) - 1);
-  return a + (b - a) * u;
+  constexpr uint64_t kTop = (1u << 24) - 1;
+  const uint64_t bits = next_u64() >> 40;  // 0 .. kTop
+  if (bits == kTop) return b;
+  const float u = static_cast<float>(bits) / static_cast<float>(kTop);
+  // b - a is rounded, so a + (b - a) * u can land a hair past b (-1 .. 0.1 does).
+  const float x = a + (b - a) * u;
+  return a <= b ? std::clamp(x, a, b) : std::clamp(x, b, a);
 }
 
 vec2 Random::inside_unit_circle() {

@@ -237,11 +237,16 @@ void PhysicsWorld::update_shape(Slot& s, Collider& c) {
   }
 }
 
+namespace {
+bool in_world(const Collider& c) { return c.enabled() && c.object().active_in_hierarchy(); }
+}  // namespace
+
 void PhysicsWorld::sync(bool for_query) {
   for (Collider* c : colliders_) {
-    const bool wanted = c->enabled_ && c->object().active_in_hierarchy();
-    if (!wanted) {
-      if (c->slot_ >= 0) detach(*c);
+    if (!in_world(*c)) {
+      // Only a step takes a collider out: a query in between must not end its pairs early, or an
+      // object hidden and shown again before the step would end and begin its contacts anew.
+      if (c->slot_ >= 0 && !for_query) detach(*c);
       continue;
     }
     if (c->slot_ < 0) {
@@ -291,7 +296,7 @@ void PhysicsWorld::add_pair(int32_t a, int32_t b) {
   if (sa.info.object == sb.info.object) return;
   if (!ignored_.empty() && is_ignored(*sa.info.collider, *sb.info.collider)) return;
   map_insert(k, static_cast<uint32_t>(pairs_.size()));
-  pairs_.push_back({std::min(a, b), std::max(a, b), false});
+  pairs_.push_back({std::min(a, b), std::max(a, b), false, false});
 }
 
 void PhysicsWorld::find_contacts() {
@@ -329,8 +334,12 @@ void PhysicsWorld::find_contacts() {
     if (keep && !ignored_.empty() && is_ignored(*sa.info.collider, *sb.info.collider)) keep = false;
     if (keep) keep = b2TestOverlap(tree_.GetFatAABB(sa.proxy), tree_.GetFatAABB(sb.proxy));
     const bool touching = keep && test(sa, sb);
-    const bool trigger = sa.trigger || sb.trigger;
-    if (touching != p.touching) events_.push_back({p.a, p.b, touching, trigger});
+    if (touching != p.touching) {
+      // An end is of the kind its begin was, even if a collider became a trigger in between:
+      // whoever counted the begin is waiting for that end.
+      if (touching) p.trigger = sa.trigger || sb.trigger;
+      events_.push_back({p.a, p.b, touching, p.trigger});
+    }
     p.touching = touching;
     if (keep) {
       ++i;
@@ -374,7 +383,7 @@ void PhysicsWorld::overlap_circle(vec2 center, float radius, std::vector<Collide
   std::sort(query_buffer_.begin(), query_buffer_.end());  // slot order: repeatable
   for (int32_t slot : query_buffer_) {
     const Slot& s = slots_[static_cast<size_t>(slot)];
-    if (s.state != SlotState::live || (!include_triggers && s.trigger)) continue;
+    if (s.state != SlotState::live || (!include_triggers && s.trigger) || !in_world(*s.info.collider)) continue;
     if (b2TestOverlap(&probe, 0, &s.shape(), 0, xf, s.xf)) out.push_back(s.info.collider);
   }
 }

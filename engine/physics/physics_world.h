@@ -83,6 +83,7 @@ class PhysicsWorld {
   struct Pair {
     int32_t a, b;
     bool touching;
+    bool trigger;  // the kind of contact it began as
   };
 
   void sync(bool for_query);
