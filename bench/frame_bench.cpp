@@ -7,7 +7,8 @@
 //   Schedule10k    scheduling 10,000 calls and running them all in one pass
 //
 // Counters: allocs/frame is the number of heap allocations per steady frame (nothing created or
-// destroyed); contacts/frame the begin+end events found.
+// destroyed); lookups/frame the lookups by name (tags, methods, templates, names) per steady frame;
+// contacts/frame the begin+end events found.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -18,6 +19,7 @@
 #include <new>
 
 #include "engine/core/engine.h"
+#include "engine/core/lookups.h"
 
 // Counting replacements of the global allocation functions; they pair malloc with free on purpose.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -86,6 +88,7 @@ void Frame(benchmark::State& state) {
   for (int i = 0; i < 240; ++i) e.frame(kStep);
   uint64_t contacts = 0, frames = 0;
   const uint64_t allocs_before = g_allocs.load();
+  const uint64_t lookups_before = engine::name_lookup_count;
   for (auto _ : state) {
     e.frame(kStep);
     contacts += e.physics().events().size();
@@ -93,6 +96,8 @@ void Frame(benchmark::State& state) {
   }
   state.counters["allocs/frame"] = static_cast<double>(g_allocs.load() - allocs_before) / static_cast<double>(frames);
   state.counters["contacts/frame"] = static_cast<double>(contacts) / static_cast<double>(frames);
+  state.counters["lookups/frame"] =
+      static_cast<double>(engine::name_lookup_count - lookups_before) / static_cast<double>(frames);
   state.counters["pairs"] = static_cast<double>(e.physics().pair_count());
 }
 BENCHMARK(Frame)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/core/lookups.h"
+
 namespace engine {
 namespace {
 int g_type_count = 0;
@@ -23,6 +25,7 @@ std::string BehaviourType::pretty_name(const char* mangled) {
 }
 
 const FieldInfo* BehaviourType::field(std::string_view name) const {
+  count_name_lookup();
   for (const auto& f : fields_) {
     if (f.name == name) return &f;
   }
@@ -30,6 +33,7 @@ const FieldInfo* BehaviourType::field(std::string_view name) const {
 }
 
 int BehaviourType::method_index(std::string_view name) const {
+  count_name_lookup();
   for (size_t i = 0; i < methods_.size(); ++i) {
     if (methods_[i].name == name) return static_cast<int>(i);
   }

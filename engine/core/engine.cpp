@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/lookups.h"
+
 
 namespace engine {
 
@@ -162,6 +164,7 @@ GameObject* Engine::get(ObjectHandle h) const {
 }
 
 GameObject* Engine::find(std::string_view name) const {
+  count_name_lookup();
   for (GameObject* o : objects_) {
     if (o->active_in_hierarchy_ && o->name_ == name) return o;
   }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/core/lookups.h"
+
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -47,6 +49,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
 }
 
 GameObject* GameObject::find_child(std::string_view path) const {
+  count_name_lookup();
   const GameObject* at = this;
   while (!path.empty()) {
     const size_t slash = path.find('/');

@@ -10,6 +10,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/load_context.h"
+#include "engine/core/lookups.h"
 #include "engine/core/template.h"
 
 namespace engine {
@@ -597,6 +598,7 @@ void TemplateLibrary::load_content(const std::string& dir, const BehaviourRegist
 }
 
 const Template* TemplateLibrary::find(std::string_view name) const {
+  count_name_lookup();
   auto it = impl_->by_name.find(name);
   return it == impl_->by_name.end() ? nullptr : it->second;
 }
@@ -607,6 +609,7 @@ const Template& TemplateLibrary::get(std::string_view name) const {
 }
 
 const SceneSpec* TemplateLibrary::find_scene(std::string_view name) const {
+  count_name_lookup();
   auto it = impl_->scenes.find(name);
   return it == impl_->scenes.end() ? nullptr : it->second.get();
 }
