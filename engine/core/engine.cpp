@@ -291,7 +291,6 @@ void Engine::deliver(const PhysicsWorld::SlotInfo& self, const PhysicsWorld::Slo
 
 void Engine::frame(double real_delta) {
   if (!pending_spawns_.empty()) flush_spawns();  // made between frames, stamped with their time
-  in_frame_ = true;
   if (real_delta < 0) real_delta = 0;
   if (real_delta > Time::kMaxFrameDelta) real_delta = Time::kMaxFrameDelta;
   if (time_.frame_count_ == 0) real_delta = 0;  // the first frame is at game time 0
@@ -331,7 +330,6 @@ void Engine::frame(double real_delta) {
     run_gui_pass();
   }
   ++time_.frame_count_;
-  in_frame_ = false;
 }
 
 void Engine::run_gui_pass() {

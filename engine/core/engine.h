@@ -159,7 +159,6 @@ class Engine {
   void flush_spawns();
   template <class F>
   void call(Behaviour* b, F&& f);
-  void* type_list(int index) const;
 
   Time time_;
   Log log_;
@@ -185,7 +184,6 @@ class Engine {
   std::vector<GameObject*> removal_buffer_;
   int building_ = 0;
   int hook_depth_ = 0;
-  bool in_frame_ = false;
 
   std::string scene_name_;
   std::string pending_scene_;
