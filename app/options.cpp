@@ -41,7 +41,7 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   const auto settings = engine::Paths::settings_file();
   CLI::App cli{"Zonefall: a horizontally scrolling shoot-'em-up in seven zones.", "zonefall"};
   cli.footer("Player files:\n  progress and scores   " + data.path.string() + "  (or --data-dir)\n" +
-             "  settings              " + settings.path.string() + "\n");
+             "  settings              " + settings.path.string() + "  (or --config-dir)\n");
   cli.set_version_flag("--version", std::string("zonefall ") + ZONEFALL_VERSION);
 
   cli.add_flag("--headless", o.headless, "No window and no sound, a fixed frame step, as fast as the CPU allows");
@@ -53,6 +53,7 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   cli.add_option("--log", o.log, "Write the debug log to FILE, or to standard output with -")
       ->check(not_an_option("a file name or -"));
   cli.add_option("--data-dir", o.data_dir, "Where progress and scores are kept")->check(not_an_option("a folder"));
+  cli.add_option("--config-dir", o.config_dir, "Where settings.toml is kept")->check(not_an_option("a folder"));
   cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
   cli.add_option("--content", o.content_dir, "Content folder (default: found next to the program)")
       ->check(CLI::ExistingDirectory);

@@ -17,6 +17,7 @@ struct Options {
   double step = 1.0 / 60.0;        // headless frame step
   std::string log;                 // "" none, "-" standard output, else a file
   std::string data_dir;            // "" the XDG data directory
+  std::string config_dir;          // "" the XDG config directory (settings.toml)
   std::string scene;               // "" the first scene of content/boot.toml
   std::string content_dir;         // "" found next to the program
   std::vector<std::string> trace;  // "spawns"

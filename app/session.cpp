@@ -96,6 +96,12 @@ int Session::boot(std::ostream& err) {
   store_.open(data.path, &log);
   engine_.set_store(&store_);
 
+  // Likewise a broken settings file has been set aside and logged; defaults stand in for it.
+  engine::Paths::Location settings_file = engine::Paths::settings_file();
+  if (!options_.config_dir.empty()) settings_file = {fs::path(options_.config_dir) / "settings.toml", {}};
+  if (!settings_file.note.empty()) log.warning(settings_file.note);
+  settings_.open(settings_file.path, &log);
+
   for (const std::string& what : options_.trace) {
     if (what == "spawns") {
       engine_.on_spawn = [this](const engine::GameObject& o, const engine::Template& t) {

@@ -1,6 +1,6 @@
 #pragma once
 // One run of the program: the engine with the game's behaviours and content, the player's key
-// store, the log sinks the command line asked for, and the loop that drives frames.
+// store and settings, the log sinks the command line asked for, and the loop that drives frames.
 
 #include <cstdio>
 #include <iosfwd>
@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/platform/key_store.h"
+#include "engine/platform/settings.h"
 
 namespace app {
 
@@ -24,11 +25,12 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Loads content and opens the store. Returns -1 when ready, else the exit status (2 for broken
-  // content or a wrong value), with the reason on `err`.
+  // Loads content and opens the store and the settings. Returns -1 when ready, else the exit status
+  // (2 for broken content or a wrong value), with the reason on `err`.
   int boot(std::ostream& err);
   engine::Engine& engine() { return engine_; }
   const Options& options() const { return options_; }
+  engine::Settings& settings() { return settings_; }
 
   int run_headless(std::ostream& err);
   int run_window(std::ostream& err);
@@ -38,6 +40,7 @@ class Session {
   Options options_;
   engine::Engine engine_;
   engine::KeyStore store_;
+  engine::Settings settings_;
   std::FILE* log_file_ = nullptr;
   int64_t frames_run_ = 0;
 };

@@ -1,18 +1,14 @@
 #include "engine/platform/key_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/safe_file.h"
 
 namespace engine {
 namespace {
@@ -132,69 +128,6 @@ std::optional<std::string> parse(std::string_view text, std::map<std::string, in
   return std::nullopt;
 }
 
-// Reads the whole file; nullopt with `err` set on failure (ENOENT when there is none).
-std::optional<std::string> read_file(const fs::path& path, int& err) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    err = errno;
-    return std::nullopt;
-  }
-  std::string text;
-  char buf[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      ::close(fd);
-      return std::nullopt;
-    }
-    text.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
-
-// Moves `path` to the first free path.damaged-N without ever replacing an earlier one.
-std::optional<fs::path> move_aside(const fs::path& path, std::string& error) {
-  for (int n = 1; n < 100000; ++n) {
-    fs::path target = path;
-    target += ".damaged-" + std::to_string(n);
-    // link() refuses to replace an existing name, which rename() would do silently.
-    if (::link(path.c_str(), target.c_str()) == 0) {
-      ::unlink(path.c_str());  // if this fails the copy is still safe under its new name
-      return target;
-    }
-    const int err = errno;
-    if (err == EEXIST) continue;
-    if (err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EMLINK) {
-      // A file system without hard links: check and rename, fine for a single game instance.
-      struct stat st;
-      if (::lstat(target.c_str(), &st) == 0) continue;
-      if (::rename(path.c_str(), target.c_str()) == 0) return target;
-      error = os_error(errno);
-      return std::nullopt;
-    }
-    error = os_error(err);
-    return std::nullopt;
-  }
-  error = "too many damaged copies already";
-  return std::nullopt;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 KeyStore::Batch::Batch(KeyStore& store) : store_(store) { ++store_.batch_depth_; }
@@ -206,7 +139,6 @@ void KeyStore::end_batch() {
 }
 
 bool KeyStore::open(const std::filesystem::path& dir, Log* log) {
-  dir_ = dir;
   path_ = dir / file_name;
   log_ = log;
   values_.clear();
@@ -220,14 +152,10 @@ bool KeyStore::open(const std::filesystem::path& dir, Log* log) {
 }
 
 KeyStore::Load KeyStore::load() {
-  // A leftover temporary file is a save that never reached its rename: the real file still holds
-  // the values from before it, so the leftover is only clutter.
-  fs::path tmp = path_;
-  tmp += ".tmp";
-  if (::unlink(tmp.c_str()) == 0) info("key store: removed unfinished save " + tmp.string());
+  if (remove_stale_temp(path_)) info("key store: removed unfinished save " + temp_path_for(path_).string());
 
   int err = 0;
-  const std::optional<std::string> text = read_file(path_, err);
+  const std::optional<std::string> text = read_whole_file(path_, err);
   if (!text) {
     if (err == ENOENT) return Load::missing;
     warn("key store " + path_.string() + " cannot be read (" + os_error(err) +
@@ -243,7 +171,7 @@ KeyStore::Load KeyStore::load() {
   }
 
   std::string error;
-  const std::optional<fs::path> kept = move_aside(path_, error);
+  const std::optional<fs::path> kept = keep_aside(path_, error);
   std::string message = "key store " + path_.string() + " is damaged (" + *problem + "); starting from defaults, ";
   if (kept) {
     message += "kept as " + kept->string();
@@ -307,8 +235,8 @@ void KeyStore::changed() {
 
 bool KeyStore::save() {
   if (!writable_) return false;
-  std::string error;
-  if (!write_file(serialize(values_), error)) {
+  const std::string error = write_file_atomically(path_, serialize(values_));
+  if (!error.empty()) {
     if (!save_failing_) warn("key store " + path_.string() + " could not be saved (" + error + "); keeping values in memory");
     save_failing_ = true;
     return false;
@@ -317,48 +245,6 @@ bool KeyStore::save() {
   save_failing_ = false;
   dirty_ = false;
   ++save_count_;
-  return true;
-}
-
-bool KeyStore::write_file(const std::string& content, std::string& error) {
-  std::error_code ec;
-  fs::create_directories(dir_, ec);
-  if (ec) {
-    error = ec.message();
-    return false;
-  }
-  fs::path tmp = path_;
-  tmp += ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = os_error(errno);
-    return false;
-  }
-  // The data must be on disk before the rename makes it the real file; otherwise a power cut could
-  // leave a correctly named but empty file.
-  if (!write_all(fd, content) || ::fsync(fd) != 0) {
-    error = os_error(errno);
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = os_error(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-    error = os_error(errno);
-    ::unlink(tmp.c_str());
-    return false;
-  }
-  // Makes the rename itself durable. The new file is already in place, so a file system that
-  // cannot sync directories does not make this save a failure.
-  const int dir_fd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_fd >= 0) {
-    ::fsync(dir_fd);
-    ::close(dir_fd);
-  }
   return true;
 }
 

@@ -83,11 +83,9 @@ class KeyStore {
   void changed();
   void end_batch();
   Load load();
-  bool write_file(const std::string& content, std::string& error);
   void warn(const std::string& message) const;
   void info(const std::string& message) const;
 
-  std::filesystem::path dir_;
   std::filesystem::path path_;
   Log* log_ = nullptr;
   std::map<std::string, int32_t, std::less<>> values_;

@@ -42,7 +42,7 @@ RunResult run(const std::string& args) {
 class Cli : public ::testing::Test {
  protected:
   testing_support::TempDir data;
-  std::string data_arg() const { return " --data-dir " + data.path(); }
+  std::string data_arg() const { return " --data-dir " + data.path() + " --config-dir " + data.path(); }
 };
 
 TEST_F(Cli, WrongValuesExitWithStatus2AndSayWhatWasWrong) {

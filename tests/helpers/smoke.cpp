@@ -42,6 +42,7 @@ SmokeResult boot_scene(const std::string& scene, double seconds, unsigned seed) 
   o.scene = scene;
   o.seed = seed;
   o.data_dir = data.path();
+  o.config_dir = data.path();
   o.seconds = seconds;
   o.log = "/dev/null";
   app::Session session(o);

@@ -1,0 +1,244 @@
+#include "engine/platform/settings.h"
+
+#include <cerrno>
+#include <charconv>
+#include <optional>
+#include <sstream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/safe_file.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string os_error(int err) { return std::generic_category().message(err); }
+
+// The parts of a dotted path, or none when the path or any part of it is empty.
+std::vector<std::string_view> split_path(std::string_view path) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const size_t dot = path.find('.');
+    const std::string_view part = path.substr(0, dot);
+    if (part.empty()) return {};
+    parts.push_back(part);
+    if (dot == std::string_view::npos) return parts;
+    path.remove_prefix(dot + 1);
+  }
+}
+
+struct Lookup {
+  bool bad_path = false;
+  const toml::node* value = nullptr;   // what sits at the path
+  const toml::node* in_way = nullptr;  // a non-table where the path needs a table
+  std::string_view in_way_path;        // the dotted path of that node
+};
+
+Lookup look_up(const toml::table& root, std::string_view path) {
+  Lookup found;
+  const std::vector<std::string_view> parts = split_path(path);
+  if (parts.empty()) {
+    found.bad_path = true;
+    return found;
+  }
+  const toml::table* table = &root;
+  size_t used = 0;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const toml::node* node = table->get(parts[i]);
+    if (node == nullptr) return found;
+    used += parts[i].size() + (i == 0 ? 0 : 1);
+    if (i + 1 == parts.size()) {
+      found.value = node;
+      return found;
+    }
+    table = node->as_table();
+    if (table == nullptr) {
+      found.in_way = node;
+      found.in_way_path = path.substr(0, used);
+      return found;
+    }
+  }
+  return found;
+}
+
+std::string kind_of(const toml::node& node) {
+  switch (node.type()) {
+    case toml::node_type::table: return "a table";
+    case toml::node_type::array: return "an array";
+    case toml::node_type::string: return "a string";
+    case toml::node_type::integer: return "an integer";
+    case toml::node_type::floating_point: return "a float";
+    case toml::node_type::boolean: return "a boolean";
+    case toml::node_type::date: return "a date";
+    case toml::node_type::time: return "a time";
+    case toml::node_type::date_time: return "a date-time";
+    case toml::node_type::none: break;
+  }
+  return "nothing";
+}
+
+// file:line:column for values read from the file; values set since have no position to give.
+std::string where(const fs::path& file, const toml::node& node) {
+  const toml::source_position begin = node.source().begin;
+  std::string out = file.string();
+  if (begin.line > 0) out += ":" + std::to_string(begin.line) + ":" + std::to_string(begin.column);
+  return out;
+}
+
+std::string shown(int64_t value) { return std::to_string(value); }
+std::string shown(bool value) { return value ? "true" : "false"; }
+std::string shown(const std::string& value) { return "\"" + value + "\""; }
+std::string shown(double value) {
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, res.ptr);
+}
+
+}  // namespace
+
+bool Settings::open(const std::filesystem::path& file, Log* log) {
+  path_ = file;
+  log_ = log;
+  table_ = toml::table{};
+  warned_.clear();
+  save_failing_ = false;
+  writable_ = true;
+  const Load result = load();
+  if (result == Load::unreadable) writable_ = false;
+  return result == Load::ok || result == Load::missing;
+}
+
+Settings::Load Settings::load() {
+  if (remove_stale_temp(path_)) info("settings: removed unfinished save " + temp_path_for(path_).string());
+
+  int err = 0;
+  const std::optional<std::string> text = read_whole_file(path_, err);
+  if (!text) {
+    if (err == ENOENT) return Load::missing;
+    warn("settings " + path_.string() + " cannot be read (" + os_error(err) +
+         "); using defaults and not saving this session");
+    return Load::unreadable;
+  }
+  try {
+    table_ = toml::parse(*text, path_.string());
+    return Load::ok;
+  } catch (const toml::parse_error& e) {
+    std::string error;
+    const std::optional<fs::path> kept = keep_aside(path_, error);
+    std::string message = "settings " + path_.string() + ":" + std::to_string(e.source().begin.line) + ":" +
+                          std::to_string(e.source().begin.column) + ": " + std::string(e.description()) +
+                          "; using defaults, ";
+    if (kept) {
+      message += "kept as " + kept->string();
+    } else {
+      message += "could not move it aside (" + error + "), so it will not be saved over this session";
+      writable_ = false;
+    }
+    warn(message);
+    return Load::damaged;
+  }
+}
+
+template <typename T, typename Extract>
+T Settings::read(std::string_view path, T default_value, std::string_view expected, Extract extract) const {
+  const Lookup found = look_up(table_, path);
+  const std::string key(path);
+  if (found.bad_path) {
+    warn_once(path, "settings: '" + key + "' is not a valid key path; using " + shown(default_value));
+  } else if (found.in_way != nullptr) {
+    warn_once(path, "settings " + where(path_, *found.in_way) + ": " + std::string(found.in_way_path) +
+                        " should be a table holding " + key + ", not " + kind_of(*found.in_way) + "; using " +
+                        shown(default_value));
+  } else if (found.value != nullptr) {
+    if (std::optional<T> value = extract(*found.value)) return std::move(*value);
+    warn_once(path, "settings " + where(path_, *found.value) + ": " + key + " should be " + std::string(expected) +
+                        ", not " + kind_of(*found.value) + "; using " + shown(default_value));
+  }
+  return default_value;
+}
+
+int64_t Settings::get_int(std::string_view path, int64_t default_value) const {
+  return read(path, default_value, "an integer", [](const toml::node& n) -> std::optional<int64_t> {
+    if (const auto* v = n.as_integer()) return v->get();
+    return std::nullopt;
+  });
+}
+
+double Settings::get_number(std::string_view path, double default_value) const {
+  return read(path, default_value, "a number", [](const toml::node& n) -> std::optional<double> {
+    if (const auto* v = n.as_floating_point()) return v->get();
+    if (const auto* v = n.as_integer()) return static_cast<double>(v->get());
+    return std::nullopt;
+  });
+}
+
+bool Settings::get_bool(std::string_view path, bool default_value) const {
+  return read(path, default_value, "true or false", [](const toml::node& n) -> std::optional<bool> {
+    if (const auto* v = n.as_boolean()) return v->get();
+    return std::nullopt;
+  });
+}
+
+std::string Settings::get_string(std::string_view path, std::string_view default_value) const {
+  return read(path, std::string(default_value), "a string", [](const toml::node& n) -> std::optional<std::string> {
+    if (const auto* v = n.as_string()) return v->get();
+    return std::nullopt;
+  });
+}
+
+template <typename T>
+void Settings::assign(std::string_view path, T&& value) {
+  const std::vector<std::string_view> parts = split_path(path);
+  if (parts.empty()) {
+    warn_once(path, "settings: ignoring write to '" + std::string(path) + "' (not a valid key path)");
+    return;
+  }
+  toml::table* table = &table_;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    toml::node* node = table->get(parts[i]);
+    toml::table* child = node != nullptr ? node->as_table() : nullptr;
+    if (child == nullptr) child = table->insert_or_assign(parts[i], toml::table{}).first->second.as_table();
+    table = child;
+  }
+  table->insert_or_assign(parts.back(), std::forward<T>(value));
+}
+
+void Settings::set_int(std::string_view path, int64_t value) { assign(path, value); }
+void Settings::set_number(std::string_view path, double value) { assign(path, value); }
+void Settings::set_bool(std::string_view path, bool value) { assign(path, value); }
+void Settings::set_string(std::string_view path, std::string_view value) { assign(path, std::string(value)); }
+
+bool Settings::save() {
+  if (!writable_) return false;
+  std::ostringstream out;
+  out << table_ << '\n';
+  const std::string error = write_file_atomically(path_, out.str());
+  if (!error.empty()) {
+    if (!save_failing_) warn("settings " + path_.string() + " could not be saved (" + error + "); keeping them in memory");
+    save_failing_ = true;
+    return false;
+  }
+  if (save_failing_) info("settings " + path_.string() + " saved again");
+  save_failing_ = false;
+  return true;
+}
+
+void Settings::warn_once(std::string_view path, const std::string& message) const {
+  if (warned_.find(path) != warned_.end()) return;
+  warned_.emplace(path);
+  warn(message);
+}
+
+void Settings::warn(const std::string& message) const {
+  if (log_ != nullptr) log_->warning(message);
+}
+
+void Settings::info(const std::string& message) const {
+  if (log_ != nullptr) log_->info(message);
+}
+
+}  // namespace engine

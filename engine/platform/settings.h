@@ -1,0 +1,75 @@
+#pragma once
+// The engine's own settings (window, volumes, bindings and the like), kept as a TOML file the
+// player may edit by hand. Values are read by dotted path with a default in hand, so a missing or
+// mistyped entry never stops the game: a value of the wrong type is reported once with its file
+// position and the default is used, while the rest of the file still counts. A file that does not
+// parse at all is moved aside rather than overwritten, so the player's edits survive for fixing,
+// and the next save writes a fresh one. Saves replace the file atomically.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <toml++/toml.h>
+
+namespace engine {
+
+class Log;
+
+class Settings {
+ public:
+  Settings() = default;
+  Settings(const Settings&) = delete;
+  Settings& operator=(const Settings&) = delete;
+
+  // Loads `file` if present (a missing one is silent; its folder is created on the first save).
+  // Returns false when a file existed but could not be used: the settings then start from defaults
+  // and one warning has been logged. A file that cannot be read, or a broken one that could not be
+  // moved aside, is never saved over this session; changes stay in memory. `log` may be null.
+  bool open(const std::filesystem::path& file, Log* log);
+
+  // `path` is a dotted path of table keys ("window.width"). An absent value gives the default
+  // quietly; a value of another type gives the default and one warning per key per session.
+  // get_number accepts integers as well as floats, since "volume = 1" is as natural as "1.0".
+  int64_t get_int(std::string_view path, int64_t default_value) const;
+  double get_number(std::string_view path, double default_value) const;
+  bool get_bool(std::string_view path, bool default_value) const;
+  std::string get_string(std::string_view path, std::string_view default_value) const;
+
+  // Change memory only, creating the tables along the path; save() writes them. A value or table of
+  // another type in the way is replaced. A path with an empty part is refused with a warning.
+  void set_int(std::string_view path, int64_t value);
+  void set_number(std::string_view path, double value);
+  void set_bool(std::string_view path, bool value);
+  void set_string(std::string_view path, std::string_view value);
+
+  // Writes every setting, the player's unknown or mistyped ones included, atomically. A failed save
+  // logs a warning with the OS error (once until a save succeeds again) and keeps memory as it is.
+  bool save();
+
+  // The file given to open(), or empty before it.
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  enum class Load { ok, missing, damaged, unreadable };
+
+  Load load();
+  template <typename T, typename Extract>
+  T read(std::string_view path, T default_value, std::string_view expected, Extract extract) const;
+  template <typename T>
+  void assign(std::string_view path, T&& value);
+  void warn_once(std::string_view path, const std::string& message) const;
+  void warn(const std::string& message) const;
+  void info(const std::string& message) const;
+
+  std::filesystem::path path_;
+  Log* log_ = nullptr;
+  toml::table table_;
+  mutable std::set<std::string, std::less<>> warned_;  // keys already reported this session
+  bool writable_ = false;                               // false before open() and when saving could destroy the player's file
+  bool save_failing_ = false;                           // the last save failed and was already reported
+};
+
+}  // namespace engine
