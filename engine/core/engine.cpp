@@ -60,27 +60,27 @@ GameObject& Engine::create_object(std::string name, GameObject* parent) {
   return new_object(std::move(name), parent);
 }
 
-GameObject& Engine::build(const ObjectSpec& spec, GameObject* parent, const Template* templ,
+GameObject& Engine::build(const ObjectSpec& def, GameObject* parent, const Template* templ,
                           std::vector<std::pair<Behaviour*, const BehaviourSpec*>>& made) {
-  GameObject& o = new_object(spec.name, parent);
+  GameObject& o = new_object(def.name, parent);
   o.template_ = templ;
-  o.active_self_ = spec.active;
+  o.active_self_ = def.active;
   o.refresh_active(parent ? parent->active_in_hierarchy_ : true);
-  o.local_position_ = spec.position;
-  o.local_rotation_ = spec.rotation;
-  o.local_scale_ = spec.scale;
-  o.model = spec.model;
-  o.material = spec.material;
-  o.renderer_enabled = spec.renderer_enabled;
-  if (spec.tag) o.set_tag(*spec.tag);
-  if (spec.body) o.add_rigid_body(*spec.body);
-  for (const ColliderDesc& c : spec.colliders) o.add_collider(c);
-  for (const BehaviourSpec& bs : spec.behaviours) {
+  o.local_position_ = def.position;
+  o.local_rotation_ = def.rotation;
+  o.local_scale_ = def.scale;
+  o.model = def.model;
+  o.material = def.material;
+  o.renderer_enabled = def.renderer_enabled;
+  if (def.tag) o.set_tag(*def.tag);
+  if (def.body) o.add_rigid_body(*def.body);
+  for (const ColliderDesc& c : def.colliders) o.add_collider(c);
+  for (const BehaviourSpec& bs : def.behaviours) {
     Behaviour& b = o.add_component(*bs.type);
     b.enabled_ = bs.enabled;
     made.emplace_back(&b, &bs);
   }
-  for (const ObjectSpec& part : spec.parts) build(part, &o, templ, made);
+  for (const ObjectSpec& part : def.parts) build(part, &o, templ, made);
   return o;
 }
 
@@ -92,8 +92,8 @@ GameObject& Engine::instantiate(const Template& t, const vec3& position, const q
   root.set_position(position);
   root.set_rotation(rotation);
   InstanceContext ctx{&root};
-  for (auto& [b, spec] : made) {
-    for (const FieldApply& apply : spec->fields) apply(*b, ctx);
+  for (auto& [b, def] : made) {
+    for (const FieldApply& apply : def->fields) apply(*b, ctx);
   }
   --building_;
   refresh_subtree(root);
@@ -380,9 +380,9 @@ void Engine::end_of_frame() {
     }
   }
   if (!pending_scene_.empty()) {
-    const SceneSpec* spec = templates_->find_scene(pending_scene_);
+    const SceneSpec* def = templates_->find_scene(pending_scene_);
     pending_scene_.clear();
-    if (spec) switch_scene(*spec);
+    if (def) switch_scene(*def);
   }
 }
 
@@ -476,13 +476,13 @@ void Engine::load_scene(std::string_view name) {
 }
 
 SceneLoad& Engine::load_scene_async(std::string_view name) {
-  const SceneSpec* spec = templates_->find_scene(name);
-  if (!spec) throw std::out_of_range("unknown scene \"" + std::string(name) + "\"");
+  const SceneSpec* def = templates_->find_scene(name);
+  if (!def) throw std::out_of_range("unknown scene \"" + std::string(name) + "\"");
   scene_load_ = std::make_unique<SceneLoad>();
   scene_load_->scene = std::string(name);
   load_jobs_.clear();
   load_jobs_done_ = 0;
-  for (const ScenePreparer& p : preparers_) p(*spec, load_jobs_);
+  for (const ScenePreparer& p : preparers_) p(*def, load_jobs_);
   return *scene_load_;
 }
 

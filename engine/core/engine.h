@@ -142,7 +142,7 @@ class Engine {
   };
 
   GameObject& new_object(std::string name, GameObject* parent);
-  GameObject& build(const ObjectSpec& spec, GameObject* parent, const Template* templ,
+  GameObject& build(const ObjectSpec& def, GameObject* parent, const Template* templ,
                     std::vector<std::pair<Behaviour*, const BehaviourSpec*>>& made);
   void attach_behaviour(Behaviour& b);
   void refresh_live(Behaviour& b);

@@ -264,36 +264,36 @@ struct Reader {
   const BehaviourRegistry& registry;
   LoadContext& ctx;
 
-  void object(const toml::table& t, ObjectSpec& spec) {
+  void object(const toml::table& t, ObjectSpec& def) {
     for (const Entry& e : in_file_order(t)) {
       const std::string_view k = e.name();
       const toml::node& v = *e.node;
-      if (k == "tag") spec.tag = Tag::of(read<std::string>(v, k, ctx));
-      else if (k == "model") spec.model = read<std::string>(v, k, ctx);
-      else if (k == "material") spec.material = read<int>(v, k, ctx);
-      else if (k == "renderer") spec.renderer_enabled = read<bool>(v, k, ctx);
-      else if (k == "active") spec.active = read<bool>(v, k, ctx);
-      else if (k == "position") spec.position = read<vec3>(v, k, ctx);
-      else if (k == "rotation") spec.rotation = euler(read<vec3>(v, k, ctx));
-      else if (k == "scale") spec.scale = read_scale(v, ctx);
-      else if (k == "colliders") spec.colliders = read_colliders(v, ctx);
-      else if (k == "body") spec.body = read_body(v, ctx);
-      else if (k == "parts") parts(v, spec);
+      if (k == "tag") def.tag = Tag::of(read<std::string>(v, k, ctx));
+      else if (k == "model") def.model = read<std::string>(v, k, ctx);
+      else if (k == "material") def.material = read<int>(v, k, ctx);
+      else if (k == "renderer") def.renderer_enabled = read<bool>(v, k, ctx);
+      else if (k == "active") def.active = read<bool>(v, k, ctx);
+      else if (k == "position") def.position = read<vec3>(v, k, ctx);
+      else if (k == "rotation") def.rotation = euler(read<vec3>(v, k, ctx));
+      else if (k == "scale") def.scale = read_scale(v, ctx);
+      else if (k == "colliders") def.colliders = read_colliders(v, ctx);
+      else if (k == "body") def.body = read_body(v, ctx);
+      else if (k == "parts") parts(v, def);
       else {
         BehaviourTable b = read_behaviour(e, registry, ctx);
-        spec.behaviours.push_back({b.type, b.enabled.value_or(true), std::move(b.fields)});
+        def.behaviours.push_back({b.type, b.enabled.value_or(true), std::move(b.fields)});
       }
     }
   }
 
-  void parts(const toml::node& v, ObjectSpec& spec) {
+  void parts(const toml::node& v, ObjectSpec& def) {
     for (const Entry& p : in_file_order(table_at(ctx, v, "parts"))) {
       if (p.name().empty() || p.name().find('/') != std::string_view::npos)
         fail_at(ctx, p.key->source(), "part name " + in_quotes(p.name()) + " must be non-empty and without '/'");
       ObjectSpec part;
       part.name = p.name();
       object(table_at(ctx, *p.node, p.name()), part);
-      spec.parts.push_back(std::move(part));
+      def.parts.push_back(std::move(part));
     }
   }
 };
@@ -312,10 +312,10 @@ void collect_part_paths(const toml::table& t, const std::string& prefix, std::ve
   }
 }
 
-bool spec_has_part(const ObjectSpec& spec, std::string_view path) {
+bool spec_has_part(const ObjectSpec& def, std::string_view path) {
   const size_t slash = path.find('/');
   const std::string_view head = path.substr(0, slash);
-  for (const ObjectSpec& p : spec.parts) {
+  for (const ObjectSpec& p : def.parts) {
     if (p.name != head) continue;
     if (slash == std::string_view::npos || spec_has_part(p, path.substr(slash + 1))) return true;
   }

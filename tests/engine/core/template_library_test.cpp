@@ -58,8 +58,8 @@ std::unique_ptr<T> applied(const std::vector<FieldApply>& fields) {
   return b;
 }
 
-const BehaviourSpec* behaviour_named(const ObjectSpec& spec, const std::string& name) {
-  for (const BehaviourSpec& b : spec.behaviours) {
+const BehaviourSpec* behaviour_named(const ObjectSpec& def, const std::string& name) {
+  for (const BehaviourSpec& b : def.behaviours) {
     if (b.type->name() == name) return &b;
   }
   return nullptr;
