@@ -1,14 +1,9 @@
 #include "engine/platform/key_store.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
-#include <system_error>
-
-#include "engine/core/log.h"
-#include "engine/platform/safe_file.h"
 
 namespace engine {
 namespace {
@@ -50,8 +45,6 @@ std::string printable(std::string_view key) {
   }
   return out;
 }
-
-std::string os_error(int err) { return std::generic_category().message(err); }
 
 std::string serialize(const std::map<std::string, int32_t, std::less<>>& values) {
   std::string out(header_line);
@@ -139,48 +132,17 @@ void KeyStore::end_batch() {
 }
 
 bool KeyStore::open(const std::filesystem::path& dir, Log* log) {
-  path_ = dir / file_name;
-  log_ = log;
   values_.clear();
   dirty_ = false;
-  save_failing_ = false;
   save_count_ = 0;
-  writable_ = true;
-  const Load result = load();
-  if (result == Load::unreadable) writable_ = false;
-  return result == Load::ok || result == Load::missing;
-}
-
-KeyStore::Load KeyStore::load() {
-  if (remove_stale_temp(path_)) info("key store: removed unfinished save " + temp_path_for(path_).string());
-
-  int err = 0;
-  const std::optional<std::string> text = read_whole_file(path_, err);
-  if (!text) {
-    if (err == ENOENT) return Load::missing;
-    warn("key store " + path_.string() + " cannot be read (" + os_error(err) +
-         "); using defaults and not saving this session");
-    return Load::unreadable;
-  }
-
-  std::map<std::string, int32_t, std::less<>> parsed;
-  const std::optional<std::string> problem = parse(*text, parsed);
-  if (!problem) {
+  const fs::path path = dir / file_name;
+  return file_.open(path, log, [&](std::string_view text) -> std::optional<std::string> {
+    std::map<std::string, int32_t, std::less<>> parsed;
+    const std::optional<std::string> problem = parse(text, parsed);
+    if (problem) return "key store " + path.string() + " is damaged (" + *problem + "); starting from defaults";
     values_ = std::move(parsed);
-    return Load::ok;
-  }
-
-  std::string error;
-  const std::optional<fs::path> kept = keep_aside(path_, error);
-  std::string message = "key store " + path_.string() + " is damaged (" + *problem + "); starting from defaults, ";
-  if (kept) {
-    message += "kept as " + kept->string();
-  } else {
-    message += "could not move it aside (" + error + "), so it will not be saved over this session";
-    writable_ = false;
-  }
-  warn(message);
-  return Load::damaged;
+    return std::nullopt;
+  });
 }
 
 int32_t KeyStore::get_int(std::string_view key, int32_t default_value) const {
@@ -193,7 +155,7 @@ bool KeyStore::has_key(std::string_view key) const { return values_.find(key) !=
 bool KeyStore::accept_key(std::string_view key) const {
   const std::string_view problem = key_problem(key);
   if (problem.empty()) return true;
-  warn("key store: ignoring write to key '" + printable(key) + "' (" + std::string(problem) + ")");
+  file_.warn("key store: ignoring write to key '" + printable(key) + "' (" + std::string(problem) + ")");
   return false;
 }
 
@@ -234,26 +196,10 @@ void KeyStore::changed() {
 }
 
 bool KeyStore::save() {
-  if (!writable_) return false;
-  const std::string error = write_file_atomically(path_, serialize(values_));
-  if (!error.empty()) {
-    if (!save_failing_) warn("key store " + path_.string() + " could not be saved (" + error + "); keeping values in memory");
-    save_failing_ = true;
-    return false;
-  }
-  if (save_failing_) info("key store " + path_.string() + " saved again");
-  save_failing_ = false;
+  if (!file_.save([this] { return serialize(values_); })) return false;
   dirty_ = false;
   ++save_count_;
   return true;
-}
-
-void KeyStore::warn(const std::string& message) const {
-  if (log_ != nullptr) log_->warning(message);
-}
-
-void KeyStore::info(const std::string& message) const {
-  if (log_ != nullptr) log_->info(message);
 }
 
 }  // namespace engine

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/platform/player_file.h"
+
 namespace engine {
 
 class Log;
@@ -72,27 +74,19 @@ class KeyStore {
   bool in_batch() const { return batch_depth_ > 0; }
 
   // dir/keys.txt, or empty before open().
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return file_.path(); }
   // Successful saves since open(); shown by the debug overlay and used by tests.
   uint64_t save_count() const { return save_count_; }
 
  private:
-  enum class Load { ok, missing, damaged, unreadable };
-
   bool accept_key(std::string_view key) const;
   void changed();
   void end_batch();
-  Load load();
-  void warn(const std::string& message) const;
-  void info(const std::string& message) const;
 
-  std::filesystem::path path_;
-  Log* log_ = nullptr;
+  PlayerFile file_{"key store", "values"};
   std::map<std::string, int32_t, std::less<>> values_;
   int batch_depth_ = 0;
-  bool dirty_ = false;         // memory differs from the file
-  bool writable_ = false;      // false before open() and when saving could destroy player data
-  bool save_failing_ = false;  // the last save failed and was already reported
+  bool dirty_ = false;  // memory differs from the file
   uint64_t save_count_ = 0;
 };
 

@@ -1,22 +1,15 @@
 #include "engine/platform/settings.h"
 
-#include <cerrno>
 #include <charconv>
 #include <optional>
 #include <sstream>
-#include <system_error>
 #include <utility>
 #include <vector>
-
-#include "engine/core/log.h"
-#include "engine/platform/safe_file.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string os_error(int err) { return std::generic_category().message(err); }
 
 // The parts of a dotted path, or none when the path or any part of it is empty.
 std::vector<std::string_view> split_path(std::string_view path) {
@@ -101,46 +94,17 @@ std::string shown(double value) {
 }  // namespace
 
 bool Settings::open(const std::filesystem::path& file, Log* log) {
-  path_ = file;
-  log_ = log;
   table_ = toml::table{};
   warned_.clear();
-  save_failing_ = false;
-  writable_ = true;
-  const Load result = load();
-  if (result == Load::unreadable) writable_ = false;
-  return result == Load::ok || result == Load::missing;
-}
-
-Settings::Load Settings::load() {
-  if (remove_stale_temp(path_)) info("settings: removed unfinished save " + temp_path_for(path_).string());
-
-  int err = 0;
-  const std::optional<std::string> text = read_whole_file(path_, err);
-  if (!text) {
-    if (err == ENOENT) return Load::missing;
-    warn("settings " + path_.string() + " cannot be read (" + os_error(err) +
-         "); using defaults and not saving this session");
-    return Load::unreadable;
-  }
-  try {
-    table_ = toml::parse(*text, path_.string());
-    return Load::ok;
-  } catch (const toml::parse_error& e) {
-    std::string error;
-    const std::optional<fs::path> kept = keep_aside(path_, error);
-    std::string message = "settings " + path_.string() + ":" + std::to_string(e.source().begin.line) + ":" +
-                          std::to_string(e.source().begin.column) + ": " + std::string(e.description()) +
-                          "; using defaults, ";
-    if (kept) {
-      message += "kept as " + kept->string();
-    } else {
-      message += "could not move it aside (" + error + "), so it will not be saved over this session";
-      writable_ = false;
+  return file_.open(file, log, [&](std::string_view text) -> std::optional<std::string> {
+    try {
+      table_ = toml::parse(text, file.string());
+      return std::nullopt;
+    } catch (const toml::parse_error& e) {
+      return "settings " + file.string() + ":" + std::to_string(e.source().begin.line) + ":" +
+             std::to_string(e.source().begin.column) + ": " + std::string(e.description()) + "; using defaults";
     }
-    warn(message);
-    return Load::damaged;
-  }
+  });
 }
 
 template <typename T, typename Extract>
@@ -150,12 +114,12 @@ T Settings::read(std::string_view path, T default_value, std::string_view expect
   if (found.bad_path) {
     warn_once(path, "settings: '" + key + "' is not a valid key path; using " + shown(default_value));
   } else if (found.in_way != nullptr) {
-    warn_once(path, "settings " + where(path_, *found.in_way) + ": " + std::string(found.in_way_path) +
+    warn_once(path, "settings " + where(file_.path(), *found.in_way) + ": " + std::string(found.in_way_path) +
                         " should be a table holding " + key + ", not " + kind_of(*found.in_way) + "; using " +
                         shown(default_value));
   } else if (found.value != nullptr) {
     if (std::optional<T> value = extract(*found.value)) return std::move(*value);
-    warn_once(path, "settings " + where(path_, *found.value) + ": " + key + " should be " + std::string(expected) +
+    warn_once(path, "settings " + where(file_.path(), *found.value) + ": " + key + " should be " + std::string(expected) +
                         ", not " + kind_of(*found.value) + "; using " + shown(default_value));
   }
   return default_value;
@@ -213,32 +177,17 @@ void Settings::set_bool(std::string_view path, bool value) { assign(path, value)
 void Settings::set_string(std::string_view path, std::string_view value) { assign(path, std::string(value)); }
 
 bool Settings::save() {
-  if (!writable_) return false;
-  std::ostringstream out;
-  out << table_ << '\n';
-  const std::string error = write_file_atomically(path_, out.str());
-  if (!error.empty()) {
-    if (!save_failing_) warn("settings " + path_.string() + " could not be saved (" + error + "); keeping them in memory");
-    save_failing_ = true;
-    return false;
-  }
-  if (save_failing_) info("settings " + path_.string() + " saved again");
-  save_failing_ = false;
-  return true;
+  return file_.save([this] {
+    std::ostringstream out;
+    out << table_ << '\n';
+    return out.str();
+  });
 }
 
 void Settings::warn_once(std::string_view path, const std::string& message) const {
   if (warned_.find(path) != warned_.end()) return;
   warned_.emplace(path);
-  warn(message);
-}
-
-void Settings::warn(const std::string& message) const {
-  if (log_ != nullptr) log_->warning(message);
-}
-
-void Settings::info(const std::string& message) const {
-  if (log_ != nullptr) log_->info(message);
+  file_.warn(message);
 }
 
 }  // namespace engine

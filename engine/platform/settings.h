@@ -14,6 +14,8 @@
 #include <string_view>
 #include <toml++/toml.h>
 
+#include "engine/platform/player_file.h"
+
 namespace engine {
 
 class Log;
@@ -50,26 +52,18 @@ class Settings {
   bool save();
 
   // The file given to open(), or empty before it.
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return file_.path(); }
 
  private:
-  enum class Load { ok, missing, damaged, unreadable };
-
-  Load load();
   template <typename T, typename Extract>
   T read(std::string_view path, T default_value, std::string_view expected, Extract extract) const;
   template <typename T>
   void assign(std::string_view path, T&& value);
   void warn_once(std::string_view path, const std::string& message) const;
-  void warn(const std::string& message) const;
-  void info(const std::string& message) const;
 
-  std::filesystem::path path_;
-  Log* log_ = nullptr;
+  PlayerFile file_{"settings", "them"};
   toml::table table_;
   mutable std::set<std::string, std::less<>> warned_;  // keys already reported this session
-  bool writable_ = false;                               // false before open() and when saving could destroy the player's file
-  bool save_failing_ = false;                           // the last save failed and was already reported
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "helpers/smoke.h"
+#include "helpers/temp_dir.h"
 
 namespace {
 namespace fs = std::filesystem;

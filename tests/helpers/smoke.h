@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "helpers/temp_dir.h"
 
 namespace testing_support {
 
@@ -19,18 +20,5 @@ struct SmokeResult {
 
 SmokeResult boot_scene(const std::string& scene, double seconds, unsigned seed = 1);
 std::vector<std::string> content_scene_names();
-
-// A fresh, empty folder under the system's temporary directory, removed by the destructor.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace testing_support

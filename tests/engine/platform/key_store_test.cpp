@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,23 +19,16 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "helpers/files.h"
+#include "helpers/temp_dir.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_bytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing_support::read_bytes;
+using testing_support::write_bytes;
+using testing_support::all_lines;
 
 // Written independently of the store so the tests pin down the file format, not just agree with it.
 std::string with_end_line(std::string_view body, size_t count) {
@@ -47,26 +39,12 @@ std::string with_end_line(std::string_view body, size_t count) {
   return std::string(body) + end;
 }
 
-std::string all_lines(const LogCapture& capture) {
-  std::string out;
-  for (const std::string& line : capture.lines()) out += line + "\n";
-  return out;
-}
-
 class KeyStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "zonefall-keys-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   fs::path file() const { return dir_ / "keys.txt"; }
 
-  fs::path dir_;
+  testing_support::TempDir temp_;
+  const fs::path dir_{temp_.path()};
   Log log_;
 };
 

@@ -1,7 +1,6 @@
 #include "engine/platform/safe_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,22 +10,15 @@
 #include <sstream>
 #include <string>
 
+#include "helpers/files.h"
+#include "helpers/temp_dir.h"
+
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_bytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using testing_support::read_bytes;
+using testing_support::write_bytes;
 
 std::set<std::string> names_in(const fs::path& dir) {
   std::set<std::string> names;
@@ -36,17 +28,8 @@ std::set<std::string> names_in(const fs::path& dir) {
 
 class SafeFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "zonefall-safe-file-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  fs::path dir_;
+  testing_support::TempDir temp_;
+  const fs::path dir_{temp_.path()};
 };
 
 TEST_F(SafeFileTest, WriteCreatesFoldersReplacesWholeFileAndLeavesNoTemp) {

@@ -1,7 +1,6 @@
 #include "engine/platform/settings.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
 #include <cstring>
@@ -14,45 +13,24 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/safe_file.h"
+#include "helpers/files.h"
+#include "helpers/temp_dir.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_bytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string all_lines(const LogCapture& capture) {
-  std::string out;
-  for (const std::string& line : capture.lines()) out += line + "\n";
-  return out;
-}
+using testing_support::read_bytes;
+using testing_support::write_bytes;
+using testing_support::all_lines;
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "zonefall-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   fs::path file() const { return dir_ / "settings.toml"; }
   fs::path kept(int n) const { return dir_ / ("settings.toml.damaged-" + std::to_string(n)); }
 
-  fs::path dir_;
+  testing_support::TempDir temp_;
+  const fs::path dir_{temp_.path()};
   Log log_;
 };
 

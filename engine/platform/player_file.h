@@ -1,0 +1,55 @@
+#pragma once
+// The player's files (key store, settings) differ only in their format. Everything around it is
+// shared and kept here, so both treat the player's data with the same care: a missing file is
+// simply a first run; one that cannot be read is never saved over, since it may well hold good
+// data we just cannot reach; a damaged one is moved aside before anything new is written; and a
+// save that keeps failing warns once, not on every change, until it works again.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Log;
+
+class PlayerFile {
+ public:
+  // Takes a file's whole text into the owner's memory and returns nullopt, or, when the text cannot
+  // be used, the first part of the warning in the format's own words ("key store /x/keys.txt is
+  // damaged (checksum mismatch); starting from defaults"); where the file went is added to it.
+  using Parse = std::function<std::optional<std::string>(std::string_view text)>;
+  using Serialise = std::function<std::string()>;
+
+  // `label` starts every message ("key store"); `held` names what stays in memory when a save
+  // fails ("values", as in "keeping values in memory").
+  PlayerFile(std::string_view label, std::string_view held) : label_(label), held_(held) {}
+
+  // Starts over with `path`: removes a save that never finished, then reads the file and gives its
+  // text to `parse`. Returns false when the file existed but could not be used; one warning has then
+  // been logged, and if the file could not be read, or was damaged and could not be moved aside,
+  // save() refuses for the rest of the session. `log` may be null.
+  bool open(const std::filesystem::path& path, Log* log, const Parse& parse);
+
+  // Replaces the file with what `serialise` returns, which is only asked for when saving is allowed.
+  // Returns false, with the warning rules above, when the file was not written.
+  bool save(const Serialise& serialise);
+
+  // The file given to open(), or empty before it.
+  const std::filesystem::path& path() const { return path_; }
+  // Logging that is quiet without a log.
+  void warn(const std::string& message) const;
+  void info(const std::string& message) const;
+
+ private:
+  std::string label_;
+  std::string held_;
+  std::filesystem::path path_;
+  Log* log_ = nullptr;
+  bool writable_ = false;      // false before open() and when saving could destroy the player's data
+  bool save_failing_ = false;  // the last save failed and was already reported
+};
+
+}  // namespace engine
