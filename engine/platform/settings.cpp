@@ -78,7 +78,13 @@ std::string kind_of(const toml::node& node) {
 std::string where(const fs::path& file, const toml::node& node) {
   const toml::source_position begin = node.source().begin;
   std::string out = file.string();
-  if (begin.line > 0) out += ":" + std::to_string(begin.line) + ":" + std::to_string(begin.column);
+  if (begin.line > 0) {
+    // Appended piece by piece: GCC 12 at -O3 misreads ":" + std::to_string(...) as an overlapping copy.
+    out += ':';
+    out += std::to_string(begin.line);
+    out += ':';
+    out += std::to_string(begin.column);
+  }
   return out;
 }
 
