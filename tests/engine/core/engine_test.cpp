@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "helpers/math_asserts.h"
+
 namespace engine {
 namespace {
 
@@ -144,18 +146,11 @@ class EngineTest : public ::testing::Test {
   Engine engine;
 };
 
-::testing::AssertionResult near(const vec3& got, const vec3& want, float tolerance = 1e-4f) {
-  if (glm::all(glm::lessThanEqual(glm::abs(got - want), vec3(tolerance)))) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << "), want (" << want.x
-                                       << ", " << want.y << ", " << want.z << ")";
-}
+using testing_support::near;
 
+// Transforms compose several rotations, so they are held to a slightly looser tolerance.
 ::testing::AssertionResult same_rotation(const quat& got, const quat& want) {
-  if (std::abs(glm::dot(glm::normalize(got), glm::normalize(want))) > 1.0f - 1e-5f)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (w " << got.w << ", " << got.x << ", " << got.y << ", " << got.z
-                                       << "), want (w " << want.w << ", " << want.x << ", " << want.y << ", " << want.z
-                                       << ")";
+  return testing_support::same_rotation(got, want, 1e-5f);
 }
 
 // --- frame order and time --------------------------------------------------------------------

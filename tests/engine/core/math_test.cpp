@@ -4,22 +4,14 @@
 
 #include <string>
 
+#include "helpers/math_asserts.h"
+
 namespace engine {
 namespace {
 
-::testing::AssertionResult near(const vec3& got, const vec3& want, float tolerance = 1e-4f) {
-  if (glm::all(glm::lessThanEqual(glm::abs(got - want), vec3(tolerance)))) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << "), want (" << want.x
-                                       << ", " << want.y << ", " << want.z << ")";
-}
+using testing_support::near;
 
-::testing::AssertionResult same_rotation(const quat& got, const quat& want) {
-  if (std::abs(glm::dot(glm::normalize(got), glm::normalize(want))) > 1.0f - 1e-6f)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (w " << got.w << ", " << got.x << ", " << got.y << ", " << got.z
-                                       << "), want (w " << want.w << ", " << want.x << ", " << want.y << ", " << want.z
-                                       << ")";
-}
+using testing_support::same_rotation;
 
 // Each angle compared on the circle, so 359.99 and 0 agree.
 ::testing::AssertionResult same_angles(const vec3& got, const vec3& want, float tolerance = 1e-3f) {

@@ -10,6 +10,8 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
 
+#include "helpers/math_asserts.h"
+
 namespace engine {
 namespace {
 
@@ -71,11 +73,7 @@ struct World {
   static Events& events(GameObject& o) { return o.get_component<Contacts>()->events; }
 };
 
-::testing::AssertionResult near(const vec3& got, const vec3& want, float tolerance = 1e-4f) {
-  if (glm::all(glm::lessThanEqual(glm::abs(got - want), vec3(tolerance)))) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "got (" << got.x << ", " << got.y << ", " << got.z << "), want (" << want.x
-                                       << ", " << want.y << ", " << want.z << ")";
-}
+using testing_support::near;
 
 // --- contacts ------------------------------------------------------------------------------------
 
