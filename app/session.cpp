@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "engine/core/content_error.h"
+#include "engine/platform/engine_behaviours.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/window.h"
 #include "engine/render/debug_view.h"
@@ -60,6 +61,7 @@ int Session::boot(std::ostream& err) {
 
   engine_.random().reseed(options_.seed);
   engine_.visual_random().reseed(options_.seed ^ 0x9e3779b97f4a7c15ull);
+  engine::register_engine_behaviours(engine_.registry());
   game::register_behaviours(engine_.registry());
 
   const std::string content = find_content_dir(options_.content_dir);

@@ -1,12 +1,21 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "engine/core/lookups.h"
 
 
 namespace engine {
+
+namespace detail {
+size_t next_service_index() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+}  // namespace detail
+
 
 Engine::Engine()
     : templates_(std::make_unique<TemplateLibrary>()), physics_(std::make_unique<PhysicsWorld>()) {

@@ -74,6 +74,12 @@ class Engine {
   TemplateLibrary& templates() { return *templates_; }
   void set_store(KeyStore* store) { store_ = store; }
   KeyStore& store();  // throws std::logic_error when no store was set
+  // Services owned by the platform (audio, input, the screen, the GUI), at most one per type, found
+  // in constant time. Null when the run has none of that kind.
+  template <class T>
+  void set_service(T* service);
+  template <class T>
+  T* service() const;
 
   // --- objects -------------------------------------------------------------------------------
   GameObject& create_object(std::string name = {}, GameObject* parent = nullptr);
@@ -169,6 +175,7 @@ class Engine {
   std::unique_ptr<PhysicsWorld> physics_;
   Scheduler scheduler_;
   KeyStore* store_ = nullptr;
+  std::vector<void*> services_;
 
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_slots_;
@@ -193,6 +200,28 @@ class Engine {
   std::vector<ScenePreparer> preparers_;
   bool quit_requested_ = false;
 };
+
+namespace detail {
+size_t next_service_index();
+template <class T>
+size_t service_index() {
+  static const size_t index = next_service_index();
+  return index;
+}
+}  // namespace detail
+
+template <class T>
+void Engine::set_service(T* service) {
+  const size_t i = detail::service_index<T>();
+  if (services_.size() <= i) services_.resize(i + 1, nullptr);
+  services_[i] = service;
+}
+
+template <class T>
+T* Engine::service() const {
+  const size_t i = detail::service_index<T>();
+  return i < services_.size() ? static_cast<T*>(services_[i]) : nullptr;
+}
 
 template <class T>
 T* Engine::find_object_of_type() const {

@@ -94,6 +94,9 @@ class TemplateLibrary {
   // The same from text, for tests. `file` is the name errors report.
   void load_templates_text(std::string_view text, const std::string& file, const BehaviourRegistry& registry);
   void load_scene_text(std::string_view text, const std::string& file, const BehaviourRegistry& registry);
+  // The names of one kind of asset ("sound", "model", ...), so references to them are checked when
+  // templates resolve. Kinds never declared are not checked.
+  void declare_assets(const std::string& kind, const std::vector<std::string>& names);
   // Checks references collected since the last call (missing templates). Throws ContentError.
   void resolve();
 

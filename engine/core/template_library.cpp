@@ -5,9 +5,11 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/asset_ref.h"
 #include "engine/core/game_object.h"
 #include "engine/core/load_context.h"
 #include "engine/core/lookups.h"
@@ -32,6 +34,11 @@ struct TemplateLibrary::Impl {
     std::string name;
     Where where;
   };
+  struct PendingAsset {
+    std::string kind;
+    std::string name;
+    Where where;
+  };
   struct PendingPart {
     const SceneObject* object;
     std::string path;
@@ -47,14 +54,19 @@ struct TemplateLibrary::Impl {
   std::vector<PendingRef> pending_refs;
   std::vector<PendingSceneTemplate> pending_scene_templates;
   std::vector<PendingPart> pending_parts;
+  std::vector<PendingAsset> pending_assets;
+  std::map<std::string, std::set<std::string, std::less<>>, std::less<>> declared_assets;
 
   // A file either loads whole or leaves nothing behind, so a failed load cannot leave checks
   // pointing into objects that were thrown away.
   struct Mark {
-    size_t refs, scene_templates, parts;
+    size_t refs, scene_templates, parts, assets;
   };
-  Mark mark() const { return {pending_refs.size(), pending_scene_templates.size(), pending_parts.size()}; }
+  Mark mark() const {
+    return {pending_refs.size(), pending_scene_templates.size(), pending_parts.size(), pending_assets.size()};
+  }
   void rollback(const Mark& m) {
+    pending_assets.resize(m.assets);
     pending_refs.resize(m.refs);
     pending_scene_templates.resize(m.scene_templates);
     pending_parts.resize(m.parts);
@@ -269,7 +281,10 @@ struct Reader {
       const std::string_view k = e.name();
       const toml::node& v = *e.node;
       if (k == "tag") def.tag = Tag::of(read<std::string>(v, k, ctx));
-      else if (k == "model") def.model = read<std::string>(v, k, ctx);
+      else if (k == "model") {
+        def.model = read<std::string>(v, k, ctx);
+        if (!def.model.empty()) detail::note_asset_ref("model", def.model, v, ctx);
+      }
       else if (k == "material") def.material = read<int>(v, k, ctx);
       else if (k == "renderer") def.renderer_enabled = read<bool>(v, k, ctx);
       else if (k == "active") def.active = read<bool>(v, k, ctx);
@@ -396,6 +411,11 @@ const TemplateRefSlot* bind_template_ref(const toml::node& value, LoadContext& c
   TemplateRefSlot& slot = ctx.library->slots.emplace_back(TemplateRefSlot{name, nullptr});
   ctx.library->pending_refs.push_back({&slot, where_of(ctx, value.source())});
   return &slot;
+}
+
+void note_asset_ref(const char* kind, const std::string& name, const toml::node& value, LoadContext& ctx) {
+  if (!ctx.library) return;
+  ctx.library->pending_assets.push_back({kind, name, where_of(ctx, value.source())});
 }
 
 void check_part_ref(const toml::node& value, const std::string& path, LoadContext& ctx) {
@@ -555,9 +575,15 @@ void TemplateLibrary::resolve() {
     if (p.object->templ) fail(p.where, what + " in template " + in_quotes(p.object->templ->name));
     fail(p.where, what + " (an object without a template has no parts)");
   }
+  for (const auto& a : im.pending_assets) {
+    auto kind = im.declared_assets.find(a.kind);
+    if (kind == im.declared_assets.end()) continue;  // that module's names are not known here
+    if (!kind->second.contains(a.name)) fail(a.where, "unknown " + a.kind + " " + in_quotes(a.name));
+  }
   im.pending_refs.clear();
   im.pending_scene_templates.clear();
   im.pending_parts.clear();
+  im.pending_assets.clear();
 }
 
 void TemplateLibrary::load_content(const std::string& dir, const BehaviourRegistry& registry) {
@@ -595,6 +621,11 @@ void TemplateLibrary::load_content(const std::string& dir, const BehaviourRegist
     load_scene_text(text, display, registry);
   }
   resolve();
+}
+
+void TemplateLibrary::declare_assets(const std::string& kind, const std::vector<std::string>& names) {
+  auto& set = impl_->declared_assets[kind];
+  set.insert(names.begin(), names.end());
 }
 
 const Template* TemplateLibrary::find(std::string_view name) const {

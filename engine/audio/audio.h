@@ -1,0 +1,96 @@
+#pragma once
+// Sound: the Audio service plays synthesized clips on a back end (SDL_mixer, or a silent one used
+// headless and whenever no audio device opens). An AudioSource on a scene object holds a clip and
+// plays it, once or looping; a positional one-shot outlives the object that asked for it. A global
+// pause holds everything that plays (the game pauses its sound with its time).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/asset_ref.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/behaviour_type.h"
+
+namespace engine {
+
+class Engine;
+class Log;
+class SoundBank;
+
+struct SoundKind {
+  static constexpr const char* kind = "sound";
+};
+using SoundRef = AssetRef<SoundKind>;  // content/sounds/*.toml: effects and music
+
+// One playing sound; 0 is "none".
+using VoiceId = uint32_t;
+
+class AudioBackend;
+
+class Audio {
+ public:
+  // A silent service until open() picks a back end.
+  Audio();
+  ~Audio();
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+  // Opens SDL_mixer unless `silent`; when no device opens, logs one line and stays silent.
+  void open(bool silent, Log* log);
+  bool silent() const;
+  void set_bank(const SoundBank* bank) { bank_ = bank; }
+  const SoundBank* bank() const { return bank_; }
+
+  VoiceId play(SoundRef clip, float volume = 1.0f, bool loop = false, float pan = 0.0f);
+  void stop(VoiceId voice);
+  bool is_playing(VoiceId voice) const;
+  void set_volume(VoiceId voice, float volume);
+  void stop_all();
+
+  // The global pause (the listener): holds every voice where it is; new sounds wait too.
+  void set_paused(bool paused);
+  bool paused() const { return paused_; }
+  void set_master_volume(float v);
+  float master_volume() const { return master_volume_; }
+
+  // Called once a frame by the platform with the real frame time (the silent back end ends
+  // non-looping voices when their clip's length has passed).
+  void update(double real_delta);
+
+  // Every clip asked for, in order (for tests and the log); off unless `record` is set.
+  bool record = false;
+  std::vector<SoundRef> played;
+
+ private:
+  std::unique_ptr<AudioBackend> backend_;
+  const SoundBank* bank_ = nullptr;
+  bool paused_ = false;
+  float master_volume_ = 1.0f;
+};
+
+class AudioSource : public Behaviour {
+ public:
+  SoundRef clip;
+  bool loop = false;
+  float volume = 1.0f;
+  bool play_on_awake = false;
+
+  static void describe(Describe<AudioSource>& d);
+  void start() override;
+  void on_disable() override;
+  void on_destroy() override;
+
+  void play();  // restarts `clip`
+  void stop();
+  bool is_playing() const;
+  // Plays `sound` over whatever else this source plays; it ends on its own.
+  void play_one_shot(SoundRef sound, float volume_scale = 1.0f);
+  // A one-shot at a world position (panned by x); it plays on after the asking object is gone.
+  static void play_clip_at_point(Engine& engine, SoundRef sound, const vec3& position, float volume = 1.0f);
+
+ private:
+  VoiceId voice_ = 0;
+};
+
+}  // namespace engine

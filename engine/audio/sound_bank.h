@@ -1,0 +1,50 @@
+#pragma once
+// Every sound the game has, synthesized from parameters in content/sounds/*.toml: effects from an
+// sfxr-style synth (waveform, envelope, pitch slide, vibrato, noise) and music from a small pattern
+// sequencer (voices, tempo, loop). Synthesis happens once, off the frame loop.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio.h"
+
+namespace engine {
+
+class Log;
+
+// Mono 16-bit samples at kSampleRate.
+struct Clip {
+  std::string name;
+  std::vector<int16_t> samples;
+  bool music = false;
+  double seconds() const;
+};
+
+class SoundBank {
+ public:
+  static constexpr int kSampleRate = 44100;
+  SoundBank();
+  ~SoundBank();
+
+  // Reads the definitions (throws ContentError naming file, line and column). Nothing is
+  // synthesized yet.
+  void load_dir(const std::string& dir);
+  void load_text(std::string_view text, const std::string& file);
+  std::vector<std::string> names() const;
+
+  // Synthesizes every clip not made yet, on worker threads; returns at once. wait() blocks until
+  // all are made. A clip asked for before it is made is made at once on the asking thread.
+  void synthesize_async();
+  void wait();
+  const Clip* clip(SoundRef ref) const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

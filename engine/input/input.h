@@ -1,0 +1,125 @@
+#pragma once
+// What the player did this frame: keys that went down or up, touches with their phases (fingers,
+// and the mouse as one touch), the floating joystick's axes, and named actions bound to keys and
+// controller buttons. The platform feeds it SDL events in step 1 of the frame; tests and replays
+// feed it through the same press/touch calls. Positions are view pixels, origin top-left.
+
+#include <SDL_scancode.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/tag.h"
+#include "engine/platform/screen.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Settings;
+
+using Key = SDL_Scancode;
+
+enum class TouchPhase { began, moved, stationary, ended, canceled };
+
+struct Touch {
+  int id = 0;            // the mouse is kMouseTouch; keys and sticks give kVirtualTouch
+  vec2 position{0.0f};   // view pixels, origin top-left
+  vec2 delta{0.0f};      // since last frame
+  TouchPhase phase = TouchPhase::began;
+};
+
+// A joystick that appears where a finger first presses in the left half of the view and reports the
+// drag from there as two axes in -1..1 (full deflection at `radius`). Arrow keys, WASD and a game
+// controller's left stick drive the same axes.
+struct JoystickState {
+  float horizontal = 0.0f;
+  float vertical = 0.0f;      // up is positive
+  bool held = false;          // a finger, key or stick is driving it
+  bool by_touch = false;      // a finger: draw the base and knob
+  vec2 base{0.0f};            // view pixels, where the finger went down
+  vec2 knob{0.0f};
+  float radius = 90.0f;       // view pixels (scaled with the view's height)
+};
+
+class Input {
+ public:
+  static constexpr int kMouseTouch = -1;
+  static constexpr int kVirtualTouch = -2;
+
+  Input();
+
+  // Frame edges: call once before feeding this frame's events. Ends touches that ended last frame,
+  // clears key edges, turns moved touches stationary.
+  void begin_frame();
+  // An SDL event (keys, mouse, fingers, controllers, device hot-plug); other events are ignored.
+  void handle_event(const SDL_Event& event, const Screen& screen);
+  void set_screen(const Screen& screen) { screen_ = screen; }
+  const Screen& screen() const { return screen_; }
+
+  // Keys.
+  bool key_down(Key key) const;  // went down this frame
+  bool key_up(Key key) const;    // went up this frame
+  bool key_held(Key key) const;
+  // Direct feed (tests, replays, the autopilot).
+  void press_key(Key key);
+  void release_key(Key key);
+
+  // Touches, in the order they began; ended ones stay for the frame in which they ended.
+  const std::vector<Touch>& touches() const { return touches_; }
+  // Fingers and mouse buttons held, plus one while the joystick is driven by keys or a stick.
+  int touch_count() const;
+  void touch_begin(int id, vec2 position);
+  void touch_move(int id, vec2 position);
+  void touch_end(int id, vec2 position);
+
+  // The floating joystick.
+  const JoystickState& joystick() const { return joystick_; }
+  void set_joystick_radius(float pixels_at_720) { joystick_radius_720_ = pixels_at_720; }
+  // The stick's axes set directly (a controller stick, the autopilot), -1..1, 0 when released.
+  void set_stick(float horizontal, float vertical);
+
+  // Actions: names bound to keys and controller buttons ("fire" = left Ctrl, pad A).
+  void bind_key(std::string_view action, Key key);
+  void bind_button(std::string_view action, int controller_button);  // SDL_GameControllerButton
+  void clear_bindings();
+  // Reads [bindings] from the settings (action = ["Left Ctrl", "pad:a"]); unknown names are logged.
+  void load_bindings(const Settings& settings, class Log* log);
+  bool action_down(Tag action) const;
+  bool action_up(Tag action) const;
+  bool action_held(Tag action) const;
+  // Presses an action directly (on-screen buttons use this so a key and a touch behave alike).
+  void press_action(Tag action);
+  void release_action(Tag action);
+
+  // Key names as SDL knows them ("Left Ctrl", "Escape", "W"); SDL_SCANCODE_UNKNOWN when unknown.
+  static Key key_from_name(std::string_view name);
+
+ private:
+  void refresh_joystick();
+  struct ActionState {
+    Tag action;
+    int held = 0;  // sources holding it
+    bool down = false, up = false;
+  };
+  ActionState& action_state(Tag action);
+  const ActionState* find_action(Tag action) const;
+
+  Screen screen_;
+  bool held_[SDL_NUM_SCANCODES] = {};
+  bool down_[SDL_NUM_SCANCODES] = {};
+  bool up_[SDL_NUM_SCANCODES] = {};
+  std::vector<Key> changed_;  // keys whose edges to clear
+  std::vector<Touch> touches_;
+  JoystickState joystick_;
+  float joystick_radius_720_ = 90.0f;
+  int joystick_finger_ = -100;  // none
+  vec2 stick_{0.0f};
+  std::vector<std::pair<Key, Tag>> key_bindings_;
+  std::vector<std::pair<int, Tag>> button_bindings_;
+  std::vector<ActionState> actions_;
+};
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// A particle emitter on a scene object: sparks, smoke, engine trails, dust. Particles live in world
+// space once emitted, so a moving emitter leaves a trail. Randomness comes from the visual stream,
+// so particles never change the game. `rate` is the emission rate (particles per second) and may be
+// changed at any time (0 stops the flow; live particles finish their lives).
+
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/behaviour_type.h"
+#include "engine/render/color.h"
+
+namespace engine {
+
+struct Particle {
+  vec3 position{0.0f};
+  vec3 velocity{0.0f};
+  float age = 0.0f;
+  float life = 1.0f;
+  float size = 0.2f;
+};
+
+class ParticleEmitter : public Behaviour {
+ public:
+  float rate = 20.0f;          // particles per second while emitting
+  int burst = 0;               // emitted at once when the emitter starts
+  float lifetime = 0.8f;       // seconds, each particle
+  float lifetime_jitter = 0.3f;  // fraction of lifetime, random either way
+  float speed = 3.0f;          // world units per second
+  float speed_jitter = 0.5f;   // fraction of speed
+  float spread = 25.0f;        // degrees either side of the emitter's direction
+  vec3 direction{-1, 0, 0};    // in the emitter's own frame
+  float size_start = 0.3f;     // world units
+  float size_end = 0.05f;
+  Color color_start{1.0f, 0.85f, 0.4f, 1.0f};
+  Color color_end{0.8f, 0.2f, 0.05f, 0.0f};
+  vec3 gravity{0.0f};          // world units per second squared
+  float drag = 0.0f;           // fraction of velocity lost per second
+  bool additive = true;        // glowing (added light) or smoke (blended)
+  bool emitting = true;
+  int max_particles = 256;
+
+  static void describe(Describe<ParticleEmitter>& d);
+  void start() override;
+  void update() override;
+  void emit(int count);
+  const std::vector<Particle>& particles() const { return particles_; }
+
+ private:
+  std::vector<Particle> particles_;
+  float carry_ = 0.0f;  // fractional particle owed from the last frame
+};
+
+// A parallax star field for space: layers of stars drifting left at their own speeds, drawn behind
+// the world. It has no effect on play.
+class StarField : public Behaviour {
+ public:
+  int stars = 160;
+  int layers = 3;
+  float speed = 2.0f;  // world units per second of the nearest layer
+  Color color{0.85f, 0.9f, 1.0f, 1.0f};
+  static void describe(Describe<StarField>& d);
+  void update() override;
+  float scroll() const { return scroll_; }
+
+ private:
+  float scroll_ = 0.0f;
+};
+
+}  // namespace engine

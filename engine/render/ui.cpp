@@ -1,0 +1,140 @@
+#include "engine/render/ui.h"
+
+#include <array>
+#include <utility>
+
+#include "engine/core/content_error.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/platform/screen.h"
+
+namespace engine {
+
+namespace {
+template <class E, size_t N>
+E parse_name(const toml::node& n, LoadContext& ctx, const std::array<std::pair<const char*, E>, N>& names,
+             const char* type_name) {
+  if (!n.is_string()) wrong_type(ctx, n, type_name);
+  const std::string& s = n.as_string()->get();
+  for (const auto& [name, value] : names) {
+    if (s == name) return value;
+  }
+  content_fail(ctx, n, "unknown value \"" + s + "\"; expected " + type_name);
+}
+}  // namespace
+
+Anchor FieldCodec<Anchor>::parse(const toml::node& n, LoadContext& ctx) {
+  static constexpr std::array<std::pair<const char*, Anchor>, 9> names{{
+      {"top-left", Anchor::top_left}, {"top", Anchor::top}, {"top-right", Anchor::top_right},
+      {"left", Anchor::left}, {"center", Anchor::center}, {"right", Anchor::right},
+      {"bottom-left", Anchor::bottom_left}, {"bottom", Anchor::bottom}, {"bottom-right", Anchor::bottom_right}}};
+  return parse_name(n, ctx, names, type_name);
+}
+
+TextAlign FieldCodec<TextAlign>::parse(const toml::node& n, LoadContext& ctx) {
+  static constexpr std::array<std::pair<const char*, TextAlign>, 9> names{{
+      {"upper-left", TextAlign::upper_left}, {"upper-center", TextAlign::upper_center},
+      {"upper-right", TextAlign::upper_right}, {"middle-left", TextAlign::middle_left},
+      {"middle-center", TextAlign::middle_center}, {"middle-right", TextAlign::middle_right},
+      {"lower-left", TextAlign::lower_left}, {"lower-center", TextAlign::lower_center},
+      {"lower-right", TextAlign::lower_right}}};
+  return parse_name(n, ctx, names, type_name);
+}
+
+Rect UiElement::rect(const Screen& screen) const {
+  const float k = screen.ui_scale();
+  const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+  const int a = static_cast<int>(anchor);
+  const float ax = static_cast<float>(a % 3) * 0.5f * w;
+  const float ay = static_cast<float>(a / 3) * 0.5f * h;
+  const float sw = size.x * k, sh = size.y * k;
+  return {ax + offset.x * k - pivot.x * sw, ay + offset.y * k - pivot.y * sh, sw, sh};
+}
+
+void UiImage::describe(Describe<UiImage>& d) {
+  d.field("anchor", &UiImage::anchor);
+  d.field("offset", &UiImage::offset);
+  d.field("size", &UiImage::size);
+  d.field("pivot", &UiImage::pivot);
+  d.field("layer", &UiImage::layer);
+  d.field("sprite", &UiImage::sprite);
+  d.field("color", &UiImage::color);
+  d.field("fill_amount", &UiImage::fill_amount);
+}
+
+void UiLabel::describe(Describe<UiLabel>& d) {
+  d.field("anchor", &UiLabel::anchor);
+  d.field("offset", &UiLabel::offset);
+  d.field("size", &UiLabel::size);
+  d.field("pivot", &UiLabel::pivot);
+  d.field("layer", &UiLabel::layer);
+  d.field("text", &UiLabel::text);
+  d.field("font_size", &UiLabel::font_size);
+  d.field("color", &UiLabel::color);
+  d.field("align", &UiLabel::align);
+  d.field("bold", &UiLabel::bold);
+  d.field("shadow", &UiLabel::shadow);
+}
+
+void UiButton::describe(Describe<UiButton>& d) {
+  d.field("anchor", &UiButton::anchor);
+  d.field("offset", &UiButton::offset);
+  d.field("size", &UiButton::size);
+  d.field("pivot", &UiButton::pivot);
+  d.field("layer", &UiButton::layer);
+  d.field("sprite", &UiButton::sprite);
+  d.field("color", &UiButton::color);
+  d.field("target", &UiButton::target);
+  d.field("press", &UiButton::press);
+  d.field("release", &UiButton::release);
+  d.field("action", &UiButton::action);
+  d.field("caption", &UiButton::caption);
+  d.field("font_size", &UiButton::font_size);
+}
+
+void UiButton::invoke(const std::string& method) {
+  if (method.empty()) return;
+  GameObject* target_object = target.empty() ? &game_object() : engine().find(target);
+  if (!target_object) {
+    log().warning("UiButton " + game_object().name() + ": no object \"" + target + "\"");
+    return;
+  }
+  for (const auto& b : target_object->behaviours()) {
+    if (b->destroyed()) continue;
+    const int i = b->type().method_index(method);
+    if (i < 0) continue;
+    (b.get()->*(b->type().methods()[static_cast<size_t>(i)].method))();
+    return;
+  }
+  log().warning("UiButton " + game_object().name() + ": \"" + target_object->name() + "\" has no operation \"" +
+                method + "\"");
+}
+
+void UiButton::update() {
+  const Input* input = engine().service<Input>();
+  if (!input) return;
+  const Rect r = rect(input->screen());
+  bool now_held = false;
+  for (const Touch& t : input->touches()) {
+    if (finger_ == -100 || t.id != finger_) {
+      if (t.phase == TouchPhase::began && r.contains(t.position.x, t.position.y)) {
+        finger_ = t.id;
+        now_held = true;
+      }
+      continue;
+    }
+    now_held = t.phase != TouchPhase::ended && t.phase != TouchPhase::canceled;
+  }
+  if (!action.empty()) {
+    if (action_tag_.empty()) action_tag_ = Tag::of(action);
+    if (input->action_held(action_tag_)) now_held = true;
+  }
+  if (now_held && !held_) invoke(press);
+  if (!now_held && held_) {
+    invoke(release);
+    finger_ = -100;
+  }
+  held_ = now_held;
+}
+
+}  // namespace engine
