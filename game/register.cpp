@@ -8,6 +8,14 @@ namespace game {
 void register_behaviours(engine::BehaviourRegistry& registry) {
   registry.add<DemoDrift>("DemoDrift");
   registry.add<DemoSpawner>("DemoSpawner");
+  register_state(registry);
+  register_menu(registry);
+  register_play(registry);
+  register_player(registry);
+  register_weapons(registry);
+  register_levels(registry);
+  register_enemies(registry);
+  register_bosses(registry);
 }
 
 }  // namespace game

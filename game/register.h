@@ -1,10 +1,22 @@
 #pragma once
-// Every behaviour class of the game, registered under the name templates use.
+// Every behaviour the game's content may name, registered under its name. Each subsystem registers
+// its own in its folder's register_<subsystem>.cpp.
 
 namespace engine {
 class BehaviourRegistry;
 }
 
 namespace game {
+
 void register_behaviours(engine::BehaviourRegistry& registry);
-}
+
+void register_state(engine::BehaviourRegistry& registry);
+void register_menu(engine::BehaviourRegistry& registry);
+void register_play(engine::BehaviourRegistry& registry);
+void register_player(engine::BehaviourRegistry& registry);
+void register_weapons(engine::BehaviourRegistry& registry);
+void register_levels(engine::BehaviourRegistry& registry);
+void register_enemies(engine::BehaviourRegistry& registry);
+void register_bosses(engine::BehaviourRegistry& registry);
+
+}  // namespace game
