@@ -1,34 +1,118 @@
 #include "engine/audio/audio.h"
 
+#include <algorithm>
+
+#include "engine/audio/audio_backend.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/core/engine.h"
 
 namespace engine {
 
-class AudioBackend {
- public:
-  virtual ~AudioBackend() = default;
-};
+namespace {
+// World units from the middle of the view at which a positional sound is fully on one side. The play
+// area spans about 28 units, so its edges pan to about 0.7 and never go quiet in one ear.
+constexpr float kPanWidth = 20.0f;
+}  // namespace
 
-Audio::Audio() = default;
+Audio::Audio() : backend_(make_silent_backend()) {}
+
 Audio::~Audio() = default;
 
-void Audio::open(bool, Log*) {}
-bool Audio::silent() const { return true; }
-
-VoiceId Audio::play(SoundRef clip, float, bool, float) {
-  if (!clip) return 0;
-  if (record) played.push_back(clip);
-  return 0;
+void Audio::open(bool silent, Log* log) {
+  log_ = log;
+  stop_all();
+  backend_.reset();
+  if (!silent) {
+    std::string error;
+    backend_ = open_mixer_backend(kMaxVoices, error);
+    if (!backend_ && log) log->warning("audio: " + error + "; the game runs on silent");
+  }
+  if (!backend_) backend_ = make_silent_backend();
+  backend_->set_paused(paused_);
 }
 
-void Audio::stop(VoiceId) {}
-bool Audio::is_playing(VoiceId) const { return false; }
-void Audio::set_volume(VoiceId, float) {}
-void Audio::stop_all() {}
-void Audio::set_paused(bool paused) { paused_ = paused; }
-void Audio::set_master_volume(float v) { master_volume_ = v; }
-void Audio::update(double) {}
+bool Audio::silent() const { return backend_->silent(); }
+
+void Audio::set_bank(const SoundBank* bank) {
+  if (bank == bank_) return;
+  stop_all();
+  backend_->forget_clips();
+  bank_ = bank;
+}
+
+VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
+  if (!clip) return 0;
+  if (record) played.push_back(clip);
+  if (!bank_) return 0;
+  const Clip* c = bank_->clip(clip);
+  if (!c) {
+    if (log_ && std::find(unknown_.begin(), unknown_.end(), clip.name()) == unknown_.end()) {
+      unknown_.push_back(clip.name());
+      log_->warning("audio: no sound named \"" + clip.name() + "\"");
+    }
+    return 0;
+  }
+  if (c->samples.empty()) return 0;
+  forget_ended();
+  if (static_cast<int>(voices_.size()) >= kMaxVoices) {
+    auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
+    if (oldest == voices_.end()) return 0;
+    backend_->stop(oldest->id);
+    voices_.erase(oldest);
+  }
+  const VoiceId id = next_voice_++;
+  const float v = std::clamp(volume, 0.0f, 1.0f);
+  if (!backend_->start(id, *c, v * master_volume_, std::clamp(pan, -1.0f, 1.0f), loop)) return 0;
+  voices_.push_back({id, v, loop});
+  return id;
+}
+
+void Audio::stop(VoiceId voice) {
+  if (!voice) return;
+  auto it = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+  if (it == voices_.end()) return;
+  backend_->stop(voice);
+  voices_.erase(it);
+}
+
+bool Audio::is_playing(VoiceId voice) const { return voice && backend_->is_playing(voice); }
+
+void Audio::set_volume(VoiceId voice, float volume) {
+  for (Voice& v : voices_) {
+    if (v.id != voice) continue;
+    v.volume = std::clamp(volume, 0.0f, 1.0f);
+    backend_->set_volume(voice, v.volume * master_volume_);
+  }
+}
+
+void Audio::stop_all() {
+  backend_->stop_all();
+  voices_.clear();
+}
+
+int Audio::voice_count() const {
+  return static_cast<int>(
+      std::count_if(voices_.begin(), voices_.end(), [this](const Voice& v) { return backend_->is_playing(v.id); }));
+}
+
+void Audio::set_paused(bool paused) {
+  paused_ = paused;
+  backend_->set_paused(paused);
+}
+
+void Audio::set_master_volume(float v) {
+  master_volume_ = std::clamp(v, 0.0f, 1.0f);
+  for (const Voice& voice : voices_) backend_->set_volume(voice.id, voice.volume * master_volume_);
+}
+
+void Audio::update(double real_delta) {
+  backend_->update(real_delta);
+  forget_ended();
+}
+
+void Audio::forget_ended() {
+  std::erase_if(voices_, [this](const Voice& v) { return !backend_->is_playing(v.id); });
+}
 
 void AudioSource::describe(Describe<AudioSource>& d) {
   d.field("clip", &AudioSource::clip);
@@ -39,6 +123,11 @@ void AudioSource::describe(Describe<AudioSource>& d) {
 
 void AudioSource::start() {
   if (play_on_awake) play();
+}
+
+// A source that wakes again (its object shown, itself enabled) starts its clip again, as at its start.
+void AudioSource::on_enable() {
+  if (play_on_awake && started()) play();
 }
 
 void AudioSource::on_disable() { stop(); }
@@ -52,6 +141,7 @@ void AudioSource::play() {
 }
 
 void AudioSource::stop() {
+  if (!voice_) return;
   if (Audio* audio = engine().service<Audio>()) audio->stop(voice_);
   voice_ = 0;
 }
@@ -66,7 +156,7 @@ void AudioSource::play_one_shot(SoundRef sound, float volume_scale) {
 }
 
 void AudioSource::play_clip_at_point(Engine& engine, SoundRef sound, const vec3& position, float volume) {
-  if (Audio* audio = engine.service<Audio>()) audio->play(sound, volume, false, position.x / 20.0f);
+  if (Audio* audio = engine.service<Audio>()) audio->play(sound, volume, false, position.x / kPanWidth);
 }
 
 }  // namespace engine

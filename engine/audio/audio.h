@@ -3,6 +3,12 @@
 // headless and whenever no audio device opens). An AudioSource on a scene object holds a clip and
 // plays it, once or looping; a positional one-shot outlives the object that asked for it. A global
 // pause holds everything that plays (the game pauses its sound with its time).
+//
+// At most kMaxVoices play at once; past that the oldest one-shot makes way (loops, the music, are
+// never cut for an effect). Volumes are 0..1, pan -1 (left) to 1 (right).
+//
+// The Audio service must outlive the engine it is set on (or be unset first): the engine's teardown
+// stops the sources' voices through it.
 
 #include <memory>
 #include <string>
@@ -30,6 +36,8 @@ class AudioBackend;
 
 class Audio {
  public:
+  static constexpr int kMaxVoices = 32;
+
   // A silent service until open() picks a back end.
   Audio();
   ~Audio();
@@ -39,7 +47,8 @@ class Audio {
   // Opens SDL_mixer unless `silent`; when no device opens, logs one line and stays silent.
   void open(bool silent, Log* log);
   bool silent() const;
-  void set_bank(const SoundBank* bank) { bank_ = bank; }
+  // The clips come from here; changing it stops every voice. Unset it before the bank goes.
+  void set_bank(const SoundBank* bank);
   const SoundBank* bank() const { return bank_; }
 
   VoiceId play(SoundRef clip, float volume = 1.0f, bool loop = false, float pan = 0.0f);
@@ -47,6 +56,7 @@ class Audio {
   bool is_playing(VoiceId voice) const;
   void set_volume(VoiceId voice, float volume);
   void stop_all();
+  int voice_count() const;  // voices playing or held by the pause
 
   // The global pause (the listener): holds every voice where it is; new sounds wait too.
   void set_paused(bool paused);
@@ -63,7 +73,18 @@ class Audio {
   std::vector<SoundRef> played;
 
  private:
+  struct Voice {
+    VoiceId id = 0;
+    float volume = 1.0f;
+    bool loop = false;
+  };
+  void forget_ended();
+
   std::unique_ptr<AudioBackend> backend_;
+  std::vector<Voice> voices_;  // in the order they started
+  VoiceId next_voice_ = 1;
+  Log* log_ = nullptr;
+  std::vector<std::string> unknown_;  // names asked for that the bank lacks, each logged once
   const SoundBank* bank_ = nullptr;
   bool paused_ = false;
   float master_volume_ = 1.0f;
@@ -78,6 +99,7 @@ class AudioSource : public Behaviour {
 
   static void describe(Describe<AudioSource>& d);
   void start() override;
+  void on_enable() override;  // a play_on_awake source plays again when it wakes again
   void on_disable() override;
   void on_destroy() override;
 

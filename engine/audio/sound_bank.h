@@ -30,7 +30,8 @@ class SoundBank {
   ~SoundBank();
 
   // Reads the definitions (throws ContentError naming file, line and column). Nothing is
-  // synthesized yet.
+  // synthesized yet. load_dir reads every .toml file under a folder (content/sounds), in name
+  // order; a missing folder holds no sounds.
   void load_dir(const std::string& dir);
   void load_text(std::string_view text, const std::string& file);
   std::vector<std::string> names() const;
@@ -39,7 +40,10 @@ class SoundBank {
   // all are made. A clip asked for before it is made is made at once on the asking thread.
   void synthesize_async();
   void wait();
+  bool ready() const;  // every clip is made
+  // Null for a name the bank does not have.
   const Clip* clip(SoundRef ref) const;
+  const Clip* clip(std::string_view name) const;
 
   struct Impl;
 
