@@ -318,7 +318,7 @@ TEST_F(SoundBankTest, TheGamesSoundsAreSensibleAndDistinct) {
       EXPECT_LT(peak(c.samples, c.samples.size() - at(0.002)), 0.1 * 32767);
     }
     const Signature sig{c.samples.size(), static_cast<int>(rms(c.samples)) / 200,
-                        zero_crossings(c.samples) * kRate / static_cast<int>(c.samples.size()) / 100};
+                        static_cast<int>(zero_crossings(c.samples) / c.seconds() / 100)};
     for (const auto& [other, o] : seen) {
       EXPECT_FALSE(o.length == sig.length && o.loudness == sig.loudness && o.brightness == sig.brightness)
           << "sounds like " << other;
