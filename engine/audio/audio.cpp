@@ -12,11 +12,24 @@ namespace {
 // World units from the middle of the view at which a positional sound is fully on one side. The play
 // area spans about 28 units, so its edges pan to about 0.7 and never go quiet in one ear.
 constexpr float kPanWidth = 20.0f;
+
+// Services alive now (one in a run; a few in tests). Touched on the main thread only.
+std::vector<const Audio*>& live() {
+  static std::vector<const Audio*> audios;
+  return audios;
+}
 }  // namespace
 
-Audio::Audio() : backend_(make_silent_backend()) {}
+Audio::Audio() : backend_(make_silent_backend()) { live().push_back(this); }
 
-Audio::~Audio() = default;
+Audio::~Audio() { std::erase(live(), this); }
+
+Audio* Audio::of(const Engine& engine) {
+  Audio* audio = engine.service<Audio>();
+  if (!audio) return nullptr;
+  const auto& l = live();
+  return std::find(l.begin(), l.end(), audio) != l.end() ? audio : nullptr;
+}
 
 void Audio::open(bool silent, Log* log) {
   log_ = log;
@@ -134,7 +147,7 @@ void AudioSource::on_disable() { stop(); }
 void AudioSource::on_destroy() { stop(); }
 
 void AudioSource::play() {
-  Audio* audio = engine().service<Audio>();
+  Audio* audio = Audio::of(engine());
   if (!audio) return;
   audio->stop(voice_);
   voice_ = audio->play(clip, volume, loop);
@@ -142,21 +155,21 @@ void AudioSource::play() {
 
 void AudioSource::stop() {
   if (!voice_) return;
-  if (Audio* audio = engine().service<Audio>()) audio->stop(voice_);
+  if (Audio* audio = Audio::of(engine())) audio->stop(voice_);
   voice_ = 0;
 }
 
 bool AudioSource::is_playing() const {
-  const Audio* audio = engine().service<Audio>();
+  const Audio* audio = Audio::of(engine());
   return audio && audio->is_playing(voice_);
 }
 
 void AudioSource::play_one_shot(SoundRef sound, float volume_scale) {
-  if (Audio* audio = engine().service<Audio>()) audio->play(sound, volume * volume_scale, false);
+  if (Audio* audio = Audio::of(engine())) audio->play(sound, volume * volume_scale, false);
 }
 
 void AudioSource::play_clip_at_point(Engine& engine, SoundRef sound, const vec3& position, float volume) {
-  if (Audio* audio = engine.service<Audio>()) audio->play(sound, volume, false, position.x / kPanWidth);
+  if (Audio* audio = Audio::of(engine)) audio->play(sound, volume, false, position.x / kPanWidth);
 }
 
 }  // namespace engine

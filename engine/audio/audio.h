@@ -7,8 +7,8 @@
 // At most kMaxVoices play at once; past that the oldest one-shot makes way (loops, the music, are
 // never cut for an effect). Volumes are 0..1, pan -1 (left) to 1 (right).
 //
-// The Audio service must outlive the engine it is set on (or be unset first): the engine's teardown
-// stops the sources' voices through it.
+// The engine's teardown stops the sources' voices through the service; a service that has already
+// gone by then is noticed and skipped, so the platform may destroy the two in either order.
 
 #include <memory>
 #include <string>
@@ -67,6 +67,9 @@ class Audio {
   // Called once a frame by the platform with the real frame time (the silent back end ends
   // non-looping voices when their clip's length has passed).
   void update(double real_delta);
+
+  // The service set on `engine`, if it is still alive.
+  static Audio* of(const Engine& engine);
 
   // Every clip asked for, in order (for tests and the log); off unless `record` is set.
   bool record = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,21 @@ TEST_F(AudioTest, APlayOnAwakeSourceStartsWithItsObjectAndAgainWhenShownAgain) {
   s.game_object().set_active(true);
   EXPECT_TRUE(s.is_playing());
   EXPECT_EQ(audio.voice_count(), 1);
+}
+
+TEST_F(AudioTest, AnEngineTornDownAfterItsServiceLeavesTheServiceAlone) {
+  auto other = std::make_unique<Engine>();
+  auto gone = std::make_unique<Audio>();
+  gone->set_bank(&bank);
+  other->set_service<Audio>(gone.get());
+  AudioSource& s = other->create_object("speaker").add_component<AudioSource>();
+  s.clip = kTheme;
+  s.loop = true;
+  s.play();
+  EXPECT_TRUE(s.is_playing());
+  gone.reset();
+  EXPECT_FALSE(s.is_playing());
+  other.reset();  // stops the source's voice: the service it would ask is gone
 }
 
 TEST_F(AudioTest, WithoutTheServiceSourcesDoNothing) {

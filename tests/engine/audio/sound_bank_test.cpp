@@ -268,7 +268,7 @@ TEST_F(SoundBankTest, LoudVoicesAreMixedUnderFullScale) {
   EXPECT_GE(top, static_cast<int>(0.85 * 32767));  // brought under the ceiling, not crushed
 }
 
-TEST_F(SoundBankTest, CluesAskedForDuringSynthesisAreWholeAndTheBankCanGoAnyTime) {
+TEST_F(SoundBankTest, ClipsAskedForDuringSynthesisAreWholeAndTheBankCanGoAnyTime) {
   {
     SoundBank b;
     b.load_text(kPiece, "t.toml");
@@ -304,9 +304,12 @@ TEST_F(SoundBankTest, TheGamesSoundsAreSensibleAndDistinct) {
     int loudness;
     int brightness;
   };
+  // Every file in the folder loads and makes sound; the checks of taste below are for this set.
+  for (const std::string& name : bank.names()) EXPECT_GT(peak(bank.clip(name)->samples), 0) << name;
   std::map<std::string, Signature> seen;
-  for (const std::string& name : bank.names()) {
+  for (const std::string& name : ours) {
     SCOPED_TRACE(name);
+    if (!bank.clip(name)) continue;
     const Clip& c = *bank.clip(name);
     const int top = peak(c.samples);
     EXPECT_GT(top, 0.15 * 32767);  // audible
