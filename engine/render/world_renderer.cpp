@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,15 @@ struct WorldRenderer::Frame {
     std::string name;
     const Model* model = nullptr;
   };
-  struct SortKey {
-    float depth;
-    uint32_t index;
-  };
+  // Depth in the high half, made to sort farthest first as an unsigned number; the triangle's
+  // place in the low half keeps equal depths in the order the objects gave them.
+  using SortKey = uint64_t;
+  static SortKey key(float depth, uint32_t index) {
+    uint32_t bits;
+    std::memcpy(&bits, &depth, 4);
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);  // float order as unsigned order
+    return (static_cast<uint64_t>(~bits) << 32) | index;
+  }
   std::vector<CachedModel> cache;  // by object slot, so a steady frame looks up no names
   std::vector<SDL_Vertex> tris;    // three per triangle, as the objects gave them
   std::vector<SortKey> keys;
@@ -193,7 +199,7 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
       if (base.a < 1.0f) translucent = true;
       const SDL_Color c = sdl_color(base.scaled(light));
       const vec3 a = vec3(to_cam * vec4(t.a, 1.0f)), b = vec3(to_cam * vec4(t.b, 1.0f)), cc = vec3(to_cam * vec4(t.c, 1.0f));
-      f.keys.push_back({(a.z + b.z + cc.z) * (1.0f / 3.0f), static_cast<uint32_t>(f.tris.size() / 3)});
+      f.keys.push_back(Frame::key((a.z + b.z + cc.z) * (1.0f / 3.0f), static_cast<uint32_t>(f.tris.size() / 3)));
       f.tris.push_back({to_top_left(a), c, {0, 0}});
       if (mirror > 0.0f) {
         f.tris.push_back({to_top_left(b), c, {0, 0}});
@@ -212,12 +218,10 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
   }
   // Farthest first; equal depths keep the order the objects gave, so the picture is the same every
   // run.
-  std::sort(f.keys.begin(), f.keys.end(), [](const Frame::SortKey& x, const Frame::SortKey& y) {
-    return x.depth != y.depth ? x.depth > y.depth : x.index < y.index;
-  });
+  std::sort(f.keys.begin(), f.keys.end());
   f.verts.clear();
-  for (const Frame::SortKey& k : f.keys) {
-    const SDL_Vertex* v = &f.tris[static_cast<size_t>(k.index) * 3];
+  for (const Frame::SortKey k : f.keys) {
+    const SDL_Vertex* v = &f.tris[static_cast<size_t>(k & 0xffffffffu) * 3];
     f.verts.insert(f.verts.end(), v, v + 3);
   }
   stats_.triangles = static_cast<int>(f.keys.size());
