@@ -106,6 +106,9 @@ class Engine {
   T* find_object_of_type() const;
   template <class T>
   std::vector<T*> find_objects_of_type() const;
+  // The same into a caller's buffer, so a renderer that asks every frame does not allocate.
+  template <class T>
+  void find_objects_of_type(std::vector<T*>& out) const;
 
   // --- frames --------------------------------------------------------------------------------
   void frame(double real_delta);
@@ -242,6 +245,16 @@ std::vector<T*> Engine::find_objects_of_type() const {
     if (!b->destroyed() && b->game_object().active_in_hierarchy()) out.push_back(static_cast<T*>(b));
   }
   return out;
+}
+
+template <class T>
+void Engine::find_objects_of_type(std::vector<T*>& out) const {
+  out.clear();
+  const int index = BehaviourType::of<T>().index();
+  if (index >= static_cast<int>(type_lists_.size())) return;
+  for (Behaviour* b : type_lists_[static_cast<size_t>(index)]) {
+    if (!b->destroyed() && b->game_object().active_in_hierarchy()) out.push_back(static_cast<T*>(b));
+  }
 }
 
 template <class T>

@@ -11,6 +11,9 @@ void Camera::describe(Describe<Camera>& d) {
 }
 
 Camera* Camera::current(const Engine& engine) {
+  // Asked every frame by the renderer: the usual case (one camera, enabled) must not allocate.
+  Camera* first = engine.find_object_of_type<Camera>();
+  if (!first || first->enabled()) return first;
   for (Camera* c : engine.find_objects_of_type<Camera>()) {
     if (c->enabled()) return c;
   }
@@ -24,12 +27,22 @@ vec3 Camera::world_to_screen(const vec3& world) const {
   return world_to_screen(world, s ? *s : Screen{});
 }
 
-vec3 Camera::world_to_screen(const vec3& world, const Screen& screen) const {
+vec3 Camera::world_to_screen(const vec3& world, const Screen& screen) const { return view(screen).world_to_screen(world); }
+
+CameraView Camera::view(const Screen& screen) const {
   const GameObject& o = game_object();
-  const vec3 local = glm::inverse(o.rotation()) * (world - o.position());
-  const float h = static_cast<float>(screen.height), w = static_cast<float>(screen.width);
-  const float half_h = size, half_w = size * w / h;
-  return {(local.x / half_w * 0.5f + 0.5f) * w, (local.y / half_h * 0.5f + 0.5f) * h, local.z};
+  const quat rot = glm::normalize(o.rotation());
+  // The shake moves the camera across its own picture plane, so everything on screen shakes alike.
+  const vec3 eye = o.position() + rot * vec3(shake_offset_, 0.0f);
+  CameraView v;
+  v.view = glm::mat4_cast(glm::inverse(rot));
+  v.view[3] = vec4(-(glm::inverse(rot) * eye), 1.0f);
+  v.forward = rot * vec3(0, 0, 1);
+  v.width = static_cast<float>(screen.width);
+  v.height = static_cast<float>(screen.height);
+  v.half_height = size > 0.0f ? size : 1.0f;
+  v.half_width = v.half_height * v.width / (v.height > 0.0f ? v.height : 1.0f);
+  return v;
 }
 
 void Camera::shake(float amplitude, float seconds) {

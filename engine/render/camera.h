@@ -11,6 +11,23 @@ namespace engine {
 
 struct Screen;
 
+// What the camera sees this frame: its view matrix (shake included) and the view's size. The world
+// renderer and world_to_screen both go through it, so a marker the GUI puts on an object sits on the
+// object's drawn model.
+struct CameraView {
+  mat4 view{1.0f};       // world to camera space: x right, y up, z the distance along forward
+  vec3 forward{0, 0, 1};  // in world space
+  float half_width = 1.0f, half_height = 1.0f;  // world units
+  float width = 1280.0f, height = 720.0f;      // view pixels
+
+  vec3 to_camera(const vec3& world) const { return vec3(view * vec4(world, 1.0f)); }
+  // Camera space to view pixels with the origin at the bottom-left; z is kept.
+  vec3 to_pixels(const vec3& cam) const {
+    return {(cam.x / half_width * 0.5f + 0.5f) * width, (cam.y / half_height * 0.5f + 0.5f) * height, cam.z};
+  }
+  vec3 world_to_screen(const vec3& world) const { return to_pixels(to_camera(world)); }
+};
+
 class Camera : public Behaviour {
  public:
   float size = 10.0f;                         // half the view height, in world units
@@ -26,6 +43,7 @@ class Camera : public Behaviour {
   vec3 world_to_screen(const vec3& world) const;
   vec3 world_to_screen(const vec3& world, const Screen& screen) const;
   vec3 forward() const;
+  CameraView view(const Screen& screen) const;
 
   // A short shake of the picture (looks only; drawn offsets come from the visual random stream).
   void shake(float amplitude, float seconds);

@@ -1,11 +1,469 @@
 #include "engine/render/model.h"
 
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/content_error.h"
+#include "engine/core/load_context.h"
+#include "engine/core/lookups.h"
+
 namespace engine {
 
-void ModelLibrary::load_dir(const std::string&) {}
-void ModelLibrary::load_text(std::string_view, const std::string&) {}
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+[[noreturn]] void fail_at(const LoadContext& ctx, const toml::source_region& r, const std::string& what) {
+  throw ContentError(ctx.file, static_cast<int>(r.begin.line), static_cast<int>(r.begin.column), what);
+}
+
+// Faults name the key they belong to, as the template loader's do.
+[[noreturn]] void fail_key(LoadContext& ctx, const toml::node& n, std::string_view key, const std::string& what) {
+  ctx.key = key;
+  content_fail(ctx, n, what);
+}
+
+float number(const toml::node& n, std::string_view key, LoadContext& ctx) {
+  if (n.is_integer()) return static_cast<float>(n.as_integer()->get());
+  if (n.is_floating_point()) return static_cast<float>(n.as_floating_point()->get());
+  ctx.key = key;
+  wrong_type(ctx, n, "number");
+}
+
+template <int N>
+glm::vec<N, float> numbers(const toml::node& n, std::string_view key, LoadContext& ctx) {
+  const toml::array* a = n.as_array();
+  if (!a || a->size() != static_cast<size_t>(N)) {
+    ctx.key = key;
+    wrong_type(ctx, n, N == 2 ? "array of 2 numbers" : "array of 3 numbers");
+  }
+  glm::vec<N, float> v{};
+  for (int i = 0; i < N; ++i) v[i] = number(*a->get(static_cast<size_t>(i)), key, ctx);
+  return v;
+}
+
+Color color_value(const toml::node& n, std::string_view key, LoadContext& ctx) {
+  ctx.key = key;
+  Color c = FieldCodec<Color>::parse(n, ctx);
+  ctx.key.clear();
+  return c;
+}
+
+// --- mesh building -------------------------------------------------------------------------------
+// Every builder emits triangles wound so that cross(b - a, c - a) points out of the solid; the
+// normal is taken from that, so the renderer's back-face test and the light agree with the shape.
+
+struct Mesh {
+  std::vector<ModelTriangle>& out;
+  int color;
+  void tri(vec3 a, vec3 b, vec3 c) {
+    const vec3 n = glm::cross(b - a, c - a);
+    const float len = glm::length(n);
+    if (len < 1e-9f) return;  // a sliver at a pole or a collinear ear adds nothing visible
+    out.push_back({a, b, c, n / len, color});
+  }
+  void quad(vec3 a, vec3 b, vec3 c, vec3 d) {  // a b c d counter-clockwise seen from outside
+    tri(a, b, c);
+    tri(a, c, d);
+  }
+};
+
+void build_box(Mesh& m, vec3 h) {
+  const vec3 p[8] = {{-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z},
+                     {-h.x, -h.y, h.z},  {h.x, -h.y, h.z},  {h.x, h.y, h.z},  {-h.x, h.y, h.z}};
+  m.quad(p[0], p[3], p[2], p[1]);  // -z, facing the camera
+  m.quad(p[4], p[5], p[6], p[7]);  // +z
+  m.quad(p[0], p[4], p[7], p[3]);  // -x
+  m.quad(p[1], p[2], p[6], p[5]);  // +x
+  m.quad(p[0], p[1], p[5], p[4]);  // -y
+  m.quad(p[3], p[7], p[6], p[2]);  // +y
+}
+
+// A box whose top slopes from full height at -x down to the bottom edge at +x.
+void build_wedge(Mesh& m, vec3 h) {
+  const vec3 b0{-h.x, -h.y, -h.z}, b1{h.x, -h.y, -h.z}, b2{h.x, -h.y, h.z}, b3{-h.x, -h.y, h.z};
+  const vec3 t0{-h.x, h.y, -h.z}, t3{-h.x, h.y, h.z};
+  m.quad(b0, b1, b2, b3);  // bottom
+  m.quad(b0, b3, t3, t0);  // back, at -x
+  m.quad(t0, t3, b2, b1);  // the slope
+  m.tri(b0, t0, b1);       // side at -z
+  m.tri(b3, b2, t3);       // side at +z
+}
+
+void build_ellipsoid(Mesh& m, vec3 h, int detail) {
+  const int seg = std::max(detail, 3);
+  const int stacks = std::max(detail / 2, 2);
+  auto at = [&](int i, int j) {  // i: around y, j: from the top pole down
+    const float th = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(seg);
+    const float ph = kPi * static_cast<float>(j) / static_cast<float>(stacks);
+    return vec3(std::sin(ph) * std::cos(th) * h.x, std::cos(ph) * h.y, std::sin(ph) * std::sin(th) * h.z);
+  };
+  for (int j = 0; j < stacks; ++j) {
+    for (int i = 0; i < seg; ++i) {
+      const vec3 a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+      if (j == 0) m.tri(a, c, d);  // a and b are both the top pole
+      else if (j == stacks - 1) m.tri(a, b, c);  // c and d are both the bottom pole
+      else m.quad(a, b, c, d);
+    }
+  }
+}
+
+vec3 ring(int i, int seg, vec3 h, float y) {
+  const float th = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(seg);
+  return {std::cos(th) * h.x, y, std::sin(th) * h.z};
+}
+
+void build_cylinder(Mesh& m, vec3 h, int detail) {
+  const int seg = std::max(detail, 3);
+  const vec3 top{0, h.y, 0}, bottom{0, -h.y, 0};
+  for (int i = 0; i < seg; ++i) {
+    const vec3 a = ring(i, seg, h, -h.y), b = ring(i + 1, seg, h, -h.y);
+    const vec3 c = ring(i + 1, seg, h, h.y), d = ring(i, seg, h, h.y);
+    m.quad(a, d, c, b);
+    m.tri(top, c, d);
+    m.tri(bottom, a, b);
+  }
+}
+
+void build_cone(Mesh& m, vec3 h, int detail) {
+  const int seg = std::max(detail, 3);
+  const vec3 apex{0, h.y, 0}, bottom{0, -h.y, 0};
+  for (int i = 0; i < seg; ++i) {
+    const vec3 a = ring(i, seg, h, -h.y), b = ring(i + 1, seg, h, -h.y);
+    m.tri(apex, b, a);
+    m.tri(bottom, a, b);
+  }
+}
+
+float cross2(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
+
+bool inside_triangle(vec2 p, vec2 a, vec2 b, vec2 c) {
+  return cross2(b - a, p - a) >= 0.0f && cross2(c - b, p - b) >= 0.0f && cross2(a - c, p - c) >= 0.0f;
+}
+
+}  // namespace
+
+// Ear clipping: cut off, one at a time, a convex corner whose triangle holds no other outline
+// point. A simple outline always has one, so concave outlines (a ship's notched tail, a jagged
+// rock) come out whole; a self-crossing one runs out of ears and is refused.
+bool triangulate_polygon(std::vector<vec2> pts, std::vector<std::array<vec2, 3>>& out) {
+  out.clear();
+  double area = 0;
+  for (size_t i = 0; i < pts.size(); ++i) area += static_cast<double>(cross2(pts[i], pts[(i + 1) % pts.size()]));
+  if (pts.size() < 3 || std::abs(area) < 1e-9) return false;
+  if (area < 0) std::reverse(pts.begin(), pts.end());
+  std::vector<size_t> idx(pts.size());
+  for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+  size_t guard = 0;
+  while (idx.size() > 3) {
+    bool clipped = false;
+    for (size_t k = 0; k < idx.size(); ++k) {
+      const size_t ia = idx[(k + idx.size() - 1) % idx.size()], ib = idx[k], ic = idx[(k + 1) % idx.size()];
+      const vec2 a = pts[ia], b = pts[ib], c = pts[ic];
+      const float turn = cross2(b - a, c - b);
+      if (turn < 0.0f) continue;  // a reflex corner is never an ear
+      if (turn == 0.0f) {         // a straight-through point: drop it, it bounds nothing
+        idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(k));
+        clipped = true;
+        break;
+      }
+      bool empty = true;
+      for (size_t q : idx) {
+        if (q == ia || q == ib || q == ic) continue;
+        if (pts[q] != a && pts[q] != b && pts[q] != c && inside_triangle(pts[q], a, b, c)) {
+          empty = false;
+          break;
+        }
+      }
+      if (!empty) continue;
+      out.push_back({a, b, c});
+      idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(k));
+      clipped = true;
+      break;
+    }
+    if (!clipped || ++guard > pts.size() * pts.size()) return false;
+  }
+  if (cross2(pts[idx[1]] - pts[idx[0]], pts[idx[2]] - pts[idx[1]]) > 0.0f)
+    out.push_back({pts[idx[0]], pts[idx[1]], pts[idx[2]]});
+  // Crossing edges show as triangles whose areas add up to more than the outline's.
+  double sum = 0;
+  for (const auto& t : out) sum += static_cast<double>(cross2(t[1] - t[0], t[2] - t[0]));
+  return std::abs(sum - std::abs(area)) <= 1e-4 * std::abs(area) + 1e-6;
+}
+
+namespace {
+
+bool build_prism(Mesh& m, const std::vector<vec2>& pts, float half_depth) {
+  std::vector<std::array<vec2, 3>> caps;
+  if (!triangulate_polygon(pts, caps)) return false;
+  for (const auto& t : caps) {
+    m.tri(vec3(t[0], -half_depth), vec3(t[2], -half_depth), vec3(t[1], -half_depth));  // front, facing -z
+    m.tri(vec3(t[0], half_depth), vec3(t[1], half_depth), vec3(t[2], half_depth));
+  }
+  double area = 0;
+  for (size_t i = 0; i < pts.size(); ++i) area += static_cast<double>(cross2(pts[i], pts[(i + 1) % pts.size()]));
+  const bool ccw = area > 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    vec2 a = pts[i], b = pts[(i + 1) % pts.size()];
+    if (!ccw) std::swap(a, b);
+    if (a == b) continue;
+    m.quad(vec3(a, -half_depth), vec3(b, -half_depth), vec3(b, half_depth), vec3(a, half_depth));
+  }
+  return true;
+}
+
+constexpr const char* kKinds = "box, wedge, sphere, cylinder, cone, prism, glow";
+
+struct ModelReader {
+  LoadContext& ctx;
+  Model& model;
+
+  int color_index(const toml::node& n) {
+    if (!n.is_string()) {
+      ctx.key = "color";
+      wrong_type(ctx, n, "colour name or \"#rrggbb\"");
+    }
+    const std::string& name = n.as_string()->get();
+    for (size_t i = 0; i < model.color_names.size(); ++i) {
+      if (model.color_names[i] == name) return static_cast<int>(i);
+    }
+    Color literal;
+    if (!name.empty() && name[0] == '#') {
+      if (!parse_hex_color(name, literal)) fail_key(ctx, n, "color", "not a colour: " + in_quotes(name) + " (use \"#rrggbb\")");
+      // A literal colour is a slot of its own, the same in every material, so a hit flash that
+      // whitens the named colours leaves it alone.
+      model.color_names.push_back(name);
+      for (auto& mat : model.materials) mat.push_back(literal);
+      return static_cast<int>(model.color_names.size() - 1);
+    }
+    std::string known;
+    for (const auto& c : model.color_names) {
+      if (c.empty() || c[0] == '#') continue;
+      known += (known.empty() ? "" : ", ") + c;
+    }
+    fail_key(ctx, n, "color",
+             "unknown colour " + in_quotes(name) + (known.empty() ? " (the model names no colours)" : " (the model's colours: " + known + ")"));
+  }
+
+  void read_colors(const toml::table& t) {
+    const toml::node* names = t.get("colors");
+    const toml::node* mats = t.get("materials");
+    if (names) {
+      const toml::array* a = names->as_array();
+      if (!a) {
+        ctx.key = "colors";
+        wrong_type(ctx, *names, "array of colour names");
+      }
+      for (const toml::node& e : *a) {
+        if (!e.is_string()) {
+          ctx.key = "colors";
+          wrong_type(ctx, e, "colour name");
+        }
+        const std::string& s = e.as_string()->get();
+        if (s.empty() || s[0] == '#') fail_key(ctx, e, "colors", "a colour name is a word, not " + in_quotes(s));
+        if (std::find(model.color_names.begin(), model.color_names.end(), s) != model.color_names.end())
+          fail_key(ctx, e, "colors", "colour " + in_quotes(s) + " named twice");
+        model.color_names.push_back(s);
+      }
+    }
+    if (!mats) {
+      if (!model.color_names.empty()) fail_at(ctx, names->source(), "colors: the model has no materials giving them values");
+      model.materials.emplace_back();
+      return;
+    }
+    const toml::array* ma = mats->as_array();
+    if (!ma || ma->empty()) {
+      ctx.key = "materials";
+      wrong_type(ctx, *mats, "array of colour lists");
+    }
+    for (size_t m = 0; m < ma->size(); ++m) {
+      const toml::node& e = *ma->get(m);
+      const toml::array* set = e.as_array();
+      if (!set) {
+        ctx.key = "materials";
+        wrong_type(ctx, e, "array of colours");
+      }
+      if (set->size() != model.color_names.size())
+        fail_key(ctx, e, "materials",
+                 "material " + std::to_string(m) + " has " + std::to_string(set->size()) + " colours, the model names " +
+                     std::to_string(model.color_names.size()));
+      auto& out = model.materials.emplace_back();
+      for (const toml::node& c : *set) out.push_back(color_value(c, "materials", ctx));
+    }
+  }
+
+  void read_shape(const toml::table& s) {
+    static constexpr std::string_view known_keys[] = {"kind", "size", "position", "rotation", "color", "detail", "points", "radius"};
+    for (const auto& [k, v] : s) {
+      if (std::find(std::begin(known_keys), std::end(known_keys), k.str()) == std::end(known_keys))
+        fail_at(ctx, k.source(), "unknown shape key " + in_quotes(k.str()) + " (kind, size, position, rotation, color, detail, points, radius)");
+    }
+    const toml::node* kind_node = s.get("kind");
+    if (!kind_node) fail_at(ctx, s.source(), "shape has no kind (" + std::string(kKinds) + ")");
+    if (!kind_node->is_string()) {
+      ctx.key = "kind";
+      wrong_type(ctx, *kind_node, "string");
+    }
+    const std::string& kind = kind_node->as_string()->get();
+    static constexpr std::string_view kinds[] = {"box", "wedge", "sphere", "cylinder", "cone", "prism", "glow"};
+    if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
+      fail_key(ctx, *kind_node, "kind", "unknown shape kind " + in_quotes(kind) + " (" + kKinds + ")");
+
+    const toml::node* color_node = s.get("color");
+    if (!color_node) fail_at(ctx, s.source(), kind + " has no color");
+    const int color = color_index(*color_node);
+    const vec3 position = s.get("position") ? numbers<3>(*s.get("position"), "position", ctx) : vec3(0.0f);
+
+    if (kind == "glow") {
+      float radius = 0.5f;
+      if (const toml::node* r = s.get("radius")) {
+        radius = number(*r, "radius", ctx);
+        if (!(radius > 0.0f)) fail_key(ctx, *r, "radius", "must be positive");
+      }
+      model.glows.push_back({position, radius, color});
+      return;
+    }
+
+    const toml::node* size_node = s.get("size");
+    if (!size_node) fail_at(ctx, s.source(), kind + " has no size");
+    const vec3 size = numbers<3>(*size_node, "size", ctx);
+    // A prism's outline gives its width and height; only its depth comes from the size.
+    const bool depth_only = kind == "prism";
+    for (int i = depth_only ? 2 : 0; i < 3; ++i) {
+      if (!(size[i] > 0.0f) || !std::isfinite(size[i]))
+        fail_key(ctx, *size_node, "size", "extents must be positive, got [" + std::to_string(size.x) + ", " +
+                                              std::to_string(size.y) + ", " + std::to_string(size.z) + "]");
+    }
+    int detail = 12;
+    if (const toml::node* d = s.get("detail")) {
+      if (!d->is_integer()) {
+        ctx.key = "detail";
+        wrong_type(ctx, *d, "integer");
+      }
+      const int64_t v = d->as_integer()->get();
+      if (v < 3 || v > 64) fail_key(ctx, *d, "detail", "segments run from 3 to 64");
+      detail = static_cast<int>(v);
+    }
+    const quat rotation = s.get("rotation") ? euler(numbers<3>(*s.get("rotation"), "rotation", ctx)) : quat(1, 0, 0, 0);
+
+    const size_t first = model.triangles.size();
+    Mesh mesh{model.triangles, color};
+    const vec3 h = size * 0.5f;
+    if (kind == "box") build_box(mesh, h);
+    else if (kind == "wedge") build_wedge(mesh, h);
+    else if (kind == "sphere") build_ellipsoid(mesh, h, detail);
+    else if (kind == "cylinder") build_cylinder(mesh, h, detail);
+    else if (kind == "cone") build_cone(mesh, h, detail);
+    else {
+      const toml::node* pn = s.get("points");
+      if (!pn) fail_at(ctx, s.source(), "prism has no points");
+      const toml::array* pa = pn->as_array();
+      if (!pa) {
+        ctx.key = "points";
+        wrong_type(ctx, *pn, "array of [x, y] points");
+      }
+      if (pa->size() < 3)
+        fail_key(ctx, *pn, "points", "a polygon needs at least 3 points, got " + std::to_string(pa->size()));
+      std::vector<vec2> pts;
+      for (const toml::node& p : *pa) pts.push_back(numbers<2>(p, "points", ctx));
+      if (!build_prism(mesh, pts, h.z)) fail_key(ctx, *pn, "points", "the outline is not a simple polygon (its edges cross or it has no area)");
+    }
+    for (size_t i = first; i < model.triangles.size(); ++i) {
+      ModelTriangle& t = model.triangles[i];
+      t.a = rotation * t.a + position;
+      t.b = rotation * t.b + position;
+      t.c = rotation * t.c + position;
+      t.normal = glm::normalize(rotation * t.normal);
+    }
+  }
+
+  void read(const toml::table& t) {
+    for (const auto& [k, v] : t) {
+      const std::string_view key = k.str();
+      if (key != "colors" && key != "materials" && key != "shape")
+        fail_at(ctx, k.source(), "unknown model key " + in_quotes(key) + " (colors, materials, shape)");
+    }
+    read_colors(t);
+    const toml::node* shapes = t.get("shape");
+    if (!shapes) fail_at(ctx, t.source(), "model " + in_quotes(model.name) + " has no shapes");
+    const toml::array* sa = shapes->as_array();
+    if (!sa || !sa->is_array_of_tables()) {
+      ctx.key = "shape";
+      wrong_type(ctx, *shapes, "array of tables");
+    }
+    for (const toml::node& s : *sa) read_shape(*s.as_table());
+    float r = 0.0f;
+    for (const ModelTriangle& tri : model.triangles) {
+      r = std::max({r, glm::length(tri.a), glm::length(tri.b), glm::length(tri.c)});
+    }
+    for (const ModelGlow& g : model.glows) r = std::max(r, glm::length(g.position) + g.radius);
+    model.bound_radius = r;
+  }
+};
+
+}  // namespace
+
+void ModelLibrary::load_text(std::string_view text, const std::string& file) {
+  toml::table root;
+  try {
+    root = toml::parse(text, std::string_view{file});
+  } catch (const toml::parse_error& err) {
+    throw ContentError(file, static_cast<int>(err.source().begin.line), static_cast<int>(err.source().begin.column),
+                       std::string(err.description()));
+  }
+  LoadContext ctx;
+  ctx.file = file;
+  // A file loads whole or not at all, so a fault leaves the library as it was.
+  std::map<std::string, Model, std::less<>> loaded;
+  for (const auto& [k, v] : root) {
+    const std::string name(k.str());
+    if (!v.is_table()) {
+      ctx.key = name;
+      wrong_type(ctx, v, "model table");
+    }
+    if (auto it = models_.find(name); it != models_.end())
+      fail_at(ctx, k.source(), "model " + in_quotes(name) + " already defined in " + files_.at(name));
+    Model m;
+    m.name = name;
+    ModelReader reader{ctx, m};
+    reader.read(*v.as_table());
+    loaded.emplace(name, std::move(m));
+  }
+  for (auto& [name, m] : loaded) {
+    files_[name] = file;
+    models_.emplace(name, std::move(m));
+  }
+}
+
+void ModelLibrary::load_dir(const std::string& dir) {
+  std::error_code ec;
+  fs::path root = fs::absolute(fs::path(dir)).lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();
+  if (!fs::is_directory(root, ec)) throw ContentError("model folder not found: " + dir);
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".toml") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  const fs::path base = root.parent_path().parent_path();  // errors name "content/models/x.toml"
+  for (const fs::path& p : files) {
+    const std::string display = p.lexically_relative(base).generic_string();
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream text;
+    if (!in || !(text << in.rdbuf())) throw ContentError(display + ": cannot read the file");
+    load_text(text.str(), display);
+  }
+}
 
 const Model* ModelLibrary::find(std::string_view name) const {
+  count_name_lookup();
   auto it = models_.find(name);
   return it == models_.end() ? nullptr : &it->second;
 }

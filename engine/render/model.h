@@ -3,6 +3,7 @@
 // glow sprites), each with a colour. A model has one or more colour sets ("materials"); an object's
 // `material` picks the set. Read from content/models/*.toml once, then shared by every object.
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ struct Model {
   float bound_radius = 0.0f;  // around the model's origin, for culling
 };
 
+// Splits a simple polygon (either winding, concave allowed) into counter-clockwise triangles by
+// ear clipping. False when the outline crosses itself or has no area.
+bool triangulate_polygon(std::vector<vec2> points, std::vector<std::array<vec2, 3>>& out);
+
 class ModelLibrary {
  public:
   // Reads every *.toml under `dir` (content/models). Throws ContentError naming file, line and
@@ -47,6 +52,7 @@ class ModelLibrary {
 
  private:
   std::map<std::string, Model, std::less<>> models_;
+  std::map<std::string, std::string, std::less<>> files_;  // where each model was defined
 };
 
 }  // namespace engine

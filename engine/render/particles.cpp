@@ -29,24 +29,34 @@ void ParticleEmitter::describe(Describe<ParticleEmitter>& d) {
 
 void ParticleEmitter::start() {
   particles_.reserve(static_cast<size_t>(std::max(max_particles, 0)));
+  last_origin_ = game_object().position();
+  has_last_origin_ = true;
   if (burst > 0) emit(burst);
 }
 
 void ParticleEmitter::emit(int count) {
-  Random& r = engine().visual_random();
   const GameObject& o = game_object();
   const vec3 origin = o.position();
   const quat rot = o.rotation();
-  for (int i = 0; i < count && static_cast<int>(particles_.size()) < max_particles; ++i) {
-    const float angle = glm::radians(r.range_float(-spread, spread));
-    const vec3 dir = rot * (angle_axis(glm::degrees(angle), vec3(0, 0, 1)) * direction);
-    Particle p;
-    p.position = origin;
-    p.velocity = dir * speed * (1.0f + r.range_float(-speed_jitter, speed_jitter));
-    p.life = std::max(0.05f, lifetime * (1.0f + r.range_float(-lifetime_jitter, lifetime_jitter)));
-    p.size = size_start;
-    particles_.push_back(p);
-  }
+  for (int i = 0; i < count; ++i) emit_one(origin, rot, 0.0f);
+}
+
+void ParticleEmitter::emit_one(const vec3& origin, const quat& rotation, float age) {
+  if (static_cast<int>(particles_.size()) >= max_particles) return;
+  Random& r = engine().visual_random();
+  const float angle = r.range_float(-spread, spread);
+  const vec3 dir = glm::length(direction) > 0.0f ? glm::normalize(direction) : vec3(-1, 0, 0);
+  Particle p;
+  p.velocity = rotation * (angle_axis(angle, vec3(0, 0, 1)) * dir) * speed * (1.0f + r.range_float(-speed_jitter, speed_jitter));
+  p.life = std::max(0.05f, lifetime * (1.0f + r.range_float(-lifetime_jitter, lifetime_jitter)));
+  p.age = age;
+  p.position = origin + p.velocity * age;
+  p.size = size_start;
+  particles_.push_back(p);
+}
+
+Color ParticleEmitter::color_of(const Particle& p) const {
+  return lerp(color_start, color_end, std::min(p.age / p.life, 1.0f));
 }
 
 void ParticleEmitter::update() {
@@ -60,12 +70,26 @@ void ParticleEmitter::update() {
     p.size = size_start + (size_end - size_start) * t;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
-  if (emitting && rate > 0.0f) {
+
+  const GameObject& o = game_object();
+  const vec3 origin = o.position();
+  if (!has_last_origin_) last_origin_ = origin;
+  if (emitting && rate > 0.0f && dt > 0.0f) {
     carry_ += rate * dt;
     const int n = static_cast<int>(carry_);
     carry_ -= static_cast<float>(n);
-    emit(n);
+    // Spread this frame's particles over the frame and over the path the emitter took, so a fast
+    // emitter leaves an even trail instead of a clump at each frame's position.
+    const quat rot = o.rotation();
+    for (int k = 0; k < n; ++k) {
+      const float f = (static_cast<float>(k) + 0.5f) / static_cast<float>(n);  // 0: frame start
+      emit_one(last_origin_ + (origin - last_origin_) * f, rot, dt * (1.0f - f));
+    }
+  } else if (!emitting || rate <= 0.0f) {
+    carry_ = 0.0f;  // a stopped flow owes nothing when it starts again
   }
+  last_origin_ = origin;
+  has_last_origin_ = true;
 }
 
 void StarField::describe(Describe<StarField>& d) {
@@ -73,6 +97,22 @@ void StarField::describe(Describe<StarField>& d) {
   d.field("layers", &StarField::layers);
   d.field("speed", &StarField::speed);
   d.field("color", &StarField::color);
+}
+
+void StarField::start() {
+  Random& r = engine().visual_random();
+  const int count = std::clamp(stars, 0, 4096);
+  const int n_layers = std::max(layers, 1);
+  points_.clear();
+  points_.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    Star s;
+    s.place = {r.value(), r.value()};
+    // Far layers hold more stars, as a real sky has more faint stars than bright ones.
+    const float u = r.value();
+    s.layer = std::min(n_layers - 1, static_cast<int>(std::sqrt(u) * static_cast<float>(n_layers)));
+    points_.push_back(s);
+  }
 }
 
 void StarField::update() { scroll_ += speed * time().delta(); }

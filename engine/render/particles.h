@@ -43,12 +43,19 @@ class ParticleEmitter : public Behaviour {
   static void describe(Describe<ParticleEmitter>& d);
   void start() override;
   void update() override;
+  // A burst now, at the emitter's place, whatever `rate` and `emitting` say (up to max_particles).
   void emit(int count);
+  void clear() { particles_.clear(); }
   const std::vector<Particle>& particles() const { return particles_; }
+  // A particle's colour and size at its age, as it is drawn.
+  Color color_of(const Particle& p) const;
 
  private:
+  void emit_one(const vec3& origin, const quat& rotation, float age);
   std::vector<Particle> particles_;
   float carry_ = 0.0f;  // fractional particle owed from the last frame
+  vec3 last_origin_{0.0f};
+  bool has_last_origin_ = false;
 };
 
 // A parallax star field for space: layers of stars drifting left at their own speeds, drawn behind
@@ -59,12 +66,24 @@ class StarField : public Behaviour {
   int layers = 3;
   float speed = 2.0f;  // world units per second of the nearest layer
   Color color{0.85f, 0.9f, 1.0f, 1.0f};
+  struct Star {
+    vec2 place;     // in 0..1 of the view, before drifting
+    int layer = 0;  // 0 is the nearest and fastest
+  };
+
   static void describe(Describe<StarField>& d);
+  void start() override;
   void update() override;
   float scroll() const { return scroll_; }
+  // The stars, laid out from the visual random stream when the field starts (the same seed, the
+  // same sky).
+  const std::vector<Star>& points() const { return points_; }
+  // How far layer `layer` has drifted, in world units.
+  float layer_scroll(int layer) const { return scroll_ / static_cast<float>(layer + 1); }
 
  private:
   float scroll_ = 0.0f;
+  std::vector<Star> points_;
 };
 
 }  // namespace engine

@@ -1,7 +1,259 @@
 #include "engine/render/world_renderer.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/model.h"
+#include "engine/render/particles.h"
+
 namespace engine {
 
-void WorldRenderer::draw(Engine&, SDL_Renderer*, const Screen&) {}
+namespace {
+
+// One light for the whole world, from the upper left and in front of the picture; the ambient share
+// keeps the faces turned away from it readable against a dark sky.
+const vec3 kToLight = glm::normalize(vec3(-0.45f, 0.75f, -0.55f));
+constexpr float kAmbient = 0.38f;
+constexpr int kGlowTextureSize = 64;
+
+Uint8 to8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+SDL_Color sdl_color(const Color& c) { return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)}; }
+
+void push_quad(std::vector<SDL_Vertex>& out, float x, float y, float half, SDL_Color c, bool textured) {
+  const float u0 = 0.0f, u1 = textured ? 1.0f : 0.0f;
+  const SDL_Vertex a{{x - half, y - half}, c, {u0, u0}}, b{{x + half, y - half}, c, {u1, u0}};
+  const SDL_Vertex d{{x + half, y + half}, c, {u1, u1}}, e{{x - half, y + half}, c, {u0, u1}};
+  out.push_back(a);
+  out.push_back(b);
+  out.push_back(d);
+  out.push_back(a);
+  out.push_back(d);
+  out.push_back(e);
+}
+
+void submit(SDL_Renderer* r, SDL_Texture* texture, const std::vector<SDL_Vertex>& verts, int& calls) {
+  if (verts.empty()) return;
+  SDL_RenderGeometry(r, texture, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
+  ++calls;
+}
+
+}  // namespace
+
+struct WorldRenderer::Frame {
+  struct CachedModel {
+    uint32_t generation = 0;
+    std::string name;
+    const Model* model = nullptr;
+  };
+  // Depth in the high half, made to sort farthest first as an unsigned number; the triangle's
+  // place in the low half keeps equal depths in the order the objects gave them.
+  using SortKey = uint64_t;
+  static SortKey key(float depth, uint32_t index) {
+    uint32_t bits;
+    std::memcpy(&bits, &depth, 4);
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);  // float order as unsigned order
+    return (static_cast<uint64_t>(~bits) << 32) | index;
+  }
+  std::vector<CachedModel> cache;  // by object slot, so a steady frame looks up no names
+  std::vector<SDL_Vertex> tris;    // three per triangle, as the objects gave them
+  std::vector<SortKey> keys;
+  std::vector<SDL_Vertex> verts;  // a batch ready to draw
+  std::vector<SDL_Vertex> glows;
+  std::vector<ParticleEmitter*> emitters;
+  std::vector<StarField*> star_fields;
+  SDL_Renderer* glow_owner = nullptr;
+  SDL_Texture* glow_texture = nullptr;
+  bool glow_texture_failed = false;
+
+  const Model* model_of(const ModelLibrary& models, const GameObject& o) {
+    const ObjectHandle h = o.handle();
+    if (cache.size() <= h.index) cache.resize(h.index + 1);
+    CachedModel& c = cache[h.index];
+    if (c.generation != h.generation || c.name != o.model) {
+      c.generation = h.generation;
+      c.name = o.model;
+      c.model = models.find(o.model);
+    }
+    return c.model;
+  }
+};
+
+WorldRenderer::WorldRenderer(const ModelLibrary& models) : models_(&models), frame_(std::make_unique<Frame>()) {}
+WorldRenderer::~WorldRenderer() = default;  // the glow texture belongs to its SDL_Renderer
+
+void WorldRenderer::forget_renderer() {
+  frame_->glow_owner = nullptr;
+  frame_->glow_texture = nullptr;
+  frame_->glow_texture_failed = false;
+}
+
+namespace {
+
+// A round soft spot, white with the light in its alpha: tinted by vertex colour and added to the
+// picture, it reads as a glow of any colour.
+SDL_Texture* make_glow_texture(SDL_Renderer* r) {
+  constexpr int n = kGlowTextureSize;
+  SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
+  if (!t) return nullptr;
+  std::vector<Uint32> pixels(static_cast<size_t>(n * n));
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      const float dx = (static_cast<float>(x) + 0.5f) / n * 2.0f - 1.0f;
+      const float dy = (static_cast<float>(y) + 0.5f) / n * 2.0f - 1.0f;
+      const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+      const float k = (1.0f - d) * (1.0f - d);  // bright core, long soft edge
+      pixels[static_cast<size_t>(y * n + x)] = (static_cast<Uint32>(to8(k)) << 24) | 0x00ffffffu;
+    }
+  }
+  SDL_UpdateTexture(t, nullptr, pixels.data(), n * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
+  return t;
+}
+
+}  // namespace
+
+void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) {
+  Frame& f = *frame_;
+  stats_ = {};
+  const Camera* camera = Camera::current(engine);
+  CameraView view;
+  view.width = static_cast<float>(screen.width);
+  view.height = static_cast<float>(screen.height);
+  if (camera) {
+    view = camera->view(screen);
+  } else {
+    view.half_height = 10.0f;
+    view.half_width = 10.0f * view.width / std::max(view.height, 1.0f);
+  }
+  const float w = view.width, h = view.height;
+  const float px_per_unit = h / (2.0f * view.half_height);
+  const auto to_top_left = [&](const vec3& cam) {
+    const vec3 p = view.to_pixels(cam);
+    return SDL_FPoint{p.x, h - p.y};
+  };
+
+  // Background and stars.
+  const Color bg = camera ? camera->background : Color{0.02f, 0.02f, 0.06f, 1.0f};
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), 255);
+  SDL_RenderFillRect(r, nullptr);
+
+  f.verts.clear();
+  engine.find_objects_of_type<StarField>(f.star_fields);
+  const float ui = screen.ui_scale();
+  for (const StarField* field : f.star_fields) {
+    const int layers = std::max(field->layers, 1);
+    for (const StarField::Star& s : field->points()) {
+      const float depth = static_cast<float>(s.layer) / static_cast<float>(layers);  // 0 near .. <1 far
+      float x = s.place.x - field->layer_scroll(s.layer) / (2.0f * view.half_width);
+      x -= std::floor(x);
+      const float half = std::max(0.5f, (1.6f - 1.1f * depth) * ui);
+      const SDL_Color c = sdl_color(field->color.scaled(1.0f - 0.6f * depth));
+      push_quad(f.verts, x * w, s.place.y * h, half, c, false);
+      ++stats_.stars;
+    }
+  }
+  submit(r, nullptr, f.verts, stats_.geometry_calls);
+
+  // Models: every visible triangle of the frame, then one painter's sort.
+  f.tris.clear();
+  f.keys.clear();
+  f.glows.clear();
+  bool translucent = false;
+  const float glow_scale = px_per_unit;
+  for (const GameObject* o : engine.objects()) {
+    if (o->model.empty() || !o->renderer_enabled || !o->active_in_hierarchy()) continue;
+    const Model* m = f.model_of(*models_, *o);
+    if (!m || m->materials.empty()) continue;
+    const mat4 world = o->world_matrix();
+    const glm::mat3 basis(world);
+    const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
+    const vec3 centre = view.to_camera(vec3(world[3]));
+    const float radius = m->bound_radius * scale;
+    if (std::abs(centre.x) > view.half_width + radius || std::abs(centre.y) > view.half_height + radius ||
+        centre.z + radius < 0.0f) {
+      ++stats_.culled_objects;
+      continue;
+    }
+    ++stats_.objects;
+    const mat4 to_cam = view.view * world;
+    // Normals go through the inverse transpose, so a squashed model still lights and culls right;
+    // a mirrored one (negative scale) turns its triangles inside out, which the sign puts back.
+    const glm::mat3 normal_m = glm::transpose(glm::inverse(basis));
+    const float mirror = glm::determinant(basis) < 0.0f ? -1.0f : 1.0f;
+    const auto& colours =
+        m->materials[o->material >= 0 && static_cast<size_t>(o->material) < m->materials.size() ? static_cast<size_t>(o->material) : 0];
+    for (const ModelTriangle& t : m->triangles) {
+      const vec3 n = glm::normalize(normal_m * t.normal);
+      if (glm::dot(n, view.forward) >= 0.0f) continue;  // turned away from the camera
+      const float light = kAmbient + (1.0f - kAmbient) * std::max(0.0f, glm::dot(n, kToLight));
+      const Color& base = colours[static_cast<size_t>(t.color)];
+      if (base.a < 1.0f) translucent = true;
+      const SDL_Color c = sdl_color(base.scaled(light));
+      const vec3 a = vec3(to_cam * vec4(t.a, 1.0f)), b = vec3(to_cam * vec4(t.b, 1.0f)), cc = vec3(to_cam * vec4(t.c, 1.0f));
+      f.keys.push_back(Frame::key((a.z + b.z + cc.z) * (1.0f / 3.0f), static_cast<uint32_t>(f.tris.size() / 3)));
+      f.tris.push_back({to_top_left(a), c, {0, 0}});
+      if (mirror > 0.0f) {
+        f.tris.push_back({to_top_left(b), c, {0, 0}});
+        f.tris.push_back({to_top_left(cc), c, {0, 0}});
+      } else {
+        f.tris.push_back({to_top_left(cc), c, {0, 0}});
+        f.tris.push_back({to_top_left(b), c, {0, 0}});
+      }
+    }
+    for (const ModelGlow& g : m->glows) {
+      const vec3 p = vec3(to_cam * vec4(g.position, 1.0f));
+      const SDL_FPoint s = to_top_left(p);
+      push_quad(f.glows, s.x, s.y, g.radius * scale * glow_scale, sdl_color(colours[static_cast<size_t>(g.color)]), true);
+      ++stats_.glows;
+    }
+  }
+  // Farthest first; equal depths keep the order the objects gave, so the picture is the same every
+  // run.
+  std::sort(f.keys.begin(), f.keys.end());
+  f.verts.clear();
+  for (const Frame::SortKey k : f.keys) {
+    const SDL_Vertex* v = &f.tris[static_cast<size_t>(k & 0xffffffffu) * 3];
+    f.verts.insert(f.verts.end(), v, v + 3);
+  }
+  stats_.triangles = static_cast<int>(f.keys.size());
+  SDL_SetRenderDrawBlendMode(r, translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  submit(r, nullptr, f.verts, stats_.geometry_calls);
+
+  // Particles: smoke blended over the world as plain quads; sparks are soft spots added to it with
+  // the glows (the software renderer turns untextured quads into rectangle fills that do not add).
+  engine.find_objects_of_type<ParticleEmitter>(f.emitters);
+  f.verts.clear();
+  for (const ParticleEmitter* e : f.emitters) {
+    for (const Particle& p : e->particles()) {
+      const SDL_FPoint s = to_top_left(view.to_camera(p.position));
+      const float half = std::max(0.5f, p.size * 0.5f * px_per_unit) * (e->additive ? 1.6f : 1.0f);
+      if (s.x + half < 0 || s.y + half < 0 || s.x - half > w || s.y - half > h) continue;
+      push_quad(e->additive ? f.glows : f.verts, s.x, s.y, half, sdl_color(e->color_of(p)), e->additive);
+      ++stats_.particles;
+    }
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  submit(r, nullptr, f.verts, stats_.geometry_calls);
+
+  // Glows last, added on top of everything.
+  if (!f.glows.empty()) {
+    if (f.glow_owner != r) {
+      f.glow_owner = r;
+      f.glow_texture = make_glow_texture(r);
+      f.glow_texture_failed = f.glow_texture == nullptr;
+    }
+    if (f.glow_texture) submit(r, f.glow_texture, f.glows, stats_.geometry_calls);
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+}
 
 }  // namespace engine

@@ -2,8 +2,16 @@
 // Draws the world as the current camera sees it: the camera's background and any star field, then
 // every active object's model (its full 3D transform, flat-shaded by a fixed light, depth-sorted),
 // then particles and additive glows.
+//
+// A frame's model triangles are sorted back to front by their centres and drawn in one call; the
+// buffers are kept between frames, so a steady frame does not touch the heap. The soft glow sprite
+// is made once for the SDL_Renderer it is first drawn with: a WorldRenderer that outlives its
+// SDL_Renderer must be told with forget_renderer() before drawing into a new one.
+
+#include <memory>
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -13,12 +21,32 @@ struct Screen;
 
 class WorldRenderer {
  public:
-  explicit WorldRenderer(const ModelLibrary& models) : models_(&models) {}
+  explicit WorldRenderer(const ModelLibrary& models);
+  ~WorldRenderer();
+  WorldRenderer(const WorldRenderer&) = delete;
+  WorldRenderer& operator=(const WorldRenderer&) = delete;
   // Draws into the renderer's current viewport (the view, `screen.width` x `screen.height`).
   void draw(Engine& engine, SDL_Renderer* renderer, const Screen& screen);
+  // The renderer the glow sprite was made for is gone (its textures went with it).
+  void forget_renderer();
+
+  // What the last frame drew, for tests and the benchmark.
+  struct FrameStats {
+    int objects = 0;         // objects whose model was drawn
+    int culled_objects = 0;  // outside the view
+    int triangles = 0;       // after back faces were dropped
+    int glows = 0;
+    int particles = 0;
+    int stars = 0;
+    int geometry_calls = 0;
+  };
+  const FrameStats& last_frame() const { return stats_; }
 
  private:
+  struct Frame;  // the buffers kept from frame to frame
   const ModelLibrary* models_;
+  std::unique_ptr<Frame> frame_;
+  FrameStats stats_;
 };
 
 }  // namespace engine
