@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -166,6 +167,32 @@ std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int w, int h) {
 OffscreenTarget::~OffscreenTarget() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool load_picture(const std::string& path, Picture& out, std::string& error) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    error = "cannot read " + path + ": " + IMG_GetError();
+    return false;
+  }
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!argb) {
+    error = "cannot convert " + path + ": " + SDL_GetError();
+    return false;
+  }
+  out.width = argb->w;
+  out.height = argb->h;
+  out.pixels.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch;
+    std::memcpy(&out.pixels[static_cast<size_t>(y) * static_cast<size_t>(argb->w)], row,
+                static_cast<size_t>(argb->w) * sizeof(uint32_t));
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+  return true;
 }
 
 bool OffscreenTarget::save_png(const std::string& path, std::string& error) const {

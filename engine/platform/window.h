@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+#include <cstdint>
 
 #include "engine/platform/screen.h"
 
@@ -88,6 +90,14 @@ class OffscreenTarget {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
 };
+
+// A picture read back from a PNG (screenshots), as 0xAARRGGBB pixels row by row.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+};
+bool load_picture(const std::string& path, Picture& out, std::string& error);
 
 // Clears the whole target black and points the renderer's viewport at the screen's view, so
 // everything drawn after uses view pixels with the origin at the view's top-left.
