@@ -97,6 +97,7 @@ void Presentation::start_headless(const Screen& view) {
   audio_.open(true, &engine_.log());
   engine_.poll_input = [this](Engine& e) {
     input_.begin_frame();
+    if (feed_input) feed_input(input_);
     audio_.update(e.time().unscaled_delta());
   };
   engine_.draw = [this](Engine&) {
@@ -150,6 +151,7 @@ bool Presentation::start_window(const std::string& title, int width, int height,
     }
     screen_ = window_->screen();
     input_.set_screen(screen_);
+    if (feed_input) feed_input(input_);
     audio_.update(e.time().unscaled_delta());
   };
   engine_.draw = [this](Engine&) {

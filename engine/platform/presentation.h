@@ -9,6 +9,7 @@
 // frame is drawn by SDL's software renderer to an offscreen picture of the view's size and saved.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,10 @@ class Presentation {
   void draw(SDL_Renderer* renderer, UiRenderer& ui);
   // The GUI pass with nothing drawn (headless frames).
   void gui_pass();
+
+  // Called in step 1 right after the input's frame edges are cleared: tests, replays and an
+  // autopilot feed the input here, so what they press is seen by this frame's hooks.
+  std::function<void(Input&)> feed_input;
 
   Screen& screen() { return screen_; }
   Input& input() { return input_; }
