@@ -169,7 +169,8 @@ TEST_P(DemoScreenshot, TitleAtTheTopIsBrightText) {
     const Rgb c = rgb(p);
     return std::min({c.r, c.g, c.b}) > 200;
   };
-  EXPECT_GT(count(cx - 300, 8, cx + 300, 90, bright), 300) << "title text";
+  // "Zonefall demo" at 48 pixels lights a few thousand; a stray line or a dot would light far fewer.
+  EXPECT_GT(count(cx - 300, 8, cx + 300, 90, bright), static_cast<int>(600 * k * k)) << "title text";
   EXPECT_EQ(count(cx - 300, 300, cx + 300, 330, bright), 0) << "no such text across the middle";
 }
 
@@ -191,7 +192,7 @@ TEST_P(DemoScreenshot, ShipIsDrawnOverTheSky) {
   const auto px = [&](float wx) { return (wx + 160.0f / 9.0f) / (320.0f / 9.0f) * view_w(); };
   const auto py = [](float wy) { return (11.25f - wy) / 20.0f * 720.0f; };
   const int ship = count(px(-10.0f), py(4.5f), px(-6.0f), py(-2.0f), [&](uint32_t p) { return difference(p, s) > 60; });
-  EXPECT_GT(ship, 400) << "ship pixels (a few stars alone make far fewer)";
+  EXPECT_GT(ship, static_cast<int>(400 * k * k)) << "ship pixels (a few stars alone make far fewer)";
 }
 
 TEST_P(DemoScreenshot, LetterboxBarsStayBlack) {
