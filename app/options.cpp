@@ -34,7 +34,35 @@ CLI::Validator not_an_option(const char* what) {
       },
       "");
 }
+constexpr int kMinView = 16, kMaxView = 16384;
+
+CLI::Validator view_size() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        int w = 0, h = 0;
+        if (!parse_view_size(value, w, h))
+          return "expects WIDTHxHEIGHT in pixels (each " + std::to_string(kMinView) + " to " + std::to_string(kMaxView) +
+                 "), got '" + value + "'";
+        return {};
+      },
+      "WxH");
+}
 }  // namespace
+
+bool parse_view_size(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  const auto whole = [](const std::string& part, int& out) {
+    if (part.size() > 6 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(part);
+    return out >= kMinView && out <= kMaxView;
+  };
+  int w = 0, h = 0;
+  if (!whole(text.substr(0, x), w) || !whole(text.substr(x + 1), h)) return false;
+  width = w;
+  height = h;
+  return true;
+}
 
 int parse_options(int argc, const char* const* argv, Options& o, std::ostream& std_out, std::ostream& err) {
   const auto data = engine::Paths::data_dir();
@@ -54,7 +82,11 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
       ->check(not_an_option("a file name or -"));
   cli.add_option("--data-dir", o.data_dir, "Where progress and scores are kept")->check(not_an_option("a folder"));
   cli.add_option("--config-dir", o.config_dir, "Where settings.toml is kept")->check(not_an_option("a folder"));
-  cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
+  auto* scene = cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
+  cli.add_flag("--demo", o.demo, "Show the demo scene: models, particles, UI, a GUI dialog and the joystick")
+      ->excludes(scene);
+  std::string view;
+  cli.add_option("--view", view, "Headless view size in pixels, WIDTHxHEIGHT (default 1280x720)")->check(view_size());
   cli.add_option("--content", o.content_dir, "Content folder (default: found next to the program)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--trace", o.trace, "Also log: spawns (every template instantiated)")
@@ -77,6 +109,8 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
     err << "zonefall: " << e.what() << "\n" << "Run 'zonefall --help' for the options.\n";
     return 2;
   }
+  if (!view.empty()) parse_view_size(view, o.view_width, o.view_height);
+  if (o.demo) o.scene = "Demo";
   if (!o.screenshot.empty() && !o.headless) {
     err << "zonefall: --screenshot needs --headless\n";
     return 2;

@@ -23,7 +23,13 @@ struct Options {
   std::vector<std::string> trace;  // "spawns"
   std::string screenshot;          // PNG to write, headless
   std::optional<double> screenshot_at;
+  bool demo = false;               // the "Demo" scene
+  int view_width = 1280;           // headless view (and screenshot) size in pixels
+  int view_height = 720;
 };
+
+// "WIDTHxHEIGHT" within what a screen can be; false with nothing changed otherwise.
+bool parse_view_size(const std::string& text, int& width, int& height);
 
 // Parses argv. Returns -1 to go on, or the exit status to stop with (0 after --help/--version,
 // 2 after a wrong or missing value, with the message on `err`).

@@ -14,8 +14,6 @@
 #include "engine/core/content_error.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/paths.h"
-#include "engine/platform/window.h"
-#include "engine/render/debug_view.h"
 #include "game/register.h"
 
 namespace app {
@@ -66,7 +64,10 @@ int Session::boot(std::ostream& err) {
 
   const std::string content = find_content_dir(options_.content_dir);
   std::string first_scene = options_.scene;
+  presentation_ = std::make_unique<engine::Presentation>(engine_);
   try {
+    // Models, sprites, skins and sounds first: templates that name one that does not exist fail.
+    presentation_->load_assets(content);
     engine_.templates().load_content(content, engine_.registry());
     if (first_scene.empty()) {
       const fs::path boot_file = fs::path(content) / "boot.toml";
@@ -97,12 +98,14 @@ int Session::boot(std::ostream& err) {
   if (!data.note.empty()) log.warning(data.note);
   store_.open(data.path, &log);
   engine_.set_store(&store_);
+  data_dir_ = data.path;
 
   // Likewise a broken settings file has been set aside and logged; defaults stand in for it.
   engine::Paths::Location settings_file = engine::Paths::settings_file();
   if (!options_.config_dir.empty()) settings_file = {fs::path(options_.config_dir) / "settings.toml", {}};
   if (!settings_file.note.empty()) log.warning(settings_file.note);
   settings_.open(settings_file.path, &log);
+  presentation_->attach(&settings_);
 
   for (const std::string& what : options_.trace) {
     if (what == "spawns") {
@@ -128,34 +131,22 @@ bool Session::stop_reached() const {
 }
 
 int Session::run_headless(std::ostream& err) {
-  std::unique_ptr<engine::OffscreenTarget> shot;
+  engine::Presentation& p = *presentation_;
+  p.start_headless(engine::Screen::fit(options_.view_width, options_.view_height));
+  const bool want_shot = !options_.screenshot.empty();
   bool shot_taken = false;
-  if (!options_.screenshot.empty()) {
-    shot = engine::OffscreenTarget::create(1280, 720);
-    if (!shot) {
-      err << "zonefall: cannot make an offscreen picture: " << SDL_GetError() << "\n";
-      return 1;
-    }
-  }
-  engine::DebugView view;
   while (!stop_reached()) {
     // The game time the coming frame will have (the first frame is at 0).
     const engine::Time& t = engine_.time();
     const double next = t.frame_count() == 0 ? 0.0 : t.time() + options_.step * static_cast<double>(t.time_scale());
-    const bool take = shot && !shot_taken && next + engine::Scheduler::kEpsilon >= *options_.screenshot_at;
-    if (take) {
-      engine_.draw = [&](engine::Engine& e) {
-        view.draw(e, shot->renderer(), 1280, 720);
-        e.run_gui_pass();
-      };
-    }
+    const bool take = want_shot && !shot_taken && next + engine::Scheduler::kEpsilon >= *options_.screenshot_at;
+    if (take) p.capture_next_frame(options_.screenshot);
     engine_.frame(options_.step);
     ++frames_run_;
     if (take) {
-      engine_.draw = nullptr;
       shot_taken = true;
       std::string why;
-      if (!shot->save_png(options_.screenshot, why)) {
+      if (!p.capture_result(why)) {
         err << "zonefall: " << why << "\n";
         return 1;
       }
@@ -163,7 +154,7 @@ int Session::run_headless(std::ostream& err) {
       if (!options_.seconds && !options_.frames) break;
     }
   }
-  if (shot && !shot_taken) {
+  if (want_shot && !shot_taken) {
     err << "zonefall: the run ended before --at " << *options_.screenshot_at << "\n";
     return 1;
   }
@@ -172,21 +163,10 @@ int Session::run_headless(std::ostream& err) {
 
 int Session::run_window(std::ostream& err) {
   std::string why;
-  auto window = engine::Window::open("Zonefall", 1280, 720, why);
-  if (!window) {
+  if (!presentation_->start_window("Zonefall", options_.view_width, options_.view_height, data_dir_, why)) {
     err << "zonefall: no window: " << why << "\n";
     return 1;
   }
-  engine::DebugView view;
-  engine_.poll_input = [&](engine::Engine& e) {
-    if (!window->poll()) e.quit();
-  };
-  engine_.draw = [&](engine::Engine& e) {
-    window->begin_frame();
-    view.draw(e, window->renderer(), window->logical_width(), window->logical_height());
-    e.run_gui_pass();
-    window->end_frame();
-  };
   uint64_t last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   while (!stop_reached()) {
@@ -195,8 +175,6 @@ int Session::run_window(std::ostream& err) {
     last = now;
     ++frames_run_;
   }
-  engine_.poll_input = nullptr;
-  engine_.draw = nullptr;
   return 0;
 }
 

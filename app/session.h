@@ -1,8 +1,10 @@
 #pragma once
 // One run of the program: the engine with the game's behaviours and content, the player's key
-// store and settings, the log sinks the command line asked for, and the loop that drives frames.
+// store and settings, the log sinks the command line asked for, what the run shows and hears (the
+// presentation), and the loop that drives frames.
 
 #include <cstdio>
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/platform/key_store.h"
+#include "engine/platform/presentation.h"
 #include "engine/platform/settings.h"
 
 namespace app {
@@ -31,6 +34,8 @@ class Session {
   engine::Engine& engine() { return engine_; }
   const Options& options() const { return options_; }
   engine::Settings& settings() { return settings_; }
+  // Made by boot(); its services are on the engine from then on.
+  engine::Presentation& presentation() { return *presentation_; }
 
   int run_headless(std::ostream& err);
   int run_window(std::ostream& err);
@@ -41,6 +46,9 @@ class Session {
   engine::Engine engine_;
   engine::KeyStore store_;
   engine::Settings settings_;
+  // After the engine, so it goes first and takes its services off the engine as it does.
+  std::unique_ptr<engine::Presentation> presentation_;
+  std::filesystem::path data_dir_;
   std::FILE* log_file_ = nullptr;
   int64_t frames_run_ = 0;
 };

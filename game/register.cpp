@@ -6,8 +6,7 @@
 namespace game {
 
 void register_behaviours(engine::BehaviourRegistry& registry) {
-  registry.add<DemoDrift>("DemoDrift");
-  registry.add<DemoSpawner>("DemoSpawner");
+  register_demo(registry);
   register_state(registry);
   register_menu(registry);
   register_play(registry);

@@ -5,14 +5,41 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
+#include "engine/platform/settings.h"
+
 namespace engine {
 
-Input::Input() { joystick_.radius = joystick_radius_720_; }
+namespace {
+constexpr int kNoFinger = -100;
+
+bool live(const Touch& t) { return t.phase != TouchPhase::ended && t.phase != TouchPhase::canceled; }
+
+// A stick's raw reading with the dead zone cut out and the rest stretched back to the full range,
+// so the ship starts moving gently just past the dead zone instead of jumping.
+vec2 shape_stick(vec2 raw) {
+  const float len = glm::length(raw);
+  if (len <= Input::kStickDeadZone) return vec2(0.0f);
+  const float scaled = std::min(1.0f, (len - Input::kStickDeadZone) / (1.0f - Input::kStickDeadZone));
+  return raw * (scaled / len);
+}
+
+float axis_value(int16_t v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
+}  // namespace
+
+Input::Input() {
+  joystick_.radius = joystick_radius_720_;
+  bind_defaults();
+}
+
+Input::~Input() {
+  for (Pad& p : pads_) SDL_GameControllerClose(p.controller);
+}
 
 void Input::begin_frame() {
   for (Key k : changed_) down_[k] = up_[k] = false;
   changed_.clear();
-  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::ended || t.phase == TouchPhase::canceled; });
+  std::erase_if(touches_, [](const Touch& t) { return !live(t); });
   for (Touch& t : touches_) {
     t.phase = TouchPhase::stationary;
     t.delta = vec2(0.0f);
@@ -22,32 +49,62 @@ void Input::begin_frame() {
 
 void Input::handle_event(const SDL_Event& e, const Screen& screen) {
   screen_ = screen;
+  const auto mouse_at = [&](int x, int y) {
+    vec2 p;
+    screen.window_to_view(static_cast<float>(x), static_cast<float>(y), p.x, p.y);
+    return p;
+  };
+  // Fingers arrive in 0..1 of the window; the window's size in window coordinates is the drawable's
+  // divided by the pixel ratio.
+  const auto finger_at = [&](float nx, float ny) {
+    const float ww = static_cast<float>(screen.window_width) / screen.pixel_ratio;
+    const float wh = static_cast<float>(screen.window_height) / screen.pixel_ratio;
+    vec2 p;
+    screen.window_to_view(nx * ww, ny * wh, p.x, p.y);
+    return p;
+  };
   switch (e.type) {
     case SDL_KEYDOWN:
       if (!e.key.repeat) press_key(e.key.keysym.scancode);
       break;
     case SDL_KEYUP: release_key(e.key.keysym.scancode); break;
+    // SDL also reports each finger as a mouse (SDL_TOUCH_MOUSEID); the finger events count instead.
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-        vec2 p;
-        screen.window_to_view(static_cast<float>(e.button.x), static_cast<float>(e.button.y), p.x, p.y);
-        touch_begin(kMouseTouch, p);
-      }
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        touch_begin(kMouseTouch, mouse_at(e.button.x, e.button.y));
       break;
     case SDL_MOUSEMOTION:
-      if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK)) {
-        vec2 p;
-        screen.window_to_view(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), p.x, p.y);
-        touch_move(kMouseTouch, p);
-      }
+      if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+        touch_move(kMouseTouch, mouse_at(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-        vec2 p;
-        screen.window_to_view(static_cast<float>(e.button.x), static_cast<float>(e.button.y), p.x, p.y);
-        touch_end(kMouseTouch, p);
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        touch_end(kMouseTouch, mouse_at(e.button.x, e.button.y));
+      break;
+    case SDL_FINGERDOWN:
+      touch_begin(finger_touch_id(e.tfinger.touchId, e.tfinger.fingerId), finger_at(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERMOTION:
+      touch_move(finger_touch_id(e.tfinger.touchId, e.tfinger.fingerId), finger_at(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERUP:
+      touch_end(finger_touch_id(e.tfinger.touchId, e.tfinger.fingerId), finger_at(e.tfinger.x, e.tfinger.y));
+      forget_finger(e.tfinger.touchId, e.tfinger.fingerId);
+      break;
+    case SDL_CONTROLLERDEVICEADDED: open_controller(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: close_controller(e.cdevice.which); break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (Pad* p = find_pad(e.caxis.which)) {
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) p->raw.x = axis_value(e.caxis.value);
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) p->raw.y = axis_value(e.caxis.value);
+        else break;
+        const vec2 s = shape_stick(p->raw);
+        p->stick = {s.x, -s.y};
+        refresh_joystick();
       }
       break;
+    case SDL_CONTROLLERBUTTONDOWN: pad_button(e.cbutton.which, e.cbutton.button, true); break;
+    case SDL_CONTROLLERBUTTONUP: pad_button(e.cbutton.which, e.cbutton.button, false); break;
     default: break;
   }
 }
@@ -78,19 +135,22 @@ void Input::release_key(Key key) {
 int Input::touch_count() const {
   int n = 0;
   for (const Touch& t : touches_)
-    if (t.phase != TouchPhase::ended && t.phase != TouchPhase::canceled) ++n;
-  if (joystick_.held && !joystick_.by_touch) ++n;
+    if (live(t)) ++n;
   return n;
 }
 
 void Input::touch_begin(int id, vec2 position) {
+  // A second press of a touch that is still down (a lost button-up) just moves it.
+  for (const Touch& t : touches_) {
+    if (t.id == id && live(t)) return touch_move(id, position);
+  }
   touches_.push_back({id, position, vec2(0.0f), TouchPhase::began});
   refresh_joystick();
 }
 
 void Input::touch_move(int id, vec2 position) {
   for (Touch& t : touches_) {
-    if (t.id != id || t.phase == TouchPhase::ended) continue;
+    if (t.id != id || !live(t)) continue;
     t.delta += position - t.position;
     t.position = position;
     if (t.phase != TouchPhase::began) t.phase = TouchPhase::moved;
@@ -100,11 +160,24 @@ void Input::touch_move(int id, vec2 position) {
 
 void Input::touch_end(int id, vec2 position) {
   for (Touch& t : touches_) {
-    if (t.id != id || t.phase == TouchPhase::ended) continue;
+    if (t.id != id || !live(t)) continue;
+    t.delta += position - t.position;
     t.position = position;
     t.phase = TouchPhase::ended;
   }
   refresh_joystick();
+}
+
+int Input::finger_touch_id(int64_t device, int64_t finger) {
+  for (const Finger& f : fingers_)
+    if (f.device == device && f.finger == finger) return f.id;
+  fingers_.push_back({device, finger, next_finger_id_});
+  next_finger_id_ = next_finger_id_ == 1 << 30 ? 1 : next_finger_id_ + 1;
+  return fingers_.back().id;
+}
+
+void Input::forget_finger(int64_t device, int64_t finger) {
+  std::erase_if(fingers_, [&](const Finger& f) { return f.device == device && f.finger == finger; });
 }
 
 void Input::set_stick(float horizontal, float vertical) {
@@ -115,15 +188,18 @@ void Input::set_stick(float horizontal, float vertical) {
 void Input::refresh_joystick() {
   JoystickState& j = joystick_;
   j.radius = joystick_radius_720_ * screen_.ui_scale();
-  // A finger that went down in the left half owns the joystick until it lifts.
+  // A finger that went down in the left half of the view owns the joystick until it lifts; one that
+  // went down anywhere else never does, so the right half stays free for buttons.
   const Touch* finger = nullptr;
   for (const Touch& t : touches_) {
-    if (t.id == joystick_finger_ && t.phase != TouchPhase::ended && t.phase != TouchPhase::canceled) finger = &t;
+    if (t.id == joystick_finger_ && live(t)) finger = &t;
   }
   if (!finger) {
-    joystick_finger_ = -100;
+    joystick_finger_ = kNoFinger;
     for (const Touch& t : touches_) {
-      if (t.phase == TouchPhase::began && t.position.x < static_cast<float>(screen_.width) * 0.5f) {
+      const bool in_left_half = t.position.x >= 0.0f && t.position.x < static_cast<float>(screen_.width) * 0.5f &&
+                                t.position.y >= 0.0f && t.position.y < static_cast<float>(screen_.height);
+      if (t.id != kVirtualTouch && t.phase == TouchPhase::began && in_left_half) {
         joystick_finger_ = t.id;
         finger = &t;
         j.base = t.position;
@@ -131,26 +207,121 @@ void Input::refresh_joystick() {
       }
     }
   }
+  vec2 axes(0.0f);
+  j.by_touch = finger != nullptr;
   if (finger) {
     vec2 d = finger->position - j.base;
     const float len = glm::length(d);
     if (len > j.radius && len > 0.0f) d *= j.radius / len;
     j.knob = j.base + d;
-    j.horizontal = d.x / j.radius;
-    j.vertical = -d.y / j.radius;
-    j.held = j.by_touch = true;
-    return;
+    axes = {d.x / j.radius, -d.y / j.radius};
   }
-  float h = stick_.x, v = stick_.y;
-  if (held_[SDL_SCANCODE_LEFT] || held_[SDL_SCANCODE_A]) h -= 1.0f;
-  if (held_[SDL_SCANCODE_RIGHT] || held_[SDL_SCANCODE_D]) h += 1.0f;
-  if (held_[SDL_SCANCODE_UP] || held_[SDL_SCANCODE_W]) v += 1.0f;
-  if (held_[SDL_SCANCODE_DOWN] || held_[SDL_SCANCODE_S]) v -= 1.0f;
-  j.horizontal = std::clamp(h, -1.0f, 1.0f);
-  j.vertical = std::clamp(v, -1.0f, 1.0f);
-  j.held = j.horizontal != 0.0f || j.vertical != 0.0f;
-  j.by_touch = false;
+  // Keys, sticks and the d-pad add to the finger's deflection; together they still stop at full.
+  vec2 other = stick_;
+  if (held_[SDL_SCANCODE_LEFT] || held_[SDL_SCANCODE_A]) other.x -= 1.0f;
+  if (held_[SDL_SCANCODE_RIGHT] || held_[SDL_SCANCODE_D]) other.x += 1.0f;
+  if (held_[SDL_SCANCODE_UP] || held_[SDL_SCANCODE_W]) other.y += 1.0f;
+  if (held_[SDL_SCANCODE_DOWN] || held_[SDL_SCANCODE_S]) other.y -= 1.0f;
+  for (const Pad& p : pads_) {
+    other += p.stick;
+    other.y += (p.dpad[0] ? 1.0f : 0.0f) - (p.dpad[1] ? 1.0f : 0.0f);
+    other.x += (p.dpad[3] ? 1.0f : 0.0f) - (p.dpad[2] ? 1.0f : 0.0f);
+  }
+  other = glm::clamp(other, vec2(-1.0f), vec2(1.0f));
+  j.horizontal = std::clamp(axes.x + other.x, -1.0f, 1.0f);
+  j.vertical = std::clamp(axes.y + other.y, -1.0f, 1.0f);
+
+  // Keys and sticks hold one touch of their own while they deflect, so code that moves the ship only
+  // while something touches the screen works for them too. It sits outside the view, so it never
+  // lands on a button.
+  const bool other_held = other.x != 0.0f || other.y != 0.0f;
+  Touch* virtual_touch = nullptr;
+  for (Touch& t : touches_)
+    if (t.id == kVirtualTouch && live(t)) virtual_touch = &t;
+  if (other_held && !virtual_touch) touches_.push_back({kVirtualTouch, vec2(-1.0f), vec2(0.0f), TouchPhase::began});
+  if (!other_held && virtual_touch) virtual_touch->phase = TouchPhase::ended;
+  j.held = j.by_touch || other_held;
+  if (!j.by_touch) j.knob = j.base;
 }
+
+// --- controllers ---------------------------------------------------------------------------------
+
+void Input::open_controller(int device_index) {
+  if (!SDL_IsGameController(device_index)) return;
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
+  if (find_pad(id)) return;  // already open: SDL reports attached pads again when the subsystem starts
+  SDL_GameController* c = SDL_GameControllerOpen(device_index);
+  if (!c) return;
+  Pad p;
+  p.controller = c;
+  p.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  pads_.push_back(p);
+}
+
+void Input::close_controller(int32_t id) {
+  auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == id; });
+  if (it == pads_.end()) return;
+  // Buttons still held on an unplugged pad would hold their actions for ever.
+  for (const auto& [button, action] : button_bindings_) {
+    if (it->buttons & (1u << button)) release_action(action);
+  }
+  SDL_GameControllerClose(it->controller);
+  pads_.erase(it);
+  refresh_joystick();
+}
+
+Input::Pad* Input::find_pad(int32_t id) {
+  for (Pad& p : pads_)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+void Input::pad_button(int32_t id, int button, bool down) {
+  Pad* p = find_pad(id);
+  if (!p || button < 0 || button >= 32) return;
+  const uint32_t bit = 1u << button;
+  if (down == ((p->buttons & bit) != 0)) return;
+  p->buttons = down ? p->buttons | bit : p->buttons & ~bit;
+  for (const auto& [b, a] : button_bindings_) {
+    if (b != button) continue;
+    if (down) press_action(a);
+    else release_action(a);
+  }
+  const int dpad = button == SDL_CONTROLLER_BUTTON_DPAD_UP      ? 0
+                   : button == SDL_CONTROLLER_BUTTON_DPAD_DOWN  ? 1
+                   : button == SDL_CONTROLLER_BUTTON_DPAD_LEFT  ? 2
+                   : button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT ? 3
+                                                                : -1;
+  if (dpad >= 0) {
+    p->dpad[dpad] = down;
+    refresh_joystick();
+  }
+}
+
+void Input::release_all() {
+  for (int k = 1; k < SDL_NUM_SCANCODES; ++k) {
+    if (held_[k]) release_key(static_cast<Key>(k));
+  }
+  for (Touch& t : touches_) {
+    if (live(t)) t.phase = TouchPhase::canceled;
+  }
+  fingers_.clear();
+  for (Pad& p : pads_) {
+    p.raw = p.stick = vec2(0.0f);
+    p.buttons = 0;
+    std::fill(std::begin(p.dpad), std::end(p.dpad), false);
+  }
+  for (ActionState& a : actions_) {
+    if (a.held > 0) {
+      a.held = 0;
+      a.up = true;
+    }
+  }
+  stick_ = vec2(0.0f);
+  refresh_joystick();
+}
+
+// --- actions -------------------------------------------------------------------------------------
 
 void Input::bind_key(std::string_view action, Key key) { key_bindings_.emplace_back(key, Tag::of(action)); }
 void Input::bind_button(std::string_view action, int button) { button_bindings_.emplace_back(button, Tag::of(action)); }
@@ -158,7 +329,60 @@ void Input::clear_bindings() {
   key_bindings_.clear();
   button_bindings_.clear();
 }
-void Input::load_bindings(const Settings&, Log*) {}
+
+void Input::bind_defaults() {
+  clear_bindings();
+  bind_key("fire", SDL_SCANCODE_LCTRL);
+  bind_button("fire", SDL_CONTROLLER_BUTTON_A);
+  bind_key("bar", SDL_SCANCODE_LALT);
+  bind_button("bar", SDL_CONTROLLER_BUTTON_X);
+  bind_key("pause", SDL_SCANCODE_ESCAPE);
+  bind_button("pause", SDL_CONTROLLER_BUTTON_START);
+}
+
+void Input::load_bindings(const Settings& settings, Log* log) {
+  bind_defaults();
+  const toml::table* table = settings.get_table("bindings");
+  if (!table) return;
+  const auto warn = [&](const toml::node& at, const std::string& what) {
+    if (log) log->warning("settings " + settings.location(at) + ": " + what);
+  };
+  for (const auto& [key, value] : *table) {
+    const std::string action(key.str());
+    std::vector<const toml::node*> names;
+    if (value.is_string()) {
+      names.push_back(&value);
+    } else if (const toml::array* list = value.as_array()) {
+      for (const toml::node& n : *list) names.push_back(&n);
+    } else {
+      warn(value, "bindings." + action + " should be a list of key and button names; keeping its defaults");
+      continue;
+    }
+    // Written in the file: the player's list replaces the defaults for this action.
+    const Tag tag = Tag::of(action);
+    std::erase_if(key_bindings_, [&](const auto& b) { return b.second == tag; });
+    std::erase_if(button_bindings_, [&](const auto& b) { return b.second == tag; });
+    for (const toml::node* n : names) {
+      if (!n->is_string()) {
+        warn(*n, "bindings." + action + ": expected a key or button name in quotes");
+        continue;
+      }
+      const std::string& name = n->as_string()->get();
+      const bool pad = name.rfind("pad:", 0) == 0;
+      if (pad) {
+        if (const int b = button_from_name(std::string_view(name).substr(4)); b >= 0) {
+          bind_button(action, b);
+          continue;
+        }
+      } else if (const Key k = key_from_name(name); k != SDL_SCANCODE_UNKNOWN) {
+        bind_key(action, k);
+        continue;
+      }
+      if (reported_names_.insert(name).second)
+        warn(*n, "bindings." + action + ": unknown " + (pad ? "controller button" : "key") + " \"" + name + "\"");
+    }
+  }
+}
 
 Input::ActionState& Input::action_state(Tag action) {
   for (ActionState& a : actions_)
@@ -197,7 +421,13 @@ void Input::release_action(Tag action) {
 }
 
 Key Input::key_from_name(std::string_view name) {
+  if (name.empty()) return SDL_SCANCODE_UNKNOWN;
   return SDL_GetScancodeFromName(std::string(name).c_str());
+}
+
+int Input::button_from_name(std::string_view name) {
+  if (name.empty()) return -1;
+  return SDL_GameControllerGetButtonFromString(std::string(name).c_str());
 }
 
 }  // namespace engine

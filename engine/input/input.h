@@ -6,6 +6,8 @@
 
 #include <SDL_scancode.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/platform/screen.h"
 
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace engine {
 
@@ -50,6 +53,9 @@ class Input {
   static constexpr int kVirtualTouch = -2;
 
   Input();
+  ~Input();  // closes the game controllers it opened
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
 
   // Frame edges: call once before feeding this frame's events. Ends touches that ended last frame,
   // clears key edges, turns moved touches stationary.
@@ -96,8 +102,34 @@ class Input {
 
   // Key names as SDL knows them ("Left Ctrl", "Escape", "W"); SDL_SCANCODE_UNKNOWN when unknown.
   static Key key_from_name(std::string_view name);
+  // Controller button names as in the bindings, without "pad:" ("a", "start", "dpup"); -1 when unknown.
+  static int button_from_name(std::string_view name);
+  // The actions every run has unless the settings say otherwise: fire, bar and pause.
+  void bind_defaults();
+
+  // Game controllers: opened on hot-plug, closed when unplugged or when the Input goes.
+  int controller_count() const { return static_cast<int>(pads_.size()); }
+  // Stick deflections below this (0..1) read as centred, so a worn stick does not drift the ship.
+  static constexpr float kStickDeadZone = 0.25f;
+  // Lets everything go (the window lost focus: its key-up events will never come): keys and actions
+  // report their up edge, touches are cancelled, sticks centre.
+  void release_all();
 
  private:
+  struct Pad {
+    _SDL_GameController* controller = nullptr;
+    int32_t id = -1;        // SDL_JoystickID
+    vec2 raw{0.0f};         // left stick, -1..1, y down as SDL reports it
+    vec2 stick{0.0f};       // after the dead zone, y up
+    bool dpad[4] = {};      // up, down, left, right
+    uint32_t buttons = 0;   // held, one bit per SDL_GameControllerButton
+  };
+  void open_controller(int device_index);
+  void close_controller(int32_t id);
+  Pad* find_pad(int32_t id);
+  void pad_button(int32_t id, int button, bool down);
+  int finger_touch_id(int64_t touch_device, int64_t finger);
+  void forget_finger(int64_t touch_device, int64_t finger);
   void refresh_joystick();
   struct ActionState {
     Tag action;
@@ -120,6 +152,14 @@ class Input {
   std::vector<std::pair<Key, Tag>> key_bindings_;
   std::vector<std::pair<int, Tag>> button_bindings_;
   std::vector<ActionState> actions_;
+  std::vector<Pad> pads_;
+  struct Finger {
+    int64_t device, finger;
+    int id;
+  };
+  std::vector<Finger> fingers_;  // SDL's 64-bit finger ids as small touch ids
+  int next_finger_id_ = 1;
+  std::set<std::string, std::less<>> reported_names_;  // unknown binding names already logged
 };
 
 }  // namespace engine

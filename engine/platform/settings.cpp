@@ -160,6 +160,17 @@ std::string Settings::get_string(std::string_view path, std::string_view default
   });
 }
 
+const toml::table* Settings::get_table(std::string_view path) const {
+  const Lookup found = look_up(table_, path);
+  if (found.value == nullptr) return nullptr;
+  if (const toml::table* t = found.value->as_table()) return t;
+  warn_once(path, "settings " + location(*found.value) + ": " + std::string(path) + " should be a table, not " +
+                      kind_of(*found.value) + "; using defaults");
+  return nullptr;
+}
+
+std::string Settings::location(const toml::node& node) const { return where(file_.path(), node); }
+
 template <typename T>
 void Settings::assign(std::string_view path, T&& value) {
   const std::vector<std::string_view> parts = split_path(path);

@@ -39,6 +39,11 @@ class Settings {
   double get_number(std::string_view path, double default_value) const;
   bool get_bool(std::string_view path, bool default_value) const;
   std::string get_string(std::string_view path, std::string_view default_value) const;
+  // A whole table (as [bindings]) for readers that walk its entries themselves; null when absent,
+  // and null with one warning when something other than a table sits there.
+  const toml::table* get_table(std::string_view path) const;
+  // "file:line:column" of a value read from the file (the file alone for values set since).
+  std::string location(const toml::node& node) const;
 
   // Change memory only, creating the tables along the path; save() writes them. A value or table of
   // another type in the way is replaced. A path with an empty part is refused with a warning.

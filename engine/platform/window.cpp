@@ -3,74 +3,157 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+
 namespace engine {
 
+void set_view(SDL_Renderer* renderer, const Screen& screen) {
+  SDL_RenderSetViewport(renderer, nullptr);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  const SDL_Rect view{screen.offset_x, screen.offset_y, screen.width, screen.height};
+  SDL_RenderSetViewport(renderer, &view);
+}
+
 std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, std::string& error) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     error = SDL_GetError();
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   std::unique_ptr<Window> win(new Window());
-  win->width_ = w;
-  win->height_ = h;
   win->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!win->window_) {
     error = SDL_GetError();
     return nullptr;
   }
+  SDL_SetWindowMinimumSize(win->window_, 320, 180);
   win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!win->renderer_) {
     error = SDL_GetError();
     return nullptr;
   }
-  // The game always sees the same logical view; SDL letterboxes it into the real window.
-  SDL_RenderSetLogicalSize(win->renderer_, w, h);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(win->renderer_, &info) == 0) win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  win->refresh_screen();
   return win;
 }
 
 Window::~Window() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+}
+
+void Window::refresh_screen() {
+  int dw = 0, dh = 0, ww = 0, wh = 0;
+  SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+  SDL_GetWindowSize(window_, &ww, &wh);
+  // On a high-DPI display the drawable has more pixels than the window has coordinates.
+  const float ratio = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+  screen_ = Screen::fit(dw, dh, ratio > 0.0f ? ratio : 1.0f);
 }
 
 void Window::toggle_fullscreen() {
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  refresh_screen();
 }
 
-bool Window::poll() {
+bool Window::poll(Input* input) {
+  refresh_screen();
   SDL_Event ev;
   bool open = true;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_QUIT: open = false; break;
       case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
-        break;
-      case SDL_KEYDOWN:
-        if (ev.key.repeat) break;
-        if (ev.key.keysym.sym == SDLK_F11 ||
-            (ev.key.keysym.sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
-          toggle_fullscreen();
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) refresh_screen();
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          const bool now = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+          if (now == focused_) break;
+          focused_ = now;
+          if (!now && input) input->release_all();
+          if (on_focus_changed) on_focus_changed(now);
         }
         break;
-      default: break;
+      case SDL_KEYDOWN:
+        if (!ev.key.repeat) {
+          const SDL_Keycode k = ev.key.keysym.sym;
+          if (k == SDLK_F11 || (k == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
+            toggle_fullscreen();
+            break;  // not a game key
+          }
+          if (k == SDLK_F12) {
+            screenshot_due_ = true;
+            break;
+          }
+        }
+        if (input) input->handle_event(ev, screen_);
+        break;
+      default:
+        if (input) input->handle_event(ev, screen_);
+        break;
     }
   }
   return open;
 }
 
 void Window::begin_frame() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  refresh_screen();
+  set_view(renderer_, screen_);
 }
 
-void Window::end_frame() { SDL_RenderPresent(renderer_); }
+void Window::end_frame() {
+  if (screenshot_due_) {
+    screenshot_due_ = false;
+    save_screenshot();
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void Window::set_screenshot_folder(const std::filesystem::path& folder, Log* log) {
+  screenshot_folder_ = folder;
+  log_ = log;
+}
+
+void Window::save_screenshot() {
+  // The back buffer is only defined before present, so this runs at the end of the frame's drawing.
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, screen_.width, screen_.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) return;
+  std::string problem;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+    problem = SDL_GetError();
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(screenshot_folder_, ec);
+    // Named by the wall clock so a player's shots sort by when they were taken.
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::filesystem::path file = screenshot_folder_ / ("zonefall-" + std::string(stamp) + ".png");
+    for (int n = 2; std::filesystem::exists(file, ec); ++n)
+      file = screenshot_folder_ / ("zonefall-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
+    if (IMG_SavePNG(shot, file.string().c_str()) != 0) {
+      problem = "cannot write " + file.string() + ": " + IMG_GetError();
+    } else {
+      last_screenshot_ = file;
+      if (log_) log_->info("screenshot " + file.string());
+    }
+  }
+  SDL_FreeSurface(shot);
+  if (!problem.empty() && log_) log_->warning("screenshot failed: " + problem);
+}
 
 std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int w, int h) {
   std::unique_ptr<OffscreenTarget> t(new OffscreenTarget());
@@ -84,6 +167,32 @@ std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int w, int h) {
 OffscreenTarget::~OffscreenTarget() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
+}
+
+bool load_picture(const std::string& path, Picture& out, std::string& error) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    error = "cannot read " + path + ": " + IMG_GetError();
+    return false;
+  }
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!argb) {
+    error = "cannot convert " + path + ": " + SDL_GetError();
+    return false;
+  }
+  out.width = argb->w;
+  out.height = argb->h;
+  out.pixels.resize(static_cast<size_t>(argb->w) * static_cast<size_t>(argb->h));
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(argb->pixels) + static_cast<ptrdiff_t>(y) * argb->pitch;
+    std::memcpy(&out.pixels[static_cast<size_t>(y) * static_cast<size_t>(argb->w)], row,
+                static_cast<size_t>(argb->w) * sizeof(uint32_t));
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+  return true;
 }
 
 bool OffscreenTarget::save_png(const std::string& path, std::string& error) const {

@@ -1,10 +1,17 @@
 #pragma once
-// The desktop window: SDL2, resizable, high-DPI aware, a fixed 16:9 logical view letterboxed into
-// whatever size the window has, vsync when the driver offers it. F11 and Alt+Enter toggle
-// fullscreen.
+// The desktop window: SDL2, resizable, high-DPI aware, the game's 16:9 view letterboxed into
+// whatever drawable the window has (the bars are cleared black), vsync when the driver offers it.
+// F11 and Alt+Enter toggle fullscreen; F12 saves the view as a PNG in the screenshot folder. Every
+// other event goes on to the Input service.
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+#include <cstdint>
+
+#include "engine/platform/screen.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -12,30 +19,59 @@ struct SDL_Surface;
 
 namespace engine {
 
+class Input;
+class Log;
+
 class Window {
  public:
-  static std::unique_ptr<Window> open(const std::string& title, int logical_width, int logical_height, std::string& error);
+  // Opens a window of `width` x `height` window coordinates. Null with the reason in `error`.
+  static std::unique_ptr<Window> open(const std::string& title, int width, int height, std::string& error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Handles pending window events; false once the player closed the window.
-  bool poll();
+  // Handles pending events and hands the rest to `input` (may be null); false once the player
+  // closed the window.
+  bool poll(Input* input);
+  // Clears the whole drawable black and sets the renderer's viewport to the view.
   void begin_frame();
+  // Saves a screenshot if one was asked for, then presents.
   void end_frame();
+
   SDL_Renderer* renderer() const { return renderer_; }
-  int logical_width() const { return width_; }
-  int logical_height() const { return height_; }
+  SDL_Window* sdl_window() const { return window_; }
+  // The view as of the last poll or begin_frame (follows resizes and moves between displays).
+  const Screen& screen() const { return screen_; }
+  void refresh_screen();
+
+  // Focus: the game may pause when the player switches away. Keys held when focus goes are
+  // released in the Input, since their key-up events go to another window.
   bool focused() const { return focused_; }
+  std::function<void(bool focused)> on_focus_changed;
+
+  bool fullscreen() const { return fullscreen_; }
   void toggle_fullscreen();
+  bool vsync() const { return vsync_; }
+
+  // Where F12 saves, and the log that says so.
+  void set_screenshot_folder(const std::filesystem::path& folder, Log* log);
+  void request_screenshot() { screenshot_due_ = true; }
+  // The file the last screenshot went to (empty before the first).
+  const std::filesystem::path& last_screenshot() const { return last_screenshot_; }
 
  private:
   Window() = default;
+  void save_screenshot();
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  int width_ = 0, height_ = 0;
+  Screen screen_;
   bool focused_ = true;
   bool fullscreen_ = false;
+  bool vsync_ = false;
+  bool screenshot_due_ = false;
+  std::filesystem::path screenshot_folder_;
+  std::filesystem::path last_screenshot_;
+  Log* log_ = nullptr;
 };
 
 // A picture drawn without a display (the software renderer on a surface), for screenshots.
@@ -54,5 +90,17 @@ class OffscreenTarget {
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
 };
+
+// A picture read back from a PNG (screenshots), as 0xAARRGGBB pixels row by row.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+};
+bool load_picture(const std::string& path, Picture& out, std::string& error);
+
+// Clears the whole target black and points the renderer's viewport at the screen's view, so
+// everything drawn after uses view pixels with the origin at the view's top-left.
+void set_view(SDL_Renderer* renderer, const Screen& screen);
 
 }  // namespace engine

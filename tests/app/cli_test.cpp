@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/platform/window.h"
 #include "helpers/temp_dir.h"
 
 namespace {
@@ -61,6 +62,13 @@ TEST_F(Cli, WrongValuesExitWithStatus2AndSayWhatWasWrong) {
       {"--screenshot x.png --at 1", "--headless"},
       {"--headless --no-such-option", "no-such-option"},
       {"--headless --scene NoSuchScene --frames 1", "NoSuchScene"},
+      {"--headless --view 1280", "--view"},
+      {"--headless --view 0x720", "--view"},
+      {"--headless --view 1280x-720", "--view"},
+      {"--headless --view wide", "--view"},
+      {"--headless --view 1280x720x3", "--view"},
+      {"--headless --view 99999x720", "--view"},
+      {"--headless --demo --scene Demo", "excludes"},
   };
   for (const auto& c : cases) {
     const RunResult r = run(std::string(c.args) + data_arg());
@@ -73,7 +81,7 @@ TEST_F(Cli, HelpAndVersion) {
   const RunResult help = run("--help");
   EXPECT_EQ(help.status, 0);
   for (const char* word : {"--headless", "--seconds", "--frames", "--seed", "--log", "--data-dir", "settings.toml",
-                           "zonefall"}) {
+                           "zonefall", "--demo", "--view"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   const RunResult version = run("--version");
@@ -112,27 +120,42 @@ TEST_F(Cli, FramesOptionStopsAfterThatManyFrames) {
 }
 
 TEST_F(Cli, BrokenContentNamesFileLineAndColumn) {
-  testing_support::TempDir content;
-  fs::create_directories(content.path() + "/templates");
-  fs::create_directories(content.path() + "/scenes");
-  std::ofstream(content.path() + "/boot.toml") << "first_scene = \"Demo\"\n";
-  std::ofstream(content.path() + "/scenes/Demo.toml") << "[[object]]\ntemplate = \"Thing\"\n";
-  std::ofstream(content.path() + "/templates/things.toml") << "[Thing]\ntag = \"Enemy\"\n\n[Thing.NoSuchBehaviour]\nx = 1\n";
-  const RunResult r = run("--headless --frames 1 --content " + content.path() + data_arg());
-  EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.err.find("things.toml:4:"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("NoSuchBehaviour"), std::string::npos) << r.err;
+  const struct {
+    const char* templates;
+    const char* says;
+  } cases[] = {
+      {"[Thing]\ntag = \"Enemy\"\n\n[Thing.NoSuchBehaviour]\nx = 1\n", "things.toml:4:"},
+      // No content/models folder: no model exists, so naming one is a mistake caught at load.
+      {"[Thing]\ntag = \"Enemy\"\nmodel = \"ghost\"\n", "things.toml:3:"},
+  };
+  for (const auto& c : cases) {
+    testing_support::TempDir content;
+    fs::create_directories(content.path() + "/templates");
+    fs::create_directories(content.path() + "/scenes");
+    std::ofstream(content.path() + "/boot.toml") << "first_scene = \"Demo\"\n";
+    std::ofstream(content.path() + "/scenes/Demo.toml") << "[[object]]\ntemplate = \"Thing\"\n";
+    std::ofstream(content.path() + "/templates/things.toml") << c.templates;
+    const RunResult r = run("--headless --frames 1 --content " + content.path() + data_arg());
+    EXPECT_EQ(r.status, 2) << c.templates;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
 }
 
-TEST_F(Cli, ScreenshotDrawsTheSceneToAPng) {
+TEST_F(Cli, ScreenshotIsAPngOfTheViewSize) {
   const std::string png = data.path() + "/shot.png";
-  const RunResult r = run("--headless --screenshot " + png + " --at 3" + data_arg());
-  ASSERT_EQ(r.status, 0) << r.err;
-  std::ifstream in(png, std::ios::binary);
-  char magic[8] = {};
-  in.read(magic, 8);
-  EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-  EXPECT_GT(fs::file_size(png), 10000u);  // a drawn scene, not an empty picture
+  for (const char* view : {"", " --view 1920x1080"}) {
+    const RunResult r = run("--headless --demo --screenshot " + png + " --at 1" + view + data_arg());
+    ASSERT_EQ(r.status, 0) << r.err;
+    engine::Picture p;
+    std::string why;
+    ASSERT_TRUE(engine::load_picture(png, p, why)) << why;
+    EXPECT_EQ(p.width, *view ? 1920 : 1280);
+    EXPECT_EQ(p.height, *view ? 1080 : 720);
+  }
+  // Asked for a moment the run never reaches, it says so.
+  const RunResult late = run("--headless --frames 10 --screenshot " + png + " --at 5" + data_arg());
+  EXPECT_EQ(late.status, 1);
+  EXPECT_NE(late.err.find("ended before --at 5"), std::string::npos) << late.err;
 }
 
 }  // namespace

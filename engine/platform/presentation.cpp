@@ -1,0 +1,180 @@
+#include "engine/platform/presentation.h"
+
+#include <SDL.h>
+
+#include <system_error>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/platform/settings.h"
+#include "engine/platform/window.h"
+#include "engine/render/ui_renderer.h"
+#include "engine/render/world_renderer.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+bool has_definitions(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return false;
+  for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".toml") return true;
+  }
+  return false;
+}
+
+// Names are declared whenever the loader can vouch for them: an empty folder vouches that nothing
+// exists. Files that gave no names at all come from a loader that cannot read them yet, and then
+// references stay unchecked rather than all failing.
+void declare(TemplateLibrary& templates, const char* kind, const std::vector<std::string>& names,
+             const fs::path& folder) {
+  if (names.empty() && has_definitions(folder)) return;
+  templates.declare_assets(kind, names);
+}
+}  // namespace
+
+Presentation::Presentation(Engine& engine)
+    : engine_(engine), bank_(std::make_shared<SoundBank>()), world_(std::make_unique<WorldRenderer>(models_)) {
+  gui_.set_skin_source(&ui_assets_);
+  audio_.set_bank(bank_.get());
+  input_.set_screen(screen_);
+}
+
+Presentation::~Presentation() {
+  if (engine_.service<Screen>() == &screen_) engine_.set_service<Screen>(nullptr);
+  if (engine_.service<Input>() == &input_) engine_.set_service<Input>(nullptr);
+  if (engine_.service<Gui>() == &gui_) engine_.set_service<Gui>(nullptr);
+  if (engine_.service<Audio>() == &audio_) engine_.set_service<Audio>(nullptr);
+  if (engine_.service<SoundBank>() == bank_.get()) engine_.set_service<SoundBank>(nullptr);
+  if (engine_.service<ModelLibrary>() == &models_) engine_.set_service<ModelLibrary>(nullptr);
+  if (engine_.service<UiAssets>() == &ui_assets_) engine_.set_service<UiAssets>(nullptr);
+  if (window_ && engine_.service<Window>() == window_.get()) engine_.set_service<Window>(nullptr);
+  engine_.poll_input = nullptr;
+  engine_.draw = nullptr;
+  audio_.stop_all();
+  window_ui_.reset();
+  window_.reset();
+}
+
+void Presentation::load_assets(const std::string& content_dir) {
+  const fs::path root(content_dir);
+  std::error_code ec;
+  const fs::path models = root / "models", ui = root / "ui", sounds = root / "sounds";
+  if (fs::is_directory(models, ec)) models_.load_dir(models.string());
+  if (fs::is_directory(ui, ec)) ui_assets_.load_dir(ui.string());
+  if (fs::is_directory(sounds, ec)) bank_->load_dir(sounds.string());
+  TemplateLibrary& t = engine_.templates();
+  declare(t, "model", models_.names(), models);
+  declare(t, "sprite", ui_assets_.sprite_names(), ui);
+  declare(t, "skin", ui_assets_.skin_names(), ui);
+  declare(t, "sound", bank_->names(), sounds);
+}
+
+void Presentation::attach(const Settings* settings) {
+  engine_.set_service<Screen>(&screen_);
+  engine_.set_service<Input>(&input_);
+  engine_.set_service<Gui>(&gui_);
+  engine_.set_service<Audio>(&audio_);
+  engine_.set_service<SoundBank>(bank_.get());
+  engine_.set_service<ModelLibrary>(&models_);
+  engine_.set_service<UiAssets>(&ui_assets_);
+  if (settings) input_.load_bindings(*settings, &engine_.log());
+  // Music takes a while to synthesise; the frame loop goes on meanwhile, and a scene loaded in the
+  // background does not show until every clip is ready, so its music starts on time.
+  bank_->synthesize_async();
+  std::weak_ptr<SoundBank> bank = bank_;
+  engine_.add_scene_preparer([bank](const SceneSpec&, std::vector<std::function<void()>>& jobs) {
+    jobs.push_back([bank] {
+      if (auto b = bank.lock()) b->wait();
+    });
+  });
+}
+
+void Presentation::start_headless(const Screen& view) {
+  screen_ = view;
+  input_.set_screen(screen_);
+  audio_.open(true, &engine_.log());
+  engine_.poll_input = [this](Engine& e) {
+    input_.begin_frame();
+    if (feed_input) feed_input(input_);
+    audio_.update(e.time().unscaled_delta());
+  };
+  engine_.draw = [this](Engine&) {
+    if (capture_due()) capture_frame();
+    else gui_pass();
+  };
+}
+
+void Presentation::capture_next_frame(std::string png) {
+  capture_path_ = std::move(png);
+  capture_ok_ = false;
+  capture_error_.clear();
+}
+
+bool Presentation::capture_result(std::string& error) const {
+  error = capture_error_;
+  return capture_ok_;
+}
+
+void Presentation::capture_frame() {
+  const std::string path = std::move(capture_path_);
+  capture_path_.clear();
+  auto target = OffscreenTarget::create(screen_.window_width, screen_.window_height);
+  if (!target) {
+    capture_error_ = std::string("cannot make an offscreen picture: ") + SDL_GetError();
+    gui_pass();
+    return;
+  }
+  UiRenderer ui(ui_assets_, target->renderer());
+  set_view(target->renderer(), screen_);
+  draw(target->renderer(), ui);
+  capture_ok_ = target->save_png(path, capture_error_);
+}
+
+bool Presentation::start_window(const std::string& title, int width, int height, const fs::path& screenshot_folder,
+                                std::string& error) {
+  window_ = Window::open(title, width, height, error);
+  if (!window_) return false;
+  window_open_ = true;
+  window_->set_screenshot_folder(screenshot_folder, &engine_.log());
+  window_ui_ = std::make_unique<UiRenderer>(ui_assets_, window_->renderer());
+  engine_.set_service<Window>(window_.get());
+  screen_ = window_->screen();
+  input_.set_screen(screen_);
+  audio_.open(false, &engine_.log());
+  engine_.poll_input = [this](Engine& e) {
+    input_.begin_frame();
+    if (!window_->poll(&input_)) {
+      window_open_ = false;
+      e.quit();
+    }
+    screen_ = window_->screen();
+    input_.set_screen(screen_);
+    if (feed_input) feed_input(input_);
+    audio_.update(e.time().unscaled_delta());
+  };
+  engine_.draw = [this](Engine&) {
+    window_->begin_frame();
+    screen_ = window_->screen();
+    draw(window_->renderer(), *window_ui_);
+    window_->end_frame();
+  };
+  return true;
+}
+
+void Presentation::draw(SDL_Renderer* renderer, UiRenderer& ui) {
+  world_->draw(engine_, renderer, screen_);
+  ui.draw_ui(engine_, screen_);
+  ui.draw_joystick(input_.joystick(), screen_);
+  gui_pass();
+  ui.draw_gui(gui_, screen_);
+}
+
+void Presentation::gui_pass() {
+  gui_.begin_pass(screen_, &input_);
+  engine_.run_gui_pass();
+  gui_.end_pass();
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// What a run shows and hears: the view, input, the GUI, sound and the drawing of each frame. It owns
+// the services (Screen, Input, Gui, Audio, SoundBank, ModelLibrary, UiAssets and, in the window, the
+// Window), puts them on the engine, and fills the engine's two platform hooks:
+//   step 1, poll_input: the input's frame edges, then the window's events (or none headless), and
+//           the audio clock by the real frame time;
+//   step 8, draw: the world, the UI layer, the floating joystick, then the GUI pass and its drawing.
+// Headless, the GUI pass still runs every frame with nothing drawn, unless a capture is due: that
+// frame is drawn by SDL's software renderer to an offscreen picture of the view's size and saved.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/sound_bank.h"
+#include "engine/input/input.h"
+#include "engine/platform/screen.h"
+#include "engine/render/gui.h"
+#include "engine/render/model.h"
+#include "engine/render/ui_assets.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Engine;
+class Settings;
+class UiRenderer;
+class Window;
+class WorldRenderer;
+
+class Presentation {
+ public:
+  explicit Presentation(Engine& engine);
+  // Takes its services and hooks off the engine, so the engine may outlive it.
+  ~Presentation();
+  Presentation(const Presentation&) = delete;
+  Presentation& operator=(const Presentation&) = delete;
+
+  // Reads `content_dir`/models, /ui and /sounds, and declares their names to the template library,
+  // so templates loaded afterwards that name a missing model, sprite, skin or sound fail with file
+  // and line. Throws ContentError.
+  void load_assets(const std::string& content_dir);
+  // Puts the services on the engine, reads the key bindings from `settings` (may be null), starts
+  // synthesising the sounds off the frame loop and makes asynchronous scene loads wait for them.
+  void attach(const Settings* settings);
+
+  // Headless: the view without a window, the silent audio back end.
+  void start_headless(const Screen& view);
+  // The next frame is drawn offscreen and saved to `png`; see capture_done() after the frame.
+  void capture_next_frame(std::string png);
+  bool capture_due() const { return !capture_path_.empty(); }
+  // After the captured frame: true when it was saved, else false with the reason.
+  bool capture_result(std::string& error) const;
+
+  // Windowed: opens a window of width x height and the audio device. F12 shots go to
+  // `screenshot_folder`.
+  bool start_window(const std::string& title, int width, int height, const std::filesystem::path& screenshot_folder,
+                    std::string& error);
+  // False once the player closed the window.
+  bool window_open() const { return window_open_; }
+  Window* window() const { return window_.get(); }
+
+  // Draws one frame into `renderer`'s current viewport, which shows the view: world, UI, joystick,
+  // then the GUI pass and its commands.
+  void draw(SDL_Renderer* renderer, UiRenderer& ui);
+  // The GUI pass with nothing drawn (headless frames).
+  void gui_pass();
+
+  // Called in step 1 right after the input's frame edges are cleared: tests, replays and an
+  // autopilot feed the input here, so what they press is seen by this frame's hooks.
+  std::function<void(Input&)> feed_input;
+
+  Screen& screen() { return screen_; }
+  Input& input() { return input_; }
+  Gui& gui() { return gui_; }
+  Audio& audio() { return audio_; }
+  SoundBank& sounds() { return *bank_; }
+  ModelLibrary& models() { return models_; }
+  UiAssets& ui_assets() { return ui_assets_; }
+
+ private:
+  void capture_frame();
+  Engine& engine_;
+  Screen screen_;
+  Input input_;
+  Gui gui_;
+  Audio audio_;
+  std::shared_ptr<SoundBank> bank_;  // shared with the scene preparer, which may outlive this
+  ModelLibrary models_;
+  UiAssets ui_assets_;
+  std::unique_ptr<WorldRenderer> world_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<UiRenderer> window_ui_;
+  bool window_open_ = false;
+  std::string capture_path_;
+  std::string capture_error_;
+  bool capture_ok_ = false;
+};
+
+}  // namespace engine
