@@ -16,6 +16,20 @@ namespace testing_support {
 
 constexpr double kStep = 1.0 / 60.0;
 
+inline engine::ColliderDesc box_collider(engine::vec2 size, bool trigger = false) {
+  engine::ColliderDesc d;
+  d.shape = engine::ShapeKind::box;
+  d.size = size;
+  d.trigger = trigger;
+  return d;
+}
+inline engine::ColliderDesc circle_collider(float radius, bool trigger = false) {
+  engine::ColliderDesc d;
+  d.radius = radius;
+  d.trigger = trigger;
+  return d;
+}
+
 struct WeaponScene {
   engine::Engine e;
   engine::Audio audio;
