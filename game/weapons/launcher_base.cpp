@@ -11,7 +11,7 @@ void LauncherBase::Unlock() {
 
 void LauncherBase::start_launcher() {
   bind_parts();
-  if (!live(Owner)) Owner = object().root().handle();
+  if (Owner.is_null()) Owner = object().root().handle();
   if (!audio1) {
     auto* source = object().get_component<engine::AudioSource>();
     audio1 = source ? source : &object().add_component<engine::AudioSource>();

@@ -1,7 +1,8 @@
 #pragma once
 // The weapon selector of the ship and of each option. By convention its launchers are: 0 the main
 // gun (normal shot, or the laser), 1 the double shot, 2 the missiles, 3 the second missile
-// launcher; the shared weapon flags decide which fire.
+// launcher; the shared weapon flags decide which fire. A template lists the launchers by the parts
+// that carry them: WeaponLists = ["main", "double", "missile", "missile2"].
 
 #include <vector>
 

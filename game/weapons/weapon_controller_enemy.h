@@ -1,5 +1,6 @@
 #pragma once
-// An enemy's weapon selector: an ordered list of launchers on named parts of the enemy.
+// An enemy's weapon selector: an ordered list of launchers on named parts of the enemy. A template
+// lists them by part, WeaponLists = ["gun", "tail_gun"]; "" leaves an entry empty.
 
 #include <vector>
 

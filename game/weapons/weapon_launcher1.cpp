@@ -9,8 +9,6 @@
 
 namespace game {
 
-WeaponLauncher1::WeaponLauncher1() {}
-
 void WeaponLauncher1::describe(engine::Describe<WeaponLauncher1>& d) {
   describe_launcher(d);
   d.field("WeaponName", &WeaponLauncher1::WeaponName)

@@ -31,7 +31,6 @@ class WeaponLauncher1 : public LauncherBase {
   float MuzzleLifeTime = 2.0f;
   int currentOuter = 0;
 
-  WeaponLauncher1();
   static void describe(engine::Describe<WeaponLauncher1>& d);
   void start() override;
   void update() override;

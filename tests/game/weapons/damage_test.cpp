@@ -165,10 +165,11 @@ TEST_F(DamageTest, PassThroughShotHurtsEverythingOnItsWay) {
   engine::GameObject& b = target("Enemy", vec3(0.5f, 0, 0));
   engine::GameObject& laser = scene.spawn("PlayerShot", vec3(0.25f, 0, 0));
   laser.get_component<Damage>()->pass_through = true;
+  const engine::ObjectHandle laser_handle = laser.handle();
   scene.frames(3);
   EXPECT_EQ(hp(a), 93);
   EXPECT_EQ(hp(b), 93);
-  EXPECT_NE(scene.e.get(laser.handle()), nullptr);
+  EXPECT_NE(scene.e.get(laser_handle), nullptr);
   EXPECT_EQ(scene.count("Boom"), 0);
 }
 
@@ -185,22 +186,24 @@ TEST_F(DamageTest, ShotNeverHitsItsOwnShooter) {
   engine::GameObject& shooter = target("Enemy");
   engine::GameObject& shot = scene.spawn("PlayerShot", vec3(0.3f, 0, 0));
   shot.get_component<Damage>()->Owner = shooter.handle();
+  const engine::ObjectHandle shot_handle = shot.handle();
   scene.frames(3);
   EXPECT_EQ(hp(shooter), 100);
-  EXPECT_NE(scene.e.get(shot.handle()), nullptr);
+  EXPECT_NE(scene.e.get(shot_handle), nullptr);
 }
 
 TEST_F(DamageTest, WithContactsOffOnlyTheFuseSetsItOff) {
   engine::GameObject& enemy = target("Enemy");
   engine::GameObject& shot = scene.spawn("PlayerShot", vec3(0.3f, 0, 0));
+  const engine::ObjectHandle shot_handle = shot.handle();
   auto& damage = *shot.get_component<Damage>();
   damage.HitedActive = false;
   damage.TimeActive = 0.5f;
   scene.frames(20);
   EXPECT_EQ(hp(enemy), 100);
-  EXPECT_NE(scene.e.get(shot.handle()), nullptr);
+  EXPECT_NE(scene.e.get(shot_handle), nullptr);
   scene.frames(15);
-  EXPECT_EQ(scene.e.get(shot.handle()), nullptr);
+  EXPECT_EQ(scene.e.get(shot_handle), nullptr);
   EXPECT_EQ(scene.count("Boom"), 1);
 }
 
@@ -234,7 +237,9 @@ TEST_F(DamageTest, ExplosiveShotHurtsOncePerColliderInItsRadiusAndPushesBodies) 
 
 TEST_F(DamageTest, GoingOffReleasesTheTrailWhichLingers) {
   engine::GameObject& shot = scene.spawn("PlayerShot", vec3(40, 0, 0));
+  const engine::ObjectHandle shot_handle = shot.handle();
   engine::GameObject& trail = scene.e.create_object("trail", &shot);
+  const engine::ObjectHandle trail_handle = trail.handle();
   auto& smoke = trail.add_component<engine::ParticleEmitter>();
   auto& damage = *shot.get_component<Damage>();
   damage.DestroyAfterObject = trail.handle();
@@ -242,12 +247,12 @@ TEST_F(DamageTest, GoingOffReleasesTheTrailWhichLingers) {
   scene.frame();
   damage.Active();
   scene.frame();
-  EXPECT_EQ(scene.e.get(shot.handle()), nullptr);
-  ASSERT_NE(scene.e.get(trail.handle()), nullptr);
+  EXPECT_EQ(scene.e.get(shot_handle), nullptr);
+  ASSERT_NE(scene.e.get(trail_handle), nullptr);
   EXPECT_EQ(trail.parent(), nullptr);
   EXPECT_EQ(smoke.rate, 0.0f);
   scene.frames(61);
-  EXPECT_EQ(scene.e.get(trail.handle()), nullptr);
+  EXPECT_EQ(scene.e.get(trail_handle), nullptr);
 }
 
 TEST_F(DamageTest, ObjectAtExactlyZeroTakesOneMoreHitInTheFrameItDies) {
@@ -266,8 +271,9 @@ TEST_F(DamageTest, ObjectAtExactlyZeroTakesOneMoreHitInTheFrameItDies) {
   EXPECT_EQ(probe.calls, 2);
   EXPECT_EQ(probe.last_killer, killer.handle());
   EXPECT_EQ(scene.played("w_hit1") + scene.played("w_hit2"), 2);
+  const engine::ObjectHandle enemy_handle = enemy.handle();
   scene.frame();
-  EXPECT_EQ(scene.e.get(enemy.handle()), nullptr);
+  EXPECT_EQ(scene.e.get(enemy_handle), nullptr);
 }
 
 TEST_F(DamageTest, ZeroHitPointsDieOnTheFirstHitAndZeroDamageStillSounds) {

@@ -135,13 +135,14 @@ TEST_F(EnemyDeadTest, SecondDeathInTheSameFrameScoresAgainButDropsNoSecondCapsul
 TEST_F(EnemyDeadTest, DestroysItsMainObjectWithIt) {
   engine::GameObject& grunt = scene.spawn("Grunt");
   engine::GameObject& hull = scene.e.create_object("hull");
+  const engine::ObjectHandle hull_handle = hull.handle();
   auto& dead = *grunt.get_component<EnemyDead>();
   dead.destroy_main = true;
-  dead.main_obj = hull.handle();
+  dead.main_obj = hull_handle;
   scene.frame();
   kill(grunt, &hull);
   scene.frame();
-  EXPECT_EQ(scene.e.get(hull.handle()), nullptr);
+  EXPECT_EQ(scene.e.get(hull_handle), nullptr);
 }
 
 class FormationTest : public EnemyDeadTest {
