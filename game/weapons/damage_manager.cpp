@@ -1,0 +1,68 @@
+#include "game/weapons/damage_manager.h"
+
+#include "engine/core/engine.h"
+#include "engine/render/particles.h"
+
+namespace game {
+
+void DamageManager::describe(engine::Describe<DamageManager>& d) {
+  d.field("HitSound", &DamageManager::HitSound)
+      .field("Effect", &DamageManager::Effect)
+      .field("HP", &DamageManager::HP)
+      .field("OnFireParticle", &DamageManager::on_fire_part_);
+}
+
+void DamageManager::on_enable() {
+  if (parts_bound_) return;
+  parts_bound_ = true;
+  if (OnFireParticle.is_null() && on_fire_part_.object) OnFireParticle = on_fire_part_.object->handle();
+}
+
+void DamageManager::start() {
+  on_enable();
+  HPmax = HP;
+  set_burning(false);
+}
+
+void DamageManager::set_burning(bool on) {
+  if (OnFireParticle.is_null()) return;
+  engine::GameObject* fire = engine().get(OnFireParticle);
+  if (!fire) return;
+  if (auto* particles = fire->get_component<engine::ParticleEmitter>()) particles->emitting = on;
+}
+
+void DamageManager::ApplyDamage(int damage, engine::ObjectHandle killer) {
+  // Only a negative count refuses hits: an object left at exactly 0 takes one more in the frame
+  // it dies in, and runs its death again.
+  if (HP < 0) return;
+  if (!HitSound.empty()) {
+    const int pick = engine().visual_random().range_int(0, static_cast<int>(HitSound.size()));
+    engine::AudioSource::play_clip_at_point(engine(), HitSound[static_cast<size_t>(pick)], object().position());
+  }
+  HP -= damage;
+  if (HP < static_cast<int>(static_cast<float>(HPmax) * 0.5f)) set_burning(true);
+  if (HP <= 0) {
+    if (auto* handler = object().get_component<FlightOnDead>()) handler->OnDead(killer);
+    Dead();
+  }
+}
+
+void DamageManager::Dead() {
+  engine::Engine& e = engine();
+  if (Effect) {
+    engine::GameObject& fx = e.instantiate(*Effect.get(), object().position(), object().rotation());
+    e.destroy(fx, 2.0);
+    engine::RigidBody* mine = object().rigid_body();
+    engine::RigidBody* theirs = fx.rigid_body();
+    if (mine && theirs) {
+      // The wreck keeps flying the way the enemy did and tumbles; looks only.
+      engine::Random& r = e.visual_random();
+      theirs->velocity = mine->velocity;
+      const engine::vec3 tumble = engine::euler_angles(r.rotation());
+      theirs->add_torque(tumble * static_cast<float>(r.range_int(100, 2000)));
+    }
+  }
+  e.destroy(object());
+}
+
+}  // namespace game
