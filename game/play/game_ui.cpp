@@ -271,7 +271,9 @@ void GameUI::Go_Next_Level() { load(engine(), kGameScene); }
 
 void GameUI::Pause_But() {
   log().info("Pause_But");
-  if (no_exit) return;
+  // The button stays under a dialog's finger: pausing over the continue offer or the game over would
+  // let "Resume" walk past them with no ship or no lives left.
+  if (no_exit || Mode != kPlaying) return;
   engine().time().set_time_scale(0.0f);
   Mode = kPaused;
 }

@@ -136,8 +136,9 @@ TEST_F(GameUITest, DeathWithLivesLeftSavesTheKeptPowerUpsAndOffersAContinueTwoSe
   frame();  // the dialog's GUI pass holds the game
   EXPECT_EQ(e.time().time_scale(), 0.0f);
   EXPECT_TRUE(audio.paused());
-  // Escape does nothing while the offer stands.
+  // Neither Escape nor the pause button can replace the offer with a pause.
   press_escape();
+  ui().Pause_But();
   EXPECT_EQ(ui().Mode, GameUI::kContinue);
 }
 
@@ -163,6 +164,8 @@ TEST_F(GameUITest, TheFifthDeathRequestsAnAdAtOneAndAHalfSecondsAndEndsTheGameAt
   run_until(died + 3.0);
   EXPECT_EQ(ui().Mode, GameUI::kGameOver);
   EXPECT_FALSE(GameUI::no_exit);
+  ui().Pause_But();
+  EXPECT_EQ(ui().Mode, GameUI::kGameOver);
   // With no advertising provider the request fails, is logged once, and play goes on.
   EXPECT_NEAR(logged_at("HandleFailedToReceiveAd event received with message: no ad provider"), died + 1.5, 1e-6);
   for (const char* key : {"isdouble", "bounce_cnt", "score", "play_zone", "which_zone", "Game_HiScore"})
@@ -276,7 +279,7 @@ TEST_F(GameUITest, TheClockCountsGameSecondsFromEachResetAndStandsStillWhilePaus
   EXPECT_EQ(label("TimeObj").text, "1");
 }
 
-TEST_F(GameUITest, EscapePausesOnlyWhilePlaying) {
+TEST_F(GameUITest, EscapeAndThePauseButtonPauseOnlyWhilePlaying) {
   start_scene();
   press_escape();
   EXPECT_EQ(ui().Mode, GameUI::kPaused);
@@ -286,6 +289,7 @@ TEST_F(GameUITest, EscapePausesOnlyWhilePlaying) {
   ui().Mode = GameUI::kStopped;
   e.time().set_time_scale(1.0f);
   press_escape();
+  ui().Pause_But();
   EXPECT_EQ(ui().Mode, GameUI::kStopped);
   EXPECT_TRUE(gui.commands().empty());
 }
