@@ -82,9 +82,8 @@ class GameUI : public engine::Behaviour {
   void HandleOnAdOpening();
   void HandleOnAdClosed();
 
-  // Dialog geometry, fixed when the controller starts.
+  // The dialog box, laid out when the controller starts.
   const engine::Rect& dialog_box() const { return rectDialogf; }
-  float clock() const { return realtime_clk; }
 
  private:
   engine::KeyStore& store() const;
