@@ -1,8 +1,12 @@
 #pragma once
-// The score keeper of the game scene.
+// The score keeper of the game scene: the run's score, carried from zone to zone through the store,
+// and a high score that never starts below 42810 and reaches the store only when the player leaves
+// play through a dialog.
 
 #include "engine/core/behaviour.h"
 #include "engine/core/behaviour_type.h"
+#include "engine/render/ui.h"
+#include "game/play/scene_ref.h"
 
 namespace game {
 
@@ -11,8 +15,20 @@ class GameManager : public engine::Behaviour {
   inline static int Game_HiScore = 0;
   inline static int Score = 0;
 
-  static void describe(engine::Describe<GameManager>&) {}
+  int Killed = 0;  // score gains since the scene started
+  SceneRef ScoreObj;
+  SceneRef UI_HiScore;
+
+  static void describe(engine::Describe<GameManager>& d);
+  void start() override;
+
   void AddScore(int score);
+  void Save_Parameter();
+  void GameOver();
+
+ private:
+  engine::Ref<engine::UiLabel> Scoreinstruction;
+  engine::Ref<engine::UiLabel> hi_score_label;
 };
 
 }  // namespace game

@@ -1,7 +1,450 @@
 #include "game/play/game_ui.h"
 
+#include <exception>
+#include <stdexcept>
+
+#include "engine/audio/audio.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/platform/ads.h"
+#include "engine/platform/key_store.h"
+#include "engine/platform/screen.h"
+#include "game/levels/level_scripts.h"
+#include "game/menu/menu_start.h"
+#include "game/play/game_manager.h"
+#include "game/player/player_controller1.h"
+#include "game/state/persisted_keys.h"
+
 namespace game {
 
-void GameUI::Boss_Dead(int) {}
+namespace {
+
+constexpr const char* kGameScene = "snake1";
+constexpr const char* kMenuScene = "Menus";
+
+// Power-up bar captions, slot 1..6.
+constexpr std::array<const char*, 6> kSlotCaptions{"SPEEDUP", "MISSILE", "DOUBLE", "LASER", "OPTION", "SHIELD"};
+
+// The ship's respawn and boss invulnerability are its own operations; the controller triggers them by
+// the names the ship exposes, as the on-screen buttons do.
+void call_operation(engine::Behaviour& target, const char* name) {
+  const int i = target.type().method_index(name);
+  if (i < 0) {
+    target.log().warning(target.type().name() + " has no operation \"" + name + "\"");
+    return;
+  }
+  (target.*(target.type().methods()[static_cast<size_t>(i)].method))();
+}
+
+void load(engine::Engine& engine, const char* scene) {
+  try {
+    engine.load_scene(scene);
+  } catch (const std::out_of_range& e) {
+    engine.log().error(std::string("GameUI: ") + e.what());
+  }
+}
+
+}  // namespace
+
+GameUI::GameUI() = default;
+GameUI::~GameUI() = default;
+
+void GameUI::describe(engine::Describe<GameUI>& d) {
+  d.field("skin", &GameUI::skin);
+  d.field("Mode", &GameUI::Mode);
+  d.field("ZoneText", &GameUI::ZoneText);
+  d.field("Level6Obj", &GameUI::Level6Obj);
+  d.field("Level7Obj", &GameUI::Level7Obj);
+  d.field("TimeObj", &GameUI::TimeObj);
+  d.field("Bounce_B1", &GameUI::Bounce_B1);
+  d.field("Bounce_B2", &GameUI::Bounce_B2);
+  d.field("Bounce_B3", &GameUI::Bounce_B3);
+  d.field("Bounce_B4", &GameUI::Bounce_B4);
+  d.field("Bounce_B5", &GameUI::Bounce_B5);
+  d.field("Bounce_B6", &GameUI::Bounce_B6);
+  d.field("Bounce_B7", &GameUI::Bounce_B7);
+  d.field("MagicBall1", &GameUI::MagicBall1);
+  d.field("MagicBall2", &GameUI::MagicBall2);
+  d.field("MagicBall3", &GameUI::MagicBall3);
+  d.field("MagicBall4", &GameUI::MagicBall4);
+  d.field("Player", &GameUI::Player);
+  d.field("PlayLift1", &GameUI::PlayLift1);
+  d.field("PlayLift2", &GameUI::PlayLift2);
+  d.field("PlayLift3", &GameUI::PlayLift3);
+  d.field("PlayLift4", &GameUI::PlayLift4);
+  d.field("PlayLift5", &GameUI::PlayLift5);
+  d.field("SelectImg", &GameUI::SelectImg);
+  d.field("UnSelectImg", &GameUI::UnSelectImg);
+  d.field("gui_dialogb", &GameUI::gui_dialogb);
+  d.field("FireLeft", &GameUI::FireLeft);
+  d.field("FireRight", &GameUI::FireRight);
+  d.field("play_life", &GameUI::play_life);
+  d.method("Pause_But", &GameUI::Pause_But);
+  d.method("Reset_RealTime", &GameUI::Reset_RealTime);
+  d.method("Disable_MagicBall", &GameUI::Disable_MagicBall);
+  d.method("Show_Dead_Dialog", &GameUI::Show_Dead_Dialog);
+  d.method("Goto_Mode4", &GameUI::Goto_Mode4);
+  d.method("Go_Next_Level", &GameUI::Go_Next_Level);
+  d.method("RealTime1S", &GameUI::RealTime1S);
+  d.method("Request_Ads", &GameUI::Request_Ads);
+  d.method("Save_Weapons", &GameUI::Save_Weapons);
+  d.method("Show_Ads", &GameUI::Show_Ads);
+}
+
+std::array<SceneRef*, 7> GameUI::slots() {
+  return {&Bounce_B1, &Bounce_B2, &Bounce_B3, &Bounce_B4, &Bounce_B5, &Bounce_B6, &Bounce_B7};
+}
+std::array<SceneRef*, 4> GameUI::magic_balls() { return {&MagicBall1, &MagicBall2, &MagicBall3, &MagicBall4}; }
+std::array<SceneRef*, 5> GameUI::life_icons() { return {&PlayLift1, &PlayLift2, &PlayLift3, &PlayLift4, &PlayLift5}; }
+
+engine::KeyStore& GameUI::store() const { return engine().store(); }
+
+engine::Ads& GameUI::ads() const {
+  engine::Ads* a = engine().service<engine::Ads>();
+  return a ? *a : engine::Ads::absent();
+}
+
+void GameUI::set_audio_paused(bool paused) const {
+  if (engine::Audio* audio = engine().service<engine::Audio>(); audio && audio->paused() != paused)
+    audio->set_paused(paused);
+}
+
+void GameUI::start() {
+  engine::Engine& e = engine();
+  // Every object the scene named is looked up once, now.
+  const std::string& me = type().name();
+  const std::pair<SceneRef*, const char*> refs[] = {
+      {&ZoneText, "ZoneText"},     {&Level6Obj, "Level6Obj"},   {&Level7Obj, "Level7Obj"},
+      {&TimeObj, "TimeObj"},       {&Bounce_B1, "Bounce_B1"},   {&Bounce_B2, "Bounce_B2"},
+      {&Bounce_B3, "Bounce_B3"},   {&Bounce_B4, "Bounce_B4"},   {&Bounce_B5, "Bounce_B5"},
+      {&Bounce_B6, "Bounce_B6"},   {&Bounce_B7, "Bounce_B7"},   {&MagicBall1, "MagicBall1"},
+      {&MagicBall2, "MagicBall2"}, {&MagicBall3, "MagicBall3"}, {&MagicBall4, "MagicBall4"},
+      {&Player, "Player"},         {&PlayLift1, "PlayLift1"},   {&PlayLift2, "PlayLift2"},
+      {&PlayLift3, "PlayLift3"},   {&PlayLift4, "PlayLift4"},   {&PlayLift5, "PlayLift5"},
+      {&FireLeft, "FireLeft"},     {&FireRight, "FireRight"}};
+  for (const auto& [ref, field] : refs) ref->resolve(e, me, field);
+
+  // 1. The ship.
+  pc1 = e.find_object_of_type<PlayerController1>();
+
+  // 2. The level scripts sit on this object; exactly one of them runs.
+  engine::GameObject& self = game_object();
+  level1_script = self.get_component<Level1>();
+  level2_script = self.get_component<Level2>();
+  level3_script = self.get_component<Level3>();
+  level4_script = self.get_component<Level4>();
+  level5_script = self.get_component<Level5>();
+  level6_script = self.get_component<Level6>();
+  level7_script = self.get_component<Level7>();
+  const std::array<engine::Ref<engine::Behaviour>*, 7> scripts{&level1_script, &level2_script, &level3_script,
+                                                                &level4_script, &level5_script, &level6_script,
+                                                                &level7_script};
+  for (auto* s : scripts) {
+    if (*s) (*s)->set_enabled(false);
+  }
+
+  // 3. A scene left from a pause or a dialog may have left the sound held.
+  set_audio_paused(false);
+
+  // 4. The scenery of zones 6 and 7 is shown by their own scripts.
+  for (SceneRef* r : {&Level6Obj, &Level7Obj}) {
+    if (engine::GameObject* o = r->get(e)) o->set_active(false);
+  }
+
+  // 5.
+  Mode = kPlaying;
+  e.time().set_time_scale(1.0f);
+
+  // 6.
+  if (engine::GameObject* o = ZoneText.get(e)) zone_label = o->get_component_in_children<engine::UiLabel>(true);
+  const int zone = MenuStart::which_zone;
+  if (zone >= 1 && zone <= 7) {
+    if (auto& s = *scripts[static_cast<size_t>(zone - 1)]) {
+      s->set_enabled(true);
+    } else {
+      log().warning("GameUI: no Level" + std::to_string(zone) + " on " + self.name());
+    }
+    if (zone_label) zone_label->set_text("Zone " + std::to_string(zone));
+  }
+
+  // 7.
+  play_life = 5;
+  no_exit = false;
+
+  // 8. The dialogs are laid out once, for the screen the scene starts on.
+  if (const engine::Screen* screen = e.service<engine::Screen>()) {
+    set_dialog_geometry(screen->width, screen->height);
+  } else if (const engine::Gui* gui = e.service<engine::Gui>()) {
+    set_dialog_geometry(gui->screen_width(), gui->screen_height());
+  } else {
+    const engine::Screen standard;
+    set_dialog_geometry(standard.width, standard.height);
+  }
+
+  // 9.
+  Show_PlayerLife(play_life);
+
+  // 10.
+  realtime_clk = 0;
+  if (engine::GameObject* o = TimeObj.get(e)) instruction = o->get_component_in_children<engine::UiLabel>(true);
+  schedule_repeating("RealTime1S", 1.0, 1.0);
+
+  // 11. Play never depends on the advertising service.
+  log().info("Before Ads initial");
+  try {
+    ads().initialize([] {});
+  } catch (const std::exception& ex) {
+    log().info(std::string("Ads initialize failed: ") + ex.what());
+  }
+}
+
+void GameUI::set_dialog_geometry(int width, int height) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  rectDialogb = {0, 0, w, h};
+  rectDialogf = {static_cast<float>(width / 4), static_cast<float>(height / 4), static_cast<float>(width / 2), 0.6f * h};
+  dialogw = 0.6f * static_cast<float>(width / 2);
+  dialogx = static_cast<float>(width / 2) - 0.5f * dialogw;
+  dialogh = static_cast<float>(height / 6);
+  dialogy1 = dialogh + static_cast<float>(height / 4);
+  dialogy2 = dialogy1 + dialogh;
+}
+
+void GameUI::on_destroy() {
+  log().info("GameUI destory!!");
+  if (interstitial) {
+    interstitial->destroy();
+    interstitial.reset();
+  }
+}
+
+void GameUI::RealTime1S() {
+  realtime_clk += 1;
+  if (instruction) instruction->set_text(std::to_string(static_cast<int>(realtime_clk)));
+}
+
+void GameUI::Reset_RealTime() { realtime_clk = 0; }
+
+void GameUI::Player_Dead() {
+  play_life -= 1;
+  log().info("player life=" + std::to_string(play_life));
+  Show_PlayerLife(play_life);
+  Disable_MagicBall();
+  no_exit = true;
+  if (play_life <= 0) {
+    schedule("Request_Ads", 1.5);
+    schedule("Goto_Mode4", 3.0);
+    return;
+  }
+  state::write_player_death(store());
+  schedule("Show_Dead_Dialog", 2.0);
+}
+
+void GameUI::Show_Dead_Dialog() {
+  Mode = kContinue;
+  no_exit = false;
+}
+
+void GameUI::Goto_Mode4() {
+  Mode = kGameOver;
+  no_exit = false;
+}
+
+void GameUI::Save_Weapons() { state::write_weapons(store()); }
+
+void GameUI::Boss_Dead(int zone) {
+  cancel_all();
+  if (PlayerController1* ship = engine().find_object_of_type<PlayerController1>();
+      ship && ship->is_active_and_enabled())
+    call_operation(*ship, "Boss_already_dead");
+  {
+    // One save for the whole defeat: the power-ups, the score and the zones belong together.
+    const auto batch = store().batch();
+    Save_Weapons();
+    schedule("Request_Ads", 0.5);
+    if (state::write_boss_defeat(store(), zone)) schedule("Go_Next_Level", 3.0);
+  }
+  realtime_clk = 0;
+  schedule_repeating("RealTime1S", 1.0, 1.0);
+}
+
+void GameUI::Go_Next_Level() { load(engine(), kGameScene); }
+
+void GameUI::Pause_But() {
+  log().info("Pause_But");
+  // The button stays under a dialog's finger: pausing over the continue offer or the game over would
+  // let "Resume" walk past them with no ship or no lives left.
+  if (no_exit || Mode != kPlaying) return;
+  engine().time().set_time_scale(0.0f);
+  Mode = kPaused;
+}
+
+// --- HUD -------------------------------------------------------------------------------------------
+
+void GameUI::Show_PlayerLife(int life) {
+  // The icons are the lives in reserve: the ship in play is not drawn among them.
+  const int shown = life >= 2 && life <= 5 ? life - 1 : 0;
+  const auto icons = life_icons();
+  for (size_t i = 0; i < icons.size(); ++i) {
+    if (engine::GameObject* o = icons[i]->get(engine())) o->set_active(static_cast<int>(i) < shown && i < 4);
+  }
+}
+
+void GameUI::Show_Bounce(int cnt) {
+  const auto s = slots();
+  for (int n = 1; n <= 6; ++n) {
+    engine::GameObject* o = s[static_cast<size_t>(n - 1)]->get(engine());
+    if (!o) continue;
+    for (engine::UiImage* img : o->get_components_in_children<engine::UiImage>(true))
+      img->set_sprite(n == cnt ? SelectImg : UnSelectImg);
+  }
+}
+
+void GameUI::Show_Text(int cnt, bool is_show) {
+  if (cnt < 1 || cnt > 6) return;
+  engine::GameObject* o = slots()[static_cast<size_t>(cnt - 1)]->get(engine());
+  if (!o) return;
+  if (auto* label = o->get_component_in_children<engine::UiLabel>(true))
+    label->set_text(is_show ? kSlotCaptions[static_cast<size_t>(cnt - 1)] : "");
+}
+
+void GameUI::Enable_MagicBall(int cnt) {
+  if (cnt < 1 || cnt > 4) return;
+  if (engine::GameObject* o = magic_balls()[static_cast<size_t>(cnt - 1)]->get(engine())) o->set_active(true);
+}
+
+void GameUI::Disable_MagicBall() {
+  for (SceneRef* r : magic_balls()) {
+    if (engine::GameObject* o = r->get(engine())) o->set_active(false);
+  }
+}
+
+// --- dialogs ---------------------------------------------------------------------------------------
+
+void GameUI::on_gui() {
+  engine::Gui* gui = engine().service<engine::Gui>();
+  if (gui && skin) gui->set_skin(skin);
+  switch (Mode) {
+    case kPlaying: {
+      const engine::Input* input = engine().service<engine::Input>();
+      if (input && input->key_down(SDL_SCANCODE_ESCAPE) && !no_exit) {
+        Mode = kPaused;
+        engine().time().set_time_scale(0.0f);
+      }
+      return;
+    }
+    case kPaused:
+      set_audio_paused(true);
+      break;
+    case kContinue:
+    case kGameOver:
+      // Nothing may run on behind a death's dialog, whatever else touched the time scale.
+      engine().time().set_time_scale(0.0f);
+      set_audio_paused(true);
+      break;
+    default:
+      return;
+  }
+  if (gui) draw_dialog(*gui);
+}
+
+void GameUI::draw_dialog(engine::Gui& gui) {
+  const int h = gui.screen_height();
+  engine::GuiSkin& s = gui.skin();
+  s.button.normal_text = engine::Color::white();
+  s.box.font_size = h / 15;
+  s.button.font_size = h / 17;
+  s.box.content_offset.y = static_cast<float>(h / 20);
+  s.label.alignment = engine::TextAlign::middle_center;
+  s.label.normal_text = engine::Color::white();
+
+  gui.draw_texture(rectDialogb, gui_dialogb);
+  const engine::Rect first{dialogx, dialogy1, dialogw, dialogh};
+  const engine::Rect second{dialogx, dialogy2, dialogw, dialogh};
+  switch (Mode) {
+    case kPaused:
+      gui.box(rectDialogf, "Pause");
+      if (gui.button(first, "Resume")) {
+        resume_play();
+      } else if (gui.button(second, "Main menu")) {
+        leave_to_menu(true);
+      }
+      break;
+    case kContinue:
+      gui.box(rectDialogf, "Continue?");
+      if (gui.button(first, "OK")) {
+        if (PlayerController1* ship = pc1.get()) call_operation(*ship, "Player_ReBurn");
+        resume_play();
+      } else if (gui.button(second, "Main menu")) {
+        leave_to_menu(true);
+      }
+      break;
+    case kGameOver:
+      gui.box(rectDialogf, "Game Over");
+      // The interstitial was asked for when the last life went.
+      if (gui.button(second, "Main menu")) leave_to_menu(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void GameUI::resume_play() {
+  Mode = kPlaying;
+  engine().time().set_time_scale(1.0f);
+  set_audio_paused(false);
+}
+
+void GameUI::leave_to_menu(bool request_ad) {
+  engine().time().set_time_scale(1.0f);
+  set_audio_paused(false);
+  Mode = kPlaying;
+  if (request_ad) Request_Ads();
+  if (GameManager* keeper = engine().find_object_of_type<GameManager>()) keeper->Save_Parameter();
+  load(engine(), kMenuScene);
+}
+
+// --- interstitials ---------------------------------------------------------------------------------
+
+void GameUI::Request_Ads() {
+  try {
+    engine::Ads& service = ads();
+    if (interstitial) interstitial->destroy();
+    interstitial = service.create_interstitial(service.interstitial_unit_id);
+    interstitial->handlers.loaded = [this] { HandleOnAdLoaded(); };
+    interstitial->handlers.failed_to_load = [this](const std::string& m) { HandleOnAdFailedToLoad(m); };
+    interstitial->handlers.opening = [this] { HandleOnAdOpening(); };
+    interstitial->handlers.closed = [this] { HandleOnAdClosed(); };
+    interstitial->load(engine::AdRequest{});
+  } catch (const std::exception& ex) {
+    log().info(std::string("Interstitial load failed: ") + ex.what());
+  }
+}
+
+void GameUI::Show_Ads() {
+  log().info("call Show_Ads");
+  if (!interstitial) return;
+  try {
+    if (!interstitial->is_loaded()) {
+      log().info("Ads not load");
+      return;
+    }
+    interstitial->show();
+    log().info("Ads show");
+  } catch (const std::exception& ex) {
+    log().info(std::string("Ads show failed=") + ex.what());
+  }
+}
+
+void GameUI::HandleOnAdLoaded() {
+  log().info("HandleAdLoaded event received");
+  Show_Ads();
+}
+
+void GameUI::HandleOnAdFailedToLoad(const std::string& message) {
+  log().info("HandleFailedToReceiveAd event received with message: " + message);
+}
+
+void GameUI::HandleOnAdOpening() { log().info("HandleAdOpening event received"); }
+void GameUI::HandleOnAdClosed() { log().info("HandleAdClosed event received"); }
 
 }  // namespace game

@@ -1,18 +1,111 @@
 #pragma once
-// The in-game controller: lives, deaths, boss defeats, pause and the dialogs.
+// The in-game controller: it starts the chosen zone's level script, counts lives, pauses, reacts to
+// the ship's death (continue offer or game over) and to a boss's death (save the run, open the next
+// zone, reload the game scene), keeps the HUD and draws the dialogs from its `Mode`.
+
+#include <array>
+#include <memory>
+#include <string>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/behaviour_type.h"
+#include "engine/render/gui.h"
+#include "engine/render/ui.h"
+#include "game/play/scene_ref.h"
+
+namespace engine {
+class Ad;
+class Ads;
+class KeyStore;
+}  // namespace engine
 
 namespace game {
+
+class PlayerController1;
 
 class GameUI : public engine::Behaviour {
  public:
   inline static bool scense_stop = false;  // the scrolling ground stands still
   inline static bool no_exit = false;      // pause requests are ignored (just after a death)
 
-  static void describe(engine::Describe<GameUI>&) {}
+  // Dialog states.
+  static constexpr int kPlaying = 0, kStopped = 1, kPaused = 2, kContinue = 3, kGameOver = 4;
+
+  engine::SkinRef skin;
+  int Mode = kPlaying;
+  SceneRef ZoneText;
+  SceneRef Level6Obj, Level7Obj;
+  SceneRef TimeObj;
+  SceneRef Bounce_B1, Bounce_B2, Bounce_B3, Bounce_B4, Bounce_B5, Bounce_B6, Bounce_B7;
+  SceneRef MagicBall1, MagicBall2, MagicBall3, MagicBall4;
+  SceneRef Player;
+  SceneRef PlayLift1, PlayLift2, PlayLift3, PlayLift4, PlayLift5;
+  engine::SpriteRef SelectImg, UnSelectImg;
+  engine::SpriteRef gui_dialogb;
+  SceneRef FireLeft, FireRight;
+  int play_life = 5;
+
+  GameUI();
+  ~GameUI() override;
+  static void describe(engine::Describe<GameUI>& d);
+
+  void start() override;
+  void on_gui() override;
+  void on_destroy() override;
+
+  // Called by the ship, the death handlers and the level scripts.
+  void Player_Dead();
   void Boss_Dead(int zone);
+  void Reset_RealTime();
+  // The on-screen pause button.
+  void Pause_But();
+
+  // The HUD.
+  void Show_PlayerLife(int life);
+  void Show_Bounce(int cnt);
+  void Show_Text(int cnt, bool is_show);
+  void Enable_MagicBall(int cnt);
+  void Disable_MagicBall();
+
+  // Scheduled by name.
+  void Show_Dead_Dialog();
+  void Goto_Mode4();
+  void Go_Next_Level();
+  void RealTime1S();
+  void Request_Ads();
+  void Save_Weapons();
+
+  // The interstitial's events.
+  void Show_Ads();
+  void HandleOnAdLoaded();
+  void HandleOnAdFailedToLoad(const std::string& message);
+  void HandleOnAdOpening();
+  void HandleOnAdClosed();
+
+  // The dialog box, laid out when the controller starts.
+  const engine::Rect& dialog_box() const { return rectDialogf; }
+
+ private:
+  engine::KeyStore& store() const;
+  engine::Ads& ads() const;
+  void set_dialog_geometry(int width, int height);
+  void draw_dialog(engine::Gui& gui);
+  void resume_play();
+  void leave_to_menu(bool request_ad);
+  void set_audio_paused(bool paused) const;
+  std::array<SceneRef*, 7> slots();
+  std::array<SceneRef*, 4> magic_balls();
+  std::array<SceneRef*, 5> life_icons();
+
+  engine::Rect rectDialogf, rectDialogb;
+  float dialogx = 0, dialogy1 = 0, dialogy2 = 0, dialogw = 0, dialogh = 0;
+  float realtime_clk = 0;
+  engine::Ref<engine::UiLabel> instruction;
+  engine::Ref<engine::UiLabel> zone_label;
+  engine::Ref<engine::Behaviour> level1_script, level2_script, level3_script, level4_script, level5_script,
+      level6_script, level7_script;
+  engine::Ref<PlayerController1> pc1;
+  std::unique_ptr<engine::Ad> interstitial;
 };
 
 }  // namespace game

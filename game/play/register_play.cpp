@@ -1,10 +1,13 @@
 #include "engine/core/behaviour_type.h"
+#include "game/play/game_manager.h"
+#include "game/play/game_ui.h"
 #include "game/register.h"
 
 namespace game {
 
 void register_play(engine::BehaviourRegistry& registry) {
-  (void)registry;
+  registry.add<GameUI>("GameUI");
+  registry.add<GameManager>("GameManager");
 }
 
 }  // namespace game

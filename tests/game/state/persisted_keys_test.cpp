@@ -1,0 +1,183 @@
+// The sixteen persisted keys: defaults of a fresh install, and exactly which keys each moment of the
+// game writes, with which values, in one save.
+
+#include "game/state/persisted_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+#include <string>
+
+#include "engine/platform/key_store.h"
+#include "game/menu/menu_start.h"
+#include "game/play/game_manager.h"
+#include "game/player/player_controller1.h"
+#include "helpers/temp_dir.h"
+
+namespace {
+
+using game::GameManager;
+using game::MenuStart;
+using Ship = game::PlayerController1;
+namespace keys = game::keys;
+
+const std::vector<std::string> kAllKeys{"is_auto_shoot", "laser_type", "missile_type", "double_type",
+                                        "is_music_on",   "which_zone", "play_zone",    "double_bounces",
+                                        "isdouble",      "islaser",    "ismissile",    "speed_cnt",
+                                        "bounce_cnt",    "magicb_cnt", "score",        "Game_HiScore"};
+constexpr int kSentinel = 77;
+
+class PersistedKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store.open(dir.path(), nullptr);
+    MenuStart::is_music_on = 1;
+    MenuStart::which_zone = MenuStart::play_zone = 1;
+    Ship::bounce_cnt = Ship::magicb_cnt = Ship::speed_cnt = Ship::is_auto_shoot = 0;
+    Ship::isdouble = Ship::islaser = Ship::ismissile = false;
+    Ship::double_type = Ship::laser_type = Ship::missile_type = 1;
+    GameManager::Score = GameManager::Game_HiScore = 0;
+  }
+  void fill_with_sentinels() {
+    const auto batch = store.batch();
+    for (const std::string& k : kAllKeys) store.set_int(k, kSentinel);
+  }
+  // The keys whose value is no longer the sentinel.
+  std::map<std::string, int> written() const {
+    std::map<std::string, int> out;
+    for (const std::string& k : kAllKeys) {
+      if (const int v = store.get_int(k, kSentinel); v != kSentinel) out[k] = v;
+    }
+    return out;
+  }
+  void set_ship(bool weapons, int speed, int bounce, int magic) {
+    Ship::isdouble = Ship::islaser = Ship::ismissile = weapons;
+    Ship::speed_cnt = speed;
+    Ship::bounce_cnt = bounce;
+    Ship::magicb_cnt = magic;
+  }
+
+  testing_support::TempDir dir;
+  engine::KeyStore store;
+};
+
+TEST_F(PersistedKeysTest, AFreshInstallOpensZoneOneOnlyWithMusicAndTheFirstVariants) {
+  MenuStart::which_zone = MenuStart::play_zone = 5;
+  MenuStart::is_music_on = 0;
+  Ship::is_auto_shoot = 1;
+  Ship::double_type = Ship::laser_type = Ship::missile_type = 3;
+  EXPECT_EQ(game::state::read_menu_start(store), 0);
+  EXPECT_EQ(MenuStart::which_zone, 1);
+  EXPECT_EQ(MenuStart::play_zone, 1);
+  EXPECT_EQ(MenuStart::is_music_on, 1);
+  EXPECT_EQ(Ship::is_auto_shoot, 0);
+  EXPECT_EQ(Ship::double_type, 1);
+  EXPECT_EQ(Ship::laser_type, 1);
+  EXPECT_EQ(Ship::missile_type, 1);
+  game::state::read_score(store);
+  EXPECT_EQ(GameManager::Game_HiScore, 42810);
+  EXPECT_EQ(GameManager::Score, 0);
+  EXPECT_EQ(store.size(), 0u) << "reading writes nothing";
+}
+
+TEST_F(PersistedKeysTest, StartOfPlayWritesTheMenuChoicesAndAnEmptyRunInOneSave) {
+  fill_with_sentinels();
+  store.set_int("missile_type", 2);
+  game::state::read_menu_start(store);
+  MenuStart::which_zone = 3;
+  MenuStart::is_music_on = 0;
+  Ship::is_auto_shoot = 1;
+  Ship::laser_type = 2;
+  Ship::double_type = 4;
+  GameManager::Score = 5000;
+  const uint64_t saves = store.save_count();
+  game::state::write_start_of_play(store);
+  EXPECT_EQ(store.save_count(), saves + 1);
+  // missile_type goes back as it was read; play_zone, the rewards and the high score stay.
+  EXPECT_EQ(written(), (std::map<std::string, int>{{"is_auto_shoot", 1}, {"laser_type", 2}, {"missile_type", 2},
+                                                     {"double_type", 4}, {"is_music_on", 0}, {"which_zone", 3},
+                                                     {"isdouble", 0}, {"islaser", 0}, {"ismissile", 0},
+                                                     {"speed_cnt", 0}, {"bounce_cnt", 0}, {"magicb_cnt", 0},
+                                                     {"score", 0}}));
+  EXPECT_EQ(GameManager::Score, 0);
+}
+
+TEST_F(PersistedKeysTest, ADeathKeepsTheBarAndOptionsAndLosesWeaponsAndSpeed) {
+  fill_with_sentinels();
+  set_ship(true, 3, 5, 2);
+  game::state::write_player_death(store);
+  EXPECT_EQ(written(), (std::map<std::string, int>{{"isdouble", 0}, {"islaser", 0}, {"ismissile", 0},
+                                                     {"speed_cnt", 0}, {"bounce_cnt", 5}, {"magicb_cnt", 2}}));
+  // What the respawn reads back.
+  game::state::read_ship_powerups(store);
+  EXPECT_FALSE(Ship::isdouble || Ship::islaser || Ship::ismissile);
+  EXPECT_EQ(Ship::speed_cnt, 0);
+  EXPECT_EQ(Ship::bounce_cnt, 5);
+  EXPECT_EQ(Ship::magicb_cnt, 2);
+}
+
+TEST_F(PersistedKeysTest, ABossDefeatCarriesTheRunAndOpensTheNextZone) {
+  struct Case {
+    int boss, play_zone_before;
+    int play_zone_after, which_zone_after;
+    bool writes_play_zone, zone_changes;
+  };
+  const Case cases[] = {
+      {1, 1, 2, 2, true, true},   {3, 3, 4, 4, true, true},   {2, 5, 5, 3, false, true},
+      {6, 6, 7, 7, true, true},   {7, 7, 8, 1, true, true},   {7, 8, 8, 1, false, true},
+      {0, 4, 4, 99, false, false}, {8, 4, 4, 99, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("boss " + std::to_string(c.boss) + ", play_zone " + std::to_string(c.play_zone_before));
+    fill_with_sentinels();
+    MenuStart::play_zone = c.play_zone_before;
+    MenuStart::which_zone = 99;
+    set_ship(true, 2, 4, 3);
+    Ship::islaser = false;
+    GameManager::Score = 12345;
+    const uint64_t saves = store.save_count();
+    EXPECT_EQ(game::state::write_boss_defeat(store, c.boss), c.zone_changes);
+    EXPECT_EQ(store.save_count(), saves + 1);
+    std::map<std::string, int> want{{"isdouble", 1}, {"islaser", 0},     {"ismissile", 1}, {"speed_cnt", 2},
+                                    {"bounce_cnt", 4}, {"magicb_cnt", 3}, {"score", 12345}};
+    if (c.writes_play_zone) want["play_zone"] = c.play_zone_after;
+    if (c.zone_changes) want["which_zone"] = c.which_zone_after;
+    EXPECT_EQ(written(), want);
+    EXPECT_EQ(MenuStart::play_zone, c.play_zone_after);
+    EXPECT_EQ(MenuStart::which_zone, c.which_zone_after);
+  }
+}
+
+TEST_F(PersistedKeysTest, TheHighScoreIsSavedOnlyOnceTheRunHasReachedIt) {
+  for (const auto& [score, hi, saved] : std::vector<std::tuple<int, int, int>>{
+           {42810, 42810, 42810}, {50000, 50000, 50000}, {42809, 42810, -1}, {0, 42810, -1}}) {
+    store.delete_key("Game_HiScore");
+    GameManager::Score = score;
+    GameManager::Game_HiScore = hi;
+    game::state::write_high_score(store);
+    EXPECT_EQ(store.get_int("Game_HiScore", -1), saved) << score << " against " << hi;
+  }
+}
+
+TEST_F(PersistedKeysTest, GameSceneStartRaisesALowHighScoreAndReadsFlagsAsExactlyOne) {
+  store.set_int("Game_HiScore", 100);
+  store.set_int("score", 777);
+  game::state::read_score(store);
+  EXPECT_EQ(GameManager::Game_HiScore, 42810);
+  EXPECT_EQ(GameManager::Score, 777);
+
+  store.set_int("isdouble", 1);
+  store.set_int("islaser", 2);  // not a flag the game writes: read as false
+  store.set_int("ismissile", -1);
+  Ship::islaser = Ship::ismissile = true;
+  Ship::bounce_cnt = Ship::magicb_cnt = 6;
+  game::state::read_ship_powerups(store);
+  EXPECT_TRUE(Ship::isdouble);
+  EXPECT_FALSE(Ship::islaser);
+  EXPECT_FALSE(Ship::ismissile);
+  EXPECT_EQ(Ship::bounce_cnt, 0) << "absent keys read as 0";
+  EXPECT_EQ(Ship::magicb_cnt, 0);
+}
+
+}  // namespace
