@@ -532,12 +532,14 @@ void Engine::build_scene(const SceneSpec& scene) {
     Engine& e;
     void make(const SceneObject& so, GameObject* parent) {
       GameObject* o;
+      const vec3 position = so.position ? *so.position : so.templ ? so.templ->root.position : vec3(0.0f);
+      const quat rotation = so.rotation ? *so.rotation : so.templ ? so.templ->root.rotation : quat(1, 0, 0, 0);
       if (so.templ) {
         ++e.building_;  // overrides land before anything is enabled
-        o = &e.instantiate(*so.templ, so.position, so.rotation, parent);
+        o = &e.instantiate(*so.templ, position, rotation, parent);
         if (parent) {  // a child's placement in a scene file is relative to its parent
-          o->set_local_position(so.position);
-          o->set_local_rotation(so.rotation);
+          o->set_local_position(position);
+          o->set_local_rotation(rotation);
         }
         if (!so.name.empty()) o->set_name(so.name);
         apply_overrides(*o, so);
@@ -545,8 +547,8 @@ void Engine::build_scene(const SceneSpec& scene) {
       } else {
         ++e.building_;
         o = &e.new_object(so.name, parent);
-        o->set_local_position(so.position);
-        o->set_local_rotation(so.rotation);
+        o->set_local_position(position);
+        o->set_local_rotation(rotation);
         apply_overrides(*o, so);
         --e.building_;
       }

@@ -67,8 +67,9 @@ struct SceneObject {
   std::string name;
   std::optional<Tag> tag;
   bool active = true;
-  vec3 position{0.0f};
-  quat rotation{1, 0, 0, 0};
+  // Placement; what the scene file leaves out comes from the template's own root (or zero).
+  std::optional<vec3> position;
+  std::optional<quat> rotation;
   std::optional<vec3> scale;
   // Fields set on this instance only, applied after the template's own.
   std::vector<std::pair<const BehaviourType*, std::vector<FieldApply>>> overrides;

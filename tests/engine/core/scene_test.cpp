@@ -134,4 +134,35 @@ TEST_F(SceneTest, QuitStopsTheRun) {
   EXPECT_EQ(e.find("quitter")->get_component<Quitter>()->frames, 5);
 }
 
+
+// A scene object placed without a position or rotation stands where its template puts its root;
+// what the scene file gives wins.
+TEST(ScenePlacement, MissingPlacementComesFromTheTemplate) {
+  Engine e;
+  e.templates().load_templates_text(R"(
+[Post]
+position = [0, 5, -10]
+rotation = [0, 0, 30]
+)",
+                                    "post.toml", e.registry());
+  e.templates().load_scene_text(R"(
+[[object]]
+template = "Post"
+name = "as-made"
+[[object]]
+template = "Post"
+name = "moved"
+position = [1, 2, 3]
+)",
+                                "scenes/Posts.toml", e.registry());
+  e.templates().resolve();
+  e.build_scene(*e.templates().find_scene("Posts"));
+  const engine::GameObject* as_made = e.find("as-made");
+  const engine::GameObject* moved = e.find("moved");
+  ASSERT_TRUE(as_made && moved);
+  EXPECT_EQ(as_made->position(), engine::vec3(0, 5, -10));
+  EXPECT_NEAR(as_made->euler_angles().z, 30.0f, 1e-3f);
+  EXPECT_EQ(moved->position(), engine::vec3(1, 2, 3));
+  EXPECT_NEAR(moved->euler_angles().z, 30.0f, 1e-3f);
+}
 }  // namespace

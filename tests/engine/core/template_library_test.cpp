@@ -366,7 +366,8 @@ TEST_F(TemplateLibraryTest, ReadsASceneAndResolvesItsTemplates) {
   EXPECT_EQ(ship.templ, lib.find("Ship"));
   EXPECT_EQ(ship.name, "Ship");
   EXPECT_EQ(ship.position, vec3(1, 2, 3));
-  EXPECT_LT(angle_between(ship.rotation, euler(0, 0, 90)), 1e-3f);
+  ASSERT_TRUE(ship.rotation.has_value());
+  EXPECT_LT(angle_between(*ship.rotation, euler(0, 0, 90)), 1e-3f);
   EXPECT_FALSE(ship.scale.has_value());
   EXPECT_TRUE(ship.active);
   ASSERT_EQ(ship.overrides.size(), 1u);
