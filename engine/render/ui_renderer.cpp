@@ -277,13 +277,24 @@ struct UiRenderer::Impl {
     const int ys[4] = {y0, round_px(r.y + ds), round_px(r.y + r.height - ds), y3};
     const int sx[4] = {0, t.inset, t.width - t.inset, t.width};
     const int sy[4] = {0, t.inset, t.height - t.inset, t.height};
+    // Edges and middle are smooth runs of colour (a gradient at most), so nearest sampling looks the
+    // same there and is several times cheaper on the software renderer than filtering.
     for (int j = 0; j < 3; ++j) {
       for (int i = 0; i < 3; ++i) {
         const SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
         const SDL_Rect dst{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-        if (dst.w > 0 && dst.h > 0) SDL_RenderCopy(renderer, t.texture, &src, &dst);
+        if (dst.w <= 0 || dst.h <= 0) continue;
+        const bool corner = i != 1 && j != 1;
+        SDL_SetTextureScaleMode(t.texture, corner ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_RenderCopy(renderer, t.texture, &src, &dst);
       }
     }
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+  }
+
+  static bool flat(const SpriteDef& d) {
+    return d.shape == "round_box" && d.corner <= 0.0f && (d.border_width <= 0.0f || d.border.a <= 0.0f) &&
+           d.fill == d.fill_to;
   }
 
   // `ui_scale`: how large corners may grow (a panel stretched to a dialog keeps slim borders).
@@ -291,6 +302,13 @@ struct UiRenderer::Impl {
                    bool bright = false) {
     fill = std::clamp(fill, 0.0f, 1.0f);
     if (fill <= 0.0f || tint.a <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) return;
+    if (flat(def)) {
+      // A plain box (a dialog backdrop) is a filled rectangle: far cheaper than a stretched texture
+      // on the software renderer, and the same picture.
+      const Color c{def.fill.r * tint.r, def.fill.g * tint.g, def.fill.b * tint.b, def.fill.a * tint.a};
+      fill_rect({r.x, r.y, r.width * fill, r.height}, bright ? c.scaled(1.4f) : c);
+      return;
+    }
     const SpriteTexture* t = texture_of(def);
     if (!t) return;
     const float scale = std::min({r.width / static_cast<float>(t->width), r.height / static_cast<float>(t->height),
