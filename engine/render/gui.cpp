@@ -6,26 +6,76 @@
 
 namespace engine {
 
+namespace {
+constexpr int kFallbackFontSize = 20;
+
+bool is_down(const Touch& t) { return t.phase != TouchPhase::ended && t.phase != TouchPhase::canceled; }
+
+const GuiSkin* default_skin(const UiAssets* assets) {
+  static const SkinRef name("default");
+  return assets ? assets->skin(name) : nullptr;
+}
+}  // namespace
+
 void Gui::begin_pass(const Screen& screen, const Input* input) {
   width_ = screen.width;
   height_ = screen.height;
   input_ = input;
   commands_.clear();
+  next_starts_.clear();
+  if (input) {
+    for (const Touch& t : input->touches()) {
+      if (t.id == Input::kVirtualTouch) continue;
+      const TouchStart* seen = start_of(t.id);
+      if (seen && t.phase != TouchPhase::began) {
+        next_starts_.push_back(*seen);
+      } else if (t.phase == TouchPhase::began) {
+        next_starts_.push_back({t.id, t.position - t.delta, true});
+      } else if (t.phase == TouchPhase::ended) {
+        // Down and up again between two passes: a click quicker than a frame.
+        next_starts_.push_back({t.id, t.position, true});
+      } else {
+        next_starts_.push_back({t.id, t.position, false});
+      }
+    }
+  }
+  starts_.swap(next_starts_);
 }
 
 void Gui::end_pass() { input_ = nullptr; }
 
+const Gui::TouchStart* Gui::start_of(int id) const {
+  for (const TouchStart& s : starts_)
+    if (s.id == id) return &s;
+  return nullptr;
+}
+
+void Gui::set_skin_source(const UiAssets* assets) {
+  assets_ = assets;
+  if (const GuiSkin* d = default_skin(assets)) skin_ = *d;
+}
+
 void Gui::set_skin(SkinRef skin) {
   const GuiSkin* s = assets_ ? assets_->skin(skin) : nullptr;
+  if (!s) s = default_skin(assets_);
   skin_ = s ? *s : GuiSkin{};
 }
 
-void Gui::box(const Rect& r, std::string_view text) {
-  commands_.push_back({GuiCommand::Kind::box, r, std::string(text), skin_.box, {}, false});
+int Gui::font_size_of(const GuiStyle& style) const {
+  if (style.font_size > 0) return style.font_size;
+  return skin_.font_size > 0 ? skin_.font_size : kFallbackFontSize;
 }
 
+GuiCommand Gui::styled(GuiCommand::Kind kind, const Rect& r, std::string_view text, const GuiStyle& style) const {
+  GuiCommand c{kind, r, std::string(text), style, {}, false};
+  c.style.font_size = font_size_of(style);
+  return c;
+}
+
+void Gui::box(const Rect& r, std::string_view text) { commands_.push_back(styled(GuiCommand::Kind::box, r, text, skin_.box)); }
+
 void Gui::label(const Rect& r, std::string_view text) {
-  commands_.push_back({GuiCommand::Kind::label, r, std::string(text), skin_.label, {}, false});
+  commands_.push_back(styled(GuiCommand::Kind::label, r, text, skin_.label));
 }
 
 bool Gui::button(const Rect& r, std::string_view text) {
@@ -33,12 +83,17 @@ bool Gui::button(const Rect& r, std::string_view text) {
   bool held = false;
   if (input_) {
     for (const Touch& t : input_->touches()) {
-      if (t.id == Input::kVirtualTouch || !r.contains(t.position.x, t.position.y)) continue;
+      if (t.id == Input::kVirtualTouch) continue;
+      const TouchStart* s = start_of(t.id);
+      if (!s || !s->known || !r.contains(s->start.x, s->start.y)) continue;
+      if (!r.contains(t.position.x, t.position.y)) continue;  // dragged off: let go without pressing
       if (t.phase == TouchPhase::ended) pressed = true;
-      else if (t.phase != TouchPhase::canceled) held = true;
+      else if (is_down(t)) held = true;
     }
   }
-  commands_.push_back({GuiCommand::Kind::button, r, std::string(text), skin_.button, {}, held});
+  GuiCommand c = styled(GuiCommand::Kind::button, r, text, skin_.button);
+  c.pressed_look = held;
+  commands_.push_back(std::move(c));
   return pressed;
 }
 

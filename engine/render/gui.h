@@ -2,7 +2,11 @@
 // The immediate-mode GUI used in the GUI pass: behaviours call it from on_gui() to draw boxes,
 // labels, buttons and textures at pixel rectangles of the view (origin top-left), styled by the
 // current skin. What it draws is recorded and painted after the pass; a button reports a press in
-// the pass in which a touch or click that began on it ends on it.
+// the pass in which a touch or click that began on it ends on it. Keys (virtual touches) never press
+// a GUI button: a dialog is answered by pointing at it.
+//
+// The skin stays as set from one pass to the next, so a behaviour that styles it every pass (font
+// sizes from the screen height) sees its own settings again.
 
 #include <string>
 #include <string_view>
@@ -23,11 +27,13 @@ struct GuiStyle {
   Color normal_text = Color::white();
   vec2 content_offset{0.0f};  // the text moves by this, in pixels
   SpriteRef background;       // drawn behind the content; none: `background_color`
+  SpriteRef pressed_background;  // a button while held; none: `background` brightened
   Color background_color{0.1f, 0.12f, 0.2f, 0.85f};
   Color hover_background_color{0.2f, 0.25f, 0.4f, 0.95f};
 };
 
 struct GuiSkin {
+  int font_size = 0;  // the skin's own size for styles that give none; 0: 20 pixels
   GuiStyle box;
   GuiStyle label;
   GuiStyle button;
@@ -67,17 +73,33 @@ class Gui {
   void draw_texture(const Rect& r, SpriteRef texture);
   // A sprite's own size in pixels (0 x 0 when unknown).
   vec2 texture_size(SpriteRef texture) const;
+  // The size text of `style` is drawn at: its own, else the skin's, else 20 pixels.
+  int font_size_of(const GuiStyle& style) const;
 
   const std::vector<GuiCommand>& commands() const { return commands_; }
-  // Skins and sprite sizes come from the UI assets the platform loaded (none in bare tests).
-  void set_skin_source(const class UiAssets* assets) { assets_ = assets; }
+  // Skins and sprite sizes come from the UI assets the platform loaded (none in bare tests). The
+  // content's "default" skin, when there is one, becomes the current skin.
+  void set_skin_source(const class UiAssets* assets);
 
  private:
+  GuiCommand styled(GuiCommand::Kind kind, const Rect& r, std::string_view text, const GuiStyle& style) const;
+  // Where each touch or click now down went down, in view pixels, so a button presses only for a
+  // touch that began on it. Kept across passes; a touch first seen moving (it began before any
+  // pass saw it) has no start and presses nothing.
+  struct TouchStart {
+    int id;
+    vec2 start;
+    bool known;
+  };
+  const TouchStart* start_of(int id) const;
+
   const UiAssets* assets_ = nullptr;
   const Input* input_ = nullptr;
   int width_ = 1280, height_ = 720;
   GuiSkin skin_;
   std::vector<GuiCommand> commands_;
+  std::vector<TouchStart> starts_;
+  std::vector<TouchStart> next_starts_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/ui.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -96,7 +97,8 @@ void UiButton::invoke(const std::string& method) {
   if (method.empty()) return;
   GameObject* target_object = target.empty() ? &game_object() : engine().find(target);
   if (!target_object) {
-    log().warning("UiButton " + game_object().name() + ": no object \"" + target + "\"");
+    if (!warned_) log().warning("UiButton " + game_object().name() + ": no object \"" + target + "\"");
+    warned_ = true;
     return;
   }
   for (const auto& b : target_object->behaviours()) {
@@ -106,33 +108,55 @@ void UiButton::invoke(const std::string& method) {
     (b.get()->*(b->type().methods()[static_cast<size_t>(i)].method))();
     return;
   }
-  log().warning("UiButton " + game_object().name() + ": \"" + target_object->name() + "\" has no operation \"" +
-                method + "\"");
+  if (!warned_)
+    log().warning("UiButton " + game_object().name() + ": \"" + target_object->name() + "\" has no operation \"" +
+                  method + "\"");
+  warned_ = true;
 }
 
 void UiButton::update() {
   const Input* input = engine().service<Input>();
   if (!input) return;
   const Rect r = rect(input->screen());
+  const uint64_t frame = time().frame_count();
+  // Touch ids seen at the previous frame's update tell a touch that went down and up within this
+  // frame (a quick click) from one that went down before this button was looking.
+  const bool seen_valid = seen_frame_ == frame;  // stored as frame + 1 last time
+  const auto contains = [](const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  };
+  std::erase_if(fingers_, [&](int id) {
+    for (const Touch& t : input->touches())
+      if (t.id == id) return false;
+    return true;
+  });
   bool now_held = false;
+  bool tapped = false;
   for (const Touch& t : input->touches()) {
-    if (finger_ == -100 || t.id != finger_) {
-      if (t.phase == TouchPhase::began && r.contains(t.position.x, t.position.y)) {
-        finger_ = t.id;
-        now_held = true;
-      }
-      continue;
+    if (t.id == Input::kVirtualTouch) continue;
+    const bool down = t.phase != TouchPhase::ended && t.phase != TouchPhase::canceled;
+    if (!contains(fingers_, t.id)) {
+      const vec2 start = t.position - t.delta;
+      const bool went_down_now =
+          t.phase == TouchPhase::began || (t.phase == TouchPhase::ended && seen_valid && !contains(seen_, t.id));
+      if (!went_down_now || !r.contains(start.x, start.y)) continue;
+      fingers_.push_back(t.id);
+      if (!down) tapped = true;
     }
-    now_held = t.phase != TouchPhase::ended && t.phase != TouchPhase::canceled;
+    if (down) now_held = true;
   }
+  seen_.clear();
+  for (const Touch& t : input->touches()) seen_.push_back(t.id);
+  seen_frame_ = frame + 1;
+
   if (!action.empty()) {
     if (action_tag_.empty()) action_tag_ = Tag::of(action);
-    if (input->action_held(action_tag_)) now_held = true;
+    if (input->action_held(action_tag_) || input->action_down(action_tag_)) now_held = true;
   }
   if (now_held && !held_) invoke(press);
-  if (!now_held && held_) {
+  if (!now_held && (held_ || tapped)) {
+    if (!held_) invoke(press);  // down and up within one frame still presses once
     invoke(release);
-    finger_ = -100;
   }
   held_ = now_held;
 }

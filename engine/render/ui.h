@@ -3,7 +3,9 @@
 // anchored to an edge or corner of the view, so they stay put on any window shape. Drawn after the
 // world, in creation order, for active objects only.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/asset_ref.h"
 #include "engine/core/behaviour.h"
@@ -86,7 +88,10 @@ class UiLabel : public UiElement {
 // An on-screen button bound to an operation: touching or clicking it calls `press` (and on release
 // `release`) on the first behaviour of the object named `target` that exposes that method name.
 // `action` names an input action (keys and controller buttons bound in the settings) that presses it
-// too. Drawn like a UiImage, brighter while held.
+// too. However many fingers, clicks and keys hold it, one press gives one `press` and one `release`.
+// A touch counts when it goes down inside the button and holds it until it lifts, wherever it is
+// dragged, so a fire button does not stop when the thumb slips. Drawn like a UiImage, brighter while
+// held.
 class UiButton : public UiImage {
  public:
   std::string target;   // object name in the scene; empty: this object
@@ -103,8 +108,11 @@ class UiButton : public UiImage {
  private:
   void invoke(const std::string& method);
   bool held_ = false;
-  int finger_ = -100;  // the touch holding it; -100: none
+  std::vector<int> fingers_;      // touches that went down on it and are still down
+  std::vector<int> seen_;         // touch ids present at the last update
+  uint64_t seen_frame_ = 0;       // the frame of that update, plus one (0: never)
   Tag action_tag_;
+  bool warned_ = false;           // a broken binding is reported once, not on every press
 };
 
 }  // namespace engine

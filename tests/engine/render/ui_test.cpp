@@ -1,0 +1,186 @@
+// UI elements: where anchors put them in wide and tall windows, and on-screen buttons calling
+// their bound operations exactly once per press, by touch, click or action.
+
+#include "engine/render/ui.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/platform/screen.h"
+
+namespace engine {
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+
+struct Counter : Behaviour {
+  int downs = 0, ups = 0;
+  void Down() { ++downs; }
+  void Up() { ++ups; }
+  static void describe(Describe<Counter>& d) {
+    d.method("Down", &Counter::Down);
+    d.method("Up", &Counter::Up);
+  }
+};
+
+class UiTest : public ::testing::Test {
+ protected:
+  Engine e;
+  Input input;
+  std::function<void(Input&)> feed;
+  Counter* ship = nullptr;
+  UiButton* button = nullptr;
+
+  void SetUp() override {
+    e.registry().add<UiImage>("UiImage");
+    e.set_service<Input>(&input);
+    e.poll_input = [this](Engine&) {
+      input.begin_frame();
+      if (feed) feed(input);
+      feed = nullptr;
+    };
+    input.bind_key("fire", SDL_SCANCODE_LCTRL);
+    ship = &e.create_object("Ship").add_component<Counter>();
+    // At 1280 x 720 the button covers view pixels 100..200 both ways.
+    button = &e.create_object("FireButton").add_component<UiButton>();
+    button->offset = {100, 100};
+    button->size = {100, 100};
+    button->target = "Ship";
+    button->press = "Down";
+    button->release = "Up";
+    button->action = "fire";
+  }
+
+  void frame(std::function<void(Input&)> f = nullptr) {
+    feed = std::move(f);
+    e.frame(kStep);
+  }
+};
+
+TEST_F(UiTest, AnchorsPlaceElementsInTheViewOfWideAndTallWindows) {
+  // The view is 16:9 inside any window: 2560 x 1440 in a wide one (everything twice its size at
+  // 720), 1280 x 720 in a tall one. Each element has its pivot on its own anchor's side, so it sits
+  // inside the view, 10 pixels right and 20 down from the anchor point (at 720).
+  const Screen wide = Screen::fit(3000, 1440);
+  const Screen tall = Screen::fit(1280, 2000);
+  ASSERT_EQ(wide.width, 2560);
+  ASSERT_EQ(tall.height, 720);
+  struct Case {
+    const char* name;
+    vec2 pivot;
+    Rect in_wide, in_tall;
+  };
+  const std::vector<Case> cases = {
+      {"top-left", {0, 0}, {20, 40, 200, 80}, {10, 20, 100, 40}},
+      {"top", {0.5f, 0}, {1200, 40, 200, 80}, {600, 20, 100, 40}},
+      {"top-right", {1, 0}, {2380, 40, 200, 80}, {1190, 20, 100, 40}},
+      {"left", {0, 0.5f}, {20, 720, 200, 80}, {10, 360, 100, 40}},
+      {"center", {0.5f, 0.5f}, {1200, 720, 200, 80}, {600, 360, 100, 40}},
+      {"right", {1, 0.5f}, {2380, 720, 200, 80}, {1190, 360, 100, 40}},
+      {"bottom-left", {0, 1}, {20, 1400, 200, 80}, {10, 700, 100, 40}},
+      {"bottom", {0.5f, 1}, {1200, 1400, 200, 80}, {600, 700, 100, 40}},
+      {"bottom-right", {1, 1}, {2380, 1400, 200, 80}, {1190, 700, 100, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("Img_") + c.name;
+    e.templates().load_templates_text("[" + name + ".UiImage]\nanchor = \"" + c.name +
+                                          "\"\noffset = [10, 20]\nsize = [100, 40]\npivot = [" +
+                                          std::to_string(c.pivot.x) + ", " + std::to_string(c.pivot.y) + "]\n",
+                                      name + ".toml", e.registry());
+    const UiImage* img = e.instantiate(name, vec3(0.0f)).get_component<UiImage>();
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->rect(wide), c.in_wide);
+    EXPECT_EQ(img->rect(tall), c.in_tall);
+  }
+}
+
+TEST_F(UiTest, ButtonCallsPressAndReleaseOncePerPress) {
+  const vec2 in{150, 150}, out{400, 150};
+  struct Case {
+    const char* name;
+    std::vector<std::function<void(Input&)>> frames;
+    int downs, ups;
+  };
+  const std::vector<Case> cases = {
+      {"touch held for frames", {[&](Input& i) { i.touch_begin(0, in); }, nullptr, nullptr,
+                                 [&](Input& i) { i.touch_end(0, in); }, nullptr}, 1, 1},
+      {"click within one frame", {[&](Input& i) {
+                                    i.touch_begin(Input::kMouseTouch, in);
+                                    i.touch_end(Input::kMouseTouch, in);
+                                  }, nullptr}, 1, 1},
+      {"dragged off keeps holding", {[&](Input& i) { i.touch_begin(0, in); },
+                                     [&](Input& i) { i.touch_move(0, out); }, nullptr}, 1, 0},
+      {"went down elsewhere and slid on", {[&](Input& i) { i.touch_begin(0, out); },
+                                           [&](Input& i) { i.touch_move(0, in); },
+                                           [&](Input& i) { i.touch_end(0, in); }}, 0, 0},
+      {"two fingers, let go when the last lifts", {[&](Input& i) { i.touch_begin(0, in); },
+                                                  [&](Input& i) { i.touch_begin(1, in); },
+                                                  [&](Input& i) { i.touch_end(0, in); },
+                                                  [&](Input& i) { i.touch_end(1, in); }}, 1, 1},
+      {"touch and key together", {[&](Input& i) { i.touch_begin(0, in); },
+                                  [&](Input& i) { i.press_key(SDL_SCANCODE_LCTRL); },
+                                  [&](Input& i) { i.touch_end(0, in); }, nullptr,
+                                  [&](Input& i) { i.release_key(SDL_SCANCODE_LCTRL); }}, 1, 1},
+      {"key tapped within one frame", {[&](Input& i) {
+                                         i.press_key(SDL_SCANCODE_LCTRL);
+                                         i.release_key(SDL_SCANCODE_LCTRL);
+                                       }, nullptr}, 1, 1},
+      {"a virtual touch is not a finger", {[&](Input& i) { i.touch_begin(Input::kVirtualTouch, in); },
+                                           [&](Input& i) { i.touch_end(Input::kVirtualTouch, in); }}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ship->downs = ship->ups = 0;
+    for (const auto& f : c.frames) frame(f);
+    EXPECT_EQ(ship->downs, c.downs);
+    EXPECT_EQ(ship->ups, c.ups);
+    // Settle: nothing left held for the next case.
+    frame([](Input& i) {
+      i.touch_end(0, {});
+      i.touch_end(1, {});
+    });
+    frame();
+  }
+}
+
+TEST_F(UiTest, ButtonPressesOnTheFrameTheTouchGoesDown) {
+  frame([](Input& i) { i.touch_begin(0, {150, 150}); });
+  EXPECT_EQ(ship->downs, 1);
+  EXPECT_EQ(ship->ups, 0);
+  EXPECT_TRUE(button->held());
+  frame([](Input& i) { i.touch_end(0, {150, 150}); });
+  EXPECT_EQ(ship->ups, 1);
+  EXPECT_FALSE(button->held());
+}
+
+TEST_F(UiTest, AMissingTargetOrOperationIsReportedOnce) {
+  LogCapture log(e.log());
+  button->target = "Nobody";
+  for (int n = 0; n < 4; ++n) {
+    frame([](Input& i) { i.press_key(SDL_SCANCODE_LCTRL); });
+    frame([](Input& i) { i.release_key(SDL_SCANCODE_LCTRL); });
+  }
+  EXPECT_EQ(log.count_at_least(LogLevel::warning), 1);
+  EXPECT_TRUE(log.contains("UiButton FireButton: no object \"Nobody\""));
+
+  UiButton& other = e.create_object("PauseButton").add_component<UiButton>();
+  other.target = "Ship";
+  other.press = "Pause_But";
+  other.action = "fire";
+  for (int n = 0; n < 3; ++n) {
+    frame([](Input& i) { i.press_key(SDL_SCANCODE_LCTRL); });
+    frame([](Input& i) { i.release_key(SDL_SCANCODE_LCTRL); });
+  }
+  EXPECT_EQ(log.count_at_least(LogLevel::warning), 2);
+  EXPECT_TRUE(log.contains("UiButton PauseButton: \"Ship\" has no operation \"Pause_But\""));
+}
+
+}  // namespace
+}  // namespace engine
