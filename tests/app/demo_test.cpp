@@ -170,8 +170,10 @@ TEST_P(DemoScreenshot, TitleAtTheTopIsBrightText) {
     return std::min({c.r, c.g, c.b}) > 200;
   };
   // "Zonefall demo" at 48 pixels lights a few thousand; a stray line or a dot would light far fewer.
-  EXPECT_GT(count(cx - 300, 8, cx + 300, 90, bright), static_cast<int>(600 * k * k)) << "title text";
-  EXPECT_EQ(count(cx - 300, 300, cx + 300, 330, bright), 0) << "no such text across the middle";
+  const int title = count(cx - 300, 8, cx + 300, 90, bright);
+  EXPECT_GT(title, static_cast<int>(600 * k * k)) << "title text";
+  // The middle band of the same width holds only stars and the odd shot.
+  EXPECT_LT(count(cx - 300, 300, cx + 300, 330, bright), title / 10) << "no such text across the middle";
 }
 
 TEST_P(DemoScreenshot, DialogBoxStandsOutFromTheSky) {

@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -26,13 +28,15 @@ class GuiTest : public ::testing::Test {
  protected:
   // A square window: the 16:9 view is 1000 x 562, 219 pixels down from the window's top.
   Screen screen = Screen::fit(1000, 1000);
-  Input input;
+  std::unique_ptr<Input> input_owner = std::make_unique<Input>();
+  Input* input_ = input_owner.get();
   Gui gui;
   // The button in view pixels; in the window it spans x 400..600, y 319..419.
   Rect button{400, 100, 200, 100};
 
   // One frame: this frame's events, then a GUI pass drawing the button. Returns whether it pressed.
   bool frame(const std::vector<Ev>& events) {
+    Input& input = *input_;
     input.begin_frame();
     for (const Ev& e : events) {
       SDL_Event sdl{};
@@ -101,7 +105,8 @@ TEST_F(GuiTest, ButtonPressesOnlyForAClickThatBeganAndEndedOnIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    input = Input();
+    input_owner = std::make_unique<Input>();
+    input_ = input_owner.get();
     gui = Gui();
     std::vector<bool> got;
     for (const auto& f : c.frames) got.push_back(frame(f));
@@ -111,6 +116,7 @@ TEST_F(GuiTest, ButtonPressesOnlyForAClickThatBeganAndEndedOnIt) {
 
 TEST_F(GuiTest, AButtonAppearingUnderAHeldFingerDoesNotPress) {
   // The touch went down before any pass saw it (say, while the dialog was closing and opening).
+  Input& input = *input_;
   input.begin_frame();
   input.touch_begin(0, {500, 150});
   input.begin_frame();

@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
+#include "engine/platform/key_store.h"
 #include "engine/platform/engine_behaviours.h"
 #include "game/player/player_controller1.h"
 #include "game/register.h"
@@ -31,10 +32,12 @@ inline engine::ColliderDesc circle_collider(float radius, bool trigger = false) 
 }
 
 struct WeaponScene {
+  engine::KeyStore store;  // in memory only: the score keeper reads and writes it
   engine::Engine e;
   engine::Audio audio;
 
   WeaponScene() {
+    e.set_store(&store);
     engine::register_engine_behaviours(e.registry());
     game::register_behaviours(e.registry());
     audio.record = true;
