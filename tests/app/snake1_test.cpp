@@ -1,6 +1,5 @@
 // The game scene as shipped: it boots from the real content with every HUD reference found, starts
-// the chosen zone, and draws its HUD and its pause dialog (checked by regions and colours; skipped
-// while the UI layer draws nothing yet).
+// the chosen zone, and draws its HUD and its pause dialog (checked by regions and colours).
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 #include "engine/input/input.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/window.h"
-#include "engine/render/debug_view.h"
 #include "engine/render/gui.h"
 #include "engine/render/ui.h"
 #include "engine/render/ui_assets.h"
@@ -41,38 +39,27 @@ class Snake1Test : public ::testing::Test {
     std::ostringstream err;
     ASSERT_LT(session->boot(err), 0) << err.str();
     engine::Engine& e = session->engine();
-    const fs::path ui_dir = fs::path(app::find_content_dir("")) / "ui";
-    if (fs::is_directory(ui_dir)) assets.load_dir(ui_dir.string());
-    gui.set_skin_source(&assets);
-    input.set_screen(screen);
-    e.set_service(&screen);
-    e.set_service(&gui);
-    e.set_service(&input);
     e.frame(1.0 / 60.0);
   }
 
   engine::Engine& engine() { return session->engine(); }
   game::GameUI& ui() { return *engine().find_object_of_type<game::GameUI>(); }
 
-  // Draws the frame's UI and GUI layers over `world` (or over black) and returns the picture's pixels.
-  std::vector<uint32_t> draw(bool world, const std::string& png = {}) {
-    auto target = engine::OffscreenTarget::create(screen.width, screen.height);
+  engine::Presentation& presentation() { return session->presentation(); }
+  const engine::Screen& screen() { return presentation().screen(); }
+
+  // Draws the frame as the run shows it (world, UI, GUI) offscreen and returns its pixels. With
+  // ZONEFALL_RENDER_PNG set to a folder the picture is kept there as `png`.
+  std::vector<uint32_t> draw(const std::string& png) {
+    auto target = engine::OffscreenTarget::create(screen().width, screen().height);
     EXPECT_TRUE(target);
     if (!target) return {};
-    SDL_Renderer* r = target->renderer();
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    if (world) engine::DebugView{}.draw(engine(), r, screen.width, screen.height);
-    engine::UiRenderer ui_renderer(assets, r);
-    ui_renderer.draw_ui(engine(), screen);
-    gui.begin_pass(screen, &input);
-    engine().run_gui_pass();
-    gui.end_pass();
-    ui_renderer.draw_gui(gui, screen);
-    SDL_RenderFlush(r);
-    if (!png.empty()) {
+    engine::UiRenderer ui_renderer(presentation().ui_assets(), target->renderer());
+    presentation().draw(target->renderer(), ui_renderer);
+    SDL_RenderFlush(target->renderer());
+    if (const char* dir = std::getenv("ZONEFALL_RENDER_PNG"); dir && *dir) {
       std::string why;
-      EXPECT_TRUE(target->save_png(png, why)) << why;
+      EXPECT_TRUE(target->save_png((fs::path(dir) / png).string(), why)) << why;
     }
     const SDL_Surface* s = target->surface();
     std::vector<uint32_t> px(static_cast<size_t>(s->w * s->h));
@@ -83,16 +70,13 @@ class Snake1Test : public ::testing::Test {
     return px;
   }
   // Distinct colours inside a rectangle of the view.
-  size_t colours_in(const std::vector<uint32_t>& px, const engine::Rect& r) const {
+  size_t colours_in(const std::vector<uint32_t>& px, const engine::Rect& r) {
+    const int screen_width = screen().width;
     std::set<uint32_t> seen;
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
       for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
-        seen.insert(px[static_cast<size_t>(y * screen.width + x)] & 0xffffffu);
+        seen.insert(px[static_cast<size_t>(y * screen_width + x)] & 0xffffffu);
     return seen.size();
-  }
-  bool ui_draws_nothing() {
-    const std::vector<uint32_t> px = draw(false);
-    return colours_in(px, {0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)}) <= 1;
   }
   engine::GameObject* named(const std::string& name) {
     for (engine::GameObject* o : engine().objects())
@@ -103,10 +87,6 @@ class Snake1Test : public ::testing::Test {
   testing_support::TempDir data;
   std::unique_ptr<app::Session> session;
   std::unique_ptr<engine::LogCapture> capture;
-  engine::UiAssets assets;
-  engine::Screen screen;
-  engine::Gui gui;
-  engine::Input input;
 };
 
 TEST_F(Snake1Test, BootsZoneOneWithTheWholeHud) {
@@ -149,8 +129,8 @@ TEST_F(Snake1Test, RemovalZonesStayClearOfEverySpawnPoint) {
 }
 
 TEST_F(Snake1Test, ScreenshotOfTheHudInPlay) {
-  if (ui_draws_nothing()) GTEST_SKIP() << "the UI layer draws nothing yet";
-  const auto px = draw(true, "snake1_hud.png");
+  const auto px = draw("snake1_hud.png");
+  const engine::Screen& screen = this->screen();
   const float k = screen.ui_scale();
   // Reserve lives top left, the power-up bar bottom centre, the pause button top right.
   EXPECT_GT(colours_in(px, {20 * k, 14 * k, 160 * k, 34 * k}), 1u);
@@ -162,8 +142,8 @@ TEST_F(Snake1Test, ScreenshotOfThePauseDialog) {
   ui().Pause_But();
   engine().frame(1.0 / 60.0);
   ASSERT_EQ(ui().Mode, game::GameUI::kPaused);
-  if (ui_draws_nothing()) GTEST_SKIP() << "the UI layer draws nothing yet";
-  const auto px = draw(true, "snake1_pause.png");
+  const auto px = draw("snake1_pause.png");
+  const engine::Screen& screen = this->screen();
   const engine::Rect box = ui().dialog_box();
   // The dialog box stands out of the backdrop, and each button carries its caption.
   const auto at = [&](float x, float y) { return px[static_cast<size_t>(y) * static_cast<size_t>(screen.width) + static_cast<size_t>(x)] & 0xffffffu; };
