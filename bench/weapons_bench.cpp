@@ -13,6 +13,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/engine_behaviours.h"
+#include "engine/platform/key_store.h"
 #include "game/play/game_manager.h"
 #include "game/register.h"
 #include "game/weapons/damage_base.h"
@@ -80,7 +81,9 @@ class Keeper : public engine::Behaviour {
 };
 
 void WeaponsFrame(benchmark::State& state) {
+  engine::KeyStore store;  // in memory: the score keeper reads the carried score from it
   engine::Engine e;
+  e.set_store(&store);
   engine::register_engine_behaviours(e.registry());
   game::register_behaviours(e.registry());
   e.templates().load_templates_text(kTemplates, "weapons_bench.toml", e.registry());
