@@ -12,6 +12,7 @@
 
 #include "engine/audio/synth.h"
 #include "engine/core/content_error.h"
+#include "engine/core/content_files.h"
 
 namespace engine {
 
@@ -277,24 +278,7 @@ SoundBank::SoundBank() : impl_(new Impl) {}
 SoundBank::~SoundBank() { wait(); }
 
 void SoundBank::load_dir(const std::string& dir) {
-  fs::path root = fs::absolute(fs::path(dir)).lexically_normal();
-  if (!root.has_filename()) root = root.parent_path();
-  std::error_code ec;
-  if (!fs::is_directory(root, ec)) return;
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".toml") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  // Named as the template loader names its files: from the content folder's parent ("content/sounds/zone1.toml").
-  const fs::path base = root.parent_path().parent_path();
-  for (const fs::path& p : files) {
-    const std::string display = p.lexically_relative(base).generic_string();
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf())) throw ContentError(display + ": cannot read the file");
-    load_text(text.str(), display);
-  }
+  for (const ContentFile& f : read_content_files(dir)) load_text(f.text, f.name);
 }
 
 void SoundBank::load_text(std::string_view text, const std::string& file) {

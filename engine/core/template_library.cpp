@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/core/asset_ref.h"
+#include "engine/core/content_files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/load_context.h"
 #include "engine/core/lookups.h"
@@ -591,35 +592,9 @@ void TemplateLibrary::load_content(const std::string& dir, const BehaviourRegist
   if (!root.has_filename()) root = root.parent_path();
   std::error_code ec;
   if (!fs::is_directory(root, ec)) throw ContentError("content folder not found: " + dir);
-  const fs::path base = root.parent_path();
 
-  const auto files_in = [&](const char* sub) {
-    std::vector<fs::path> files;
-    const fs::path folder = root / sub;
-    if (!fs::is_directory(folder, ec)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-      if (entry.is_regular_file() && entry.path().extension() == ".toml") files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-  };
-  const auto read_file = [&](const fs::path& p, std::string& display) {
-    display = p.lexically_relative(base).generic_string();
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf())) throw ContentError(display + ": cannot read the file");
-    return text.str();
-  };
-
-  std::string display;
-  for (const fs::path& p : files_in("templates")) {
-    const std::string text = read_file(p, display);
-    load_templates_text(text, display, registry);
-  }
-  for (const fs::path& p : files_in("scenes")) {
-    const std::string text = read_file(p, display);
-    load_scene_text(text, display, registry);
-  }
+  for (const ContentFile& f : read_content_files(root / "templates")) load_templates_text(f.text, f.name, registry);
+  for (const ContentFile& f : read_content_files(root / "scenes")) load_scene_text(f.text, f.name, registry);
   resolve();
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/content_error.h"
+#include "engine/core/content_files.h"
 #include "engine/core/load_context.h"
 #include "engine/core/lookups.h"
 
@@ -444,22 +445,8 @@ void ModelLibrary::load_text(std::string_view text, const std::string& file) {
 
 void ModelLibrary::load_dir(const std::string& dir) {
   std::error_code ec;
-  fs::path root = fs::absolute(fs::path(dir)).lexically_normal();
-  if (!root.has_filename()) root = root.parent_path();
-  if (!fs::is_directory(root, ec)) throw ContentError("model folder not found: " + dir);
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".toml") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  const fs::path base = root.parent_path().parent_path();  // errors name "content/models/x.toml"
-  for (const fs::path& p : files) {
-    const std::string display = p.lexically_relative(base).generic_string();
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf())) throw ContentError(display + ": cannot read the file");
-    load_text(text.str(), display);
-  }
+  if (!fs::is_directory(dir, ec)) throw ContentError("model folder not found: " + dir);
+  for (const ContentFile& f : read_content_files(dir)) load_text(f.text, f.name);
 }
 
 const Model* ModelLibrary::find(std::string_view name) const {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/content_error.h"
+#include "engine/core/content_files.h"
 #include "engine/core/load_context.h"
 #include "engine/core/template.h"
 
@@ -257,23 +258,9 @@ void UiAssets::load_text(std::string_view text, const std::string& file) {
 void UiAssets::load_dir(const std::string& dir) {
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw ContentError("UI content folder not found: " + dir);
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".toml") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
   // Skins may use sprites from any file of the folder, so names are checked once all are read.
   std::vector<PendingSprite> refs;
-  fs::path folder = fs::absolute(fs::path(dir)).lexically_normal();
-  if (!folder.has_filename()) folder = folder.parent_path();
-  const fs::path base = folder.parent_path().parent_path();  // errors name "content/ui/hud.toml"
-  for (const fs::path& p : files) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream text;
-    const std::string display = fs::absolute(p).lexically_normal().lexically_relative(base).generic_string();
-    if (!in || !(text << in.rdbuf())) throw ContentError(display + ": cannot read the file");
-    parse(text.str(), display, refs);
-  }
+  for (const ContentFile& f : read_content_files(dir)) parse(f.text, f.name, refs);
   check(refs);
 }
 
