@@ -25,14 +25,6 @@ namespace {
 constexpr double kMaxEffectSeconds = 60.0;
 constexpr double kMaxMusicSeconds = 600.0;
 
-std::string in_quotes(std::string_view s) {
-  std::string out;
-  out.reserve(s.size() + 2);
-  out += '"';
-  out += s;
-  out += '"';
-  return out;
-}
 
 struct Where {
   const std::string& file;

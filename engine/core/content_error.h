@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -12,5 +13,8 @@ class ContentError : public std::runtime_error {
   ContentError(const std::string& file, int line, int column, const std::string& what)
       : std::runtime_error(file + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what) {}
 };
+
+// A name as messages quote it: "Enemy21".
+std::string in_quotes(std::string_view name);
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "engine/core/asset_ref.h"
+#include "engine/core/content_error.h"
 #include "engine/core/content_files.h"
 #include "engine/core/game_object.h"
 #include "engine/core/load_context.h"
@@ -86,7 +87,6 @@ Impl::Where where_of(const LoadContext& ctx, const toml::source_region& r) {
   throw ContentError(ctx.file, static_cast<int>(r.begin.line), static_cast<int>(r.begin.column), what);
 }
 
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 std::string kind_of(const toml::node& n) {
   switch (n.type()) {

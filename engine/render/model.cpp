@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 [[noreturn]] void fail_at(const LoadContext& ctx, const toml::source_region& r, const std::string& what) {
   throw ContentError(ctx.file, static_cast<int>(r.begin.line), static_cast<int>(r.begin.column), what);

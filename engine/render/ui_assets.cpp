@@ -18,15 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string in_quotes(std::string_view s) {
-  // Appended piece by piece: GCC 12 at -O3 warns falsely on "\"" + std::string(s).
-  std::string out;
-  out.reserve(s.size() + 2);
-  out.push_back('"');
-  out.append(s);
-  out.push_back('"');
-  return out;
-}
 
 [[noreturn]] void fail_at(const std::string& file, const toml::source_region& r, const std::string& what) {
   throw ContentError(file, static_cast<int>(r.begin.line), static_cast<int>(r.begin.column), what);
