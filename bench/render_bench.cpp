@@ -18,7 +18,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/gui.h"
 #include "engine/render/model.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 #include "engine/platform/window.h"
 #include "engine/render/gui.h"
 #include "engine/render/ui.h"

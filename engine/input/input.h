@@ -14,7 +14,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/tag.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 
 union SDL_Event;
 struct _SDL_GameController;

@@ -16,7 +16,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/sound_bank.h"
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/gui.h"
 #include "engine/render/model.h"
 #include "engine/render/ui_assets.h"

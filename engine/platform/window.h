@@ -11,7 +11,7 @@
 #include <vector>
 #include <cstdint>
 
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,7 +1,7 @@
 #include "engine/render/camera.h"
 
 #include "engine/core/engine.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/render/gui.h"
 
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/ui_assets.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include "engine/core/content_error.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 
 namespace engine {
 

@@ -15,7 +15,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/gui.h"
 #include "engine/render/sprite_raster.h"
 #include "engine/render/ui.h"

@@ -8,7 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/key_store.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 #include "game/levels/level_scripts.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_manager.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/ui_assets.h"
 
 namespace engine {

@@ -14,7 +14,7 @@
 #include "engine/core/content_error.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/gui.h"
 #include "engine/render/ui.h"
 #include "engine/render/ui_assets.h"

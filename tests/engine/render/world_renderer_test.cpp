@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/model.h"
 #include "engine/render/particles.h"

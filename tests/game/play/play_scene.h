@@ -14,7 +14,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/key_store.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/gui.h"
 #include "engine/render/ui.h"
 #include "game/menu/menu_start.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/render/camera.h"
-#include "engine/platform/screen.h"
+#include "engine/core/screen.h"
 #include "engine/render/gui.h"
 #include "game/weapons/weapon_controller1.h"
 #include "helpers/math_asserts.h"
