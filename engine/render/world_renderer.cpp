@@ -39,6 +39,46 @@ void push_quad(std::vector<SDL_Vertex>& out, float x, float y, float half, SDL_C
   out.push_back(e);
 }
 
+// Whether a model triangle in view pixels can light a pixel at all. A face that holds no pixel centre
+// draws nothing, yet the renderer sets up every triangle it is given, and the many tiny faces of
+// bullets across the screen are most of a busy frame. The software renderer first snaps corners to
+// whole pixels (towards zero), so there a face that snaps flat is gone too.
+struct PixelTest {
+  bool snaps = false;
+  float scale_x = 1.0f, scale_y = 1.0f;  // the renderer's own scale, applied before snapping
+  float width = 0.0f, height = 0.0f;     // the view, in the renderer's pixels
+
+  static PixelTest of(SDL_Renderer* r, float w, float h) {
+    PixelTest t;
+    SDL_RendererInfo info;
+    t.snaps = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    SDL_RenderGetScale(r, &t.scale_x, &t.scale_y);
+    t.width = w * t.scale_x;
+    t.height = h * t.scale_y;
+    return t;
+  }
+
+  // True when some pixel centre (k + 0.5) of [0, size) lies in [lo, hi]; a hair of slack keeps faces
+  // that only touch a centre.
+  static bool holds_centre(float lo, float hi, float size) {
+    lo = std::max(lo, 0.0f);
+    hi = std::min(hi, size);
+    return std::floor(hi - 0.5f + 1e-3f) >= std::ceil(lo - 0.5f - 1e-3f);
+  }
+
+  bool visible(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c) const {
+    float ax = a.x * scale_x, ay = a.y * scale_y, bx = b.x * scale_x, by = b.y * scale_y;
+    float cx = c.x * scale_x, cy = c.y * scale_y;
+    if (snaps) {
+      ax = std::trunc(ax), ay = std::trunc(ay), bx = std::trunc(bx), by = std::trunc(by);
+      cx = std::trunc(cx), cy = std::trunc(cy);
+      if ((bx - ax) * (cy - ay) == (cx - ax) * (by - ay)) return false;  // whole pixels: exact
+    }
+    return holds_centre(std::min({ax, bx, cx}), std::max({ax, bx, cx}), width) &&
+           holds_centre(std::min({ay, by, cy}), std::max({ay, by, cy}), height);
+  }
+};
+
 void submit(SDL_Renderer* r, SDL_Texture* texture, const std::vector<SDL_Vertex>& verts, int& calls) {
   if (verts.empty()) return;
   SDL_RenderGeometry(r, texture, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
@@ -169,6 +209,7 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
   f.glows.clear();
   bool translucent = false;
   const float glow_scale = px_per_unit;
+  const PixelTest pixels = PixelTest::of(r, w, h);
   for (const GameObject* o : engine.objects()) {
     if (o->model.empty() || !o->renderer_enabled || !o->active_in_hierarchy()) continue;
     const Model* m = f.model_of(*models_, *o);
@@ -194,20 +235,21 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
     for (const ModelTriangle& t : m->triangles) {
       const vec3 n = glm::normalize(normal_m * t.normal);
       if (glm::dot(n, view.forward) >= 0.0f) continue;  // turned away from the camera
+      const vec3 a = vec3(to_cam * vec4(t.a, 1.0f)), b = vec3(to_cam * vec4(t.b, 1.0f)), cc = vec3(to_cam * vec4(t.c, 1.0f));
+      const SDL_FPoint pa = to_top_left(a), pb = to_top_left(b), pc = to_top_left(cc);
+      ++stats_.triangles;
+      if (!pixels.visible(pa, pb, pc)) {
+        ++stats_.unlit_triangles;
+        continue;
+      }
       const float light = kAmbient + (1.0f - kAmbient) * std::max(0.0f, glm::dot(n, kToLight));
       const Color& base = colours[static_cast<size_t>(t.color)];
       if (base.a < 1.0f) translucent = true;
       const SDL_Color c = sdl_color(base.scaled(light));
-      const vec3 a = vec3(to_cam * vec4(t.a, 1.0f)), b = vec3(to_cam * vec4(t.b, 1.0f)), cc = vec3(to_cam * vec4(t.c, 1.0f));
       f.keys.push_back(Frame::key((a.z + b.z + cc.z) * (1.0f / 3.0f), static_cast<uint32_t>(f.tris.size() / 3)));
-      f.tris.push_back({to_top_left(a), c, {0, 0}});
-      if (mirror > 0.0f) {
-        f.tris.push_back({to_top_left(b), c, {0, 0}});
-        f.tris.push_back({to_top_left(cc), c, {0, 0}});
-      } else {
-        f.tris.push_back({to_top_left(cc), c, {0, 0}});
-        f.tris.push_back({to_top_left(b), c, {0, 0}});
-      }
+      f.tris.push_back({pa, c, {0, 0}});
+      f.tris.push_back({mirror > 0.0f ? pb : pc, c, {0, 0}});
+      f.tris.push_back({mirror > 0.0f ? pc : pb, c, {0, 0}});
     }
     for (const ModelGlow& g : m->glows) {
       const vec3 p = vec3(to_cam * vec4(g.position, 1.0f));
@@ -224,7 +266,6 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
     const SDL_Vertex* v = &f.tris[static_cast<size_t>(k & 0xffffffffu) * 3];
     f.verts.insert(f.verts.end(), v, v + 3);
   }
-  stats_.triangles = static_cast<int>(f.keys.size());
   SDL_SetRenderDrawBlendMode(r, translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   submit(r, nullptr, f.verts, stats_.geometry_calls);
 

@@ -35,6 +35,7 @@ class WorldRenderer {
     int objects = 0;         // objects whose model was drawn
     int culled_objects = 0;  // outside the view
     int triangles = 0;       // after back faces were dropped
+    int unlit_triangles = 0;  // of those, left out as they would light no pixel
     int glows = 0;
     int particles = 0;
     int stars = 0;
