@@ -79,6 +79,24 @@ struct PixelTest {
   }
 };
 
+// Whether the view is the whole of what the renderer draws into, so clearing all of it is the same as
+// filling the view.
+bool fills_target(SDL_Renderer* r) {
+  if (SDL_RenderIsClipEnabled(r)) return false;
+  float sx = 1.0f, sy = 1.0f;
+  SDL_RenderGetScale(r, &sx, &sy);
+  if (sx != 1.0f || sy != 1.0f) return false;
+  int w = 0, h = 0;
+  if (SDL_Texture* target = SDL_GetRenderTarget(r)) {
+    if (SDL_QueryTexture(target, nullptr, nullptr, &w, &h) != 0) return false;
+  } else if (SDL_GetRendererOutputSize(r, &w, &h) != 0) {
+    return false;
+  }
+  SDL_Rect vp{};
+  SDL_RenderGetViewport(r, &vp);
+  return vp.x == 0 && vp.y == 0 && vp.w == w && vp.h == h;
+}
+
 void submit(SDL_Renderer* r, SDL_Texture* texture, const std::vector<SDL_Vertex>& verts, int& calls) {
   if (verts.empty()) return;
   SDL_RenderGeometry(r, texture, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
@@ -184,7 +202,8 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
   const Color bg = camera ? camera->background : Color{0.02f, 0.02f, 0.06f, 1.0f};
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), 255);
-  SDL_RenderFillRect(r, nullptr);
+  if (fills_target(r)) SDL_RenderClear(r);  // a GPU clears far faster than it fills
+  else SDL_RenderFillRect(r, nullptr);
 
   f.verts.clear();
   engine.find_objects_of_type<StarField>(f.star_fields);
