@@ -1,6 +1,6 @@
 #pragma once
 // Every sound the game has, synthesized from parameters in content/sounds/*.toml: effects from an
-// sfxr-style synth (waveform, envelope, pitch slide, vibrato, noise) and music from a small pattern
+// retro effect synth (waveform, envelope, pitch slide, vibrato, noise) and music from a small pattern
 // sequencer (voices, tempo, loop). Synthesis happens once, off the frame loop.
 
 #include <map>

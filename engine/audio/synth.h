@@ -1,5 +1,5 @@
 #pragma once
-// The two sound makers behind the bank: an sfxr-style effect synth and a small pattern sequencer for
+// The two sound makers behind the bank: a retro effect synth and a small pattern sequencer for
 // music. Both are pure functions of their parameters (noise comes from a fixed-seed generator of its
 // own, never from the game's random streams), so a sound is the same on every run and every machine.
 
