@@ -1,5 +1,5 @@
 #pragma once
-// Every sound the game has, synthesized from parameters in content/sounds/*.toml: effects from an
+// Every sound the game has, synthesized from parameters in content/sounds/*.toml: effects from a
 // retro effect synth (waveform, envelope, pitch slide, vibrato, noise) and music from a small pattern
 // sequencer (voices, tempo, loop). Synthesis happens once, off the frame loop.
 
