@@ -21,26 +21,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/lookups.h"
 
-// Counting replacements of the global allocation functions; they pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<uint64_t> g_allocs{0};
-}
-
-void* operator new(size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+#include "tests/helpers/alloc_counter.h"
 
 namespace {
 
@@ -87,14 +68,15 @@ void Frame(benchmark::State& state) {
   // Warm up: start hooks, proxies, pair table and event buffers reach their working size.
   for (int i = 0; i < 240; ++i) e.frame(kStep);
   uint64_t contacts = 0, frames = 0;
-  const uint64_t allocs_before = g_allocs.load();
+  alloc_counter::counting = true;
+  const long allocs_before = alloc_counter::allocations.load();
   const uint64_t lookups_before = engine::name_lookup_count;
   for (auto _ : state) {
     e.frame(kStep);
     contacts += e.physics().events().size();
     ++frames;
   }
-  state.counters["allocs/frame"] = static_cast<double>(g_allocs.load() - allocs_before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(alloc_counter::allocations.load() - allocs_before) / static_cast<double>(frames);
   state.counters["contacts/frame"] = static_cast<double>(contacts) / static_cast<double>(frames);
   state.counters["lookups/frame"] =
       static_cast<double>(engine::name_lookup_count - lookups_before) / static_cast<double>(frames);
@@ -153,13 +135,14 @@ BENCHMARK(Box2DBare)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
 void EmptyFrame(benchmark::State& state) {
   engine::Engine e;
   for (int i = 0; i < 10; ++i) e.frame(kStep);
-  const uint64_t allocs_before = g_allocs.load();
+  alloc_counter::counting = true;
+  const long allocs_before = alloc_counter::allocations.load();
   uint64_t frames = 0;
   for (auto _ : state) {
     e.frame(kStep);
     ++frames;
   }
-  state.counters["allocs/frame"] = static_cast<double>(g_allocs.load() - allocs_before) / static_cast<double>(frames);
+  state.counters["allocs/frame"] = static_cast<double>(alloc_counter::allocations.load() - allocs_before) / static_cast<double>(frames);
 }
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMicrosecond);
 

@@ -28,24 +28,7 @@
 #include "engine/render/ui_renderer.h"
 #include "engine/render/world_renderer.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-// Counts heap allocations while a frame is timed: a warm frame should make none of its own.
-void* counted_alloc(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return counted_alloc(size); }
-void* operator new[](std::size_t size) { return counted_alloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/helpers/alloc_counter.h"
 
 namespace {
 
@@ -166,12 +149,12 @@ void run(benchmark::State& state, SDL_Renderer* r, Scene& scene) {
     SDL_RenderPresent(r);
   };
   for (int i = 0; i < 5; ++i) frame();  // warm the caches, glyphs and buffers
-  g_allocations = 0;
+  alloc_counter::allocations = 0;
   long frames = 0;
   for (auto _ : state) {
-    g_counting = true;
+    alloc_counter::counting = true;
     frame();
-    g_counting = false;
+    alloc_counter::counting = false;
     ++frames;
   }
   benchmark::DoNotOptimize(pixel);
@@ -180,7 +163,7 @@ void run(benchmark::State& state, SDL_Renderer* r, Scene& scene) {
   state.counters["glows"] = st.glows;
   state.counters["stars"] = st.stars;
   state.counters["draw_calls"] = st.geometry_calls;
-  state.counters["allocs_per_frame"] = static_cast<double>(g_allocations.load()) / static_cast<double>(frames > 0 ? frames : 1);
+  state.counters["allocs_per_frame"] = static_cast<double>(alloc_counter::allocations.load()) / static_cast<double>(frames > 0 ? frames : 1);
 }
 
 void BM_SoftwareRendererOffscreen(benchmark::State& state) {

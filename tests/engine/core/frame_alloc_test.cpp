@@ -18,23 +18,7 @@
 #endif
 
 #if ZONEFALL_COUNT_ALLOCATIONS
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* counted_alloc(std::size_t size) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return counted_alloc(size); }
-void* operator new[](std::size_t size) { return counted_alloc(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "helpers/alloc_counter.h"
 #endif
 
 namespace engine {
@@ -91,12 +75,12 @@ TEST(EngineSteadyFrame, AllocatesNothing) {
   };
   for (int i = 0; i < 600; ++i) frame();  // every list and pool has grown to the scene's size
 
-  g_allocations = 0;
-  g_counting = true;
+  alloc_counter::allocations = 0;
+  alloc_counter::counting = true;
   for (int i = 0; i < 600; ++i) frame();
-  g_counting = false;
+  alloc_counter::counting = false;
 
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(alloc_counter::allocations.load(), 0);
   int ticks = 0, hits = 0;
   for (const Shuttle* s : shuttles) {
     ticks += s->ticks;
