@@ -83,7 +83,7 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   cli.add_option("--data-dir", o.data_dir, "Where progress and scores are kept")->check(not_an_option("a folder"));
   cli.add_option("--config-dir", o.config_dir, "Where settings.toml is kept")->check(not_an_option("a folder"));
   auto* scene = cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
-  cli.add_flag("--demo", o.demo, "Show the demo scene: models, particles, UI, a GUI dialog and the joystick")
+  auto* demo = cli.add_flag("--demo", o.demo, "Show the demo scene: models, particles, UI, a GUI dialog and the joystick")
       ->excludes(scene);
   std::string view;
   cli.add_option("--view", view, "Headless view size in pixels, WIDTHxHEIGHT (default 1280x720)")->check(view_size());
@@ -91,6 +91,17 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
       ->check(CLI::ExistingDirectory);
   cli.add_option("--trace", o.trace, "Also log: spawns (every template instantiated)")
       ->check(CLI::IsMember({"spawns"}));
+  cli.add_option("--zone", o.zone, "Start the game scene at zone N (1 to 7), skipping the menu")
+                   ->check(CLI::Range(1, 7))
+                   ->excludes(scene)
+                   ->excludes(demo);
+  cli.add_option("--phase", o.phase, "Start the zone at phase N (1 to 4); the phases before it are skipped")
+      ->check(CLI::Range(1, 4));
+  cli.add_option("--pilot", o.pilot, "Who flies the ship: idle (nobody) or auto (a simple autopilot)")
+      ->check(CLI::IsMember({"idle", "auto"}));
+  cli.add_flag("--invincible", o.invincible, "The ship ignores hits (a test aid)");
+  cli.add_option("--ads", o.ads, "Advertising provider: house (our own cards), off (none) or fail (every load fails)")
+      ->check(CLI::IsMember({"house", "off", "fail"}));
   auto* shot = cli.add_option("--screenshot", o.screenshot, "Draw the frame at --at S to this PNG (headless)")
                    ->check(not_an_option("a file name"));
   auto* at = cli.add_option("--at", o.screenshot_at, "Game time of the screenshot")->check(non_negative("number of seconds"));
@@ -111,6 +122,7 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   }
   if (!view.empty()) parse_view_size(view, o.view_width, o.view_height);
   if (o.demo) o.scene = "Demo";
+  if (o.zone > 0) o.scene = "snake1";
   if (!o.screenshot.empty() && !o.headless) {
     err << "zonefall: --screenshot needs --headless\n";
     return 2;

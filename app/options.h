@@ -26,6 +26,12 @@ struct Options {
   bool demo = false;               // the "Demo" scene
   int view_width = 1280;           // headless view (and screenshot) size in pixels
   int view_height = 720;
+  // Shortcuts into play and test aids (see game/state/launch.h).
+  int zone = 0;                    // 1..7: the game scene at this zone, skipping the menu
+  int phase = 1;                   // start the zone at this phase, 1..4
+  std::string pilot;               // "" the player, "idle" or "auto"
+  bool invincible = false;         // the ship ignores hits
+  std::string ads;                 // "" as the settings say, else "house", "off" or "fail"
 };
 
 // "WIDTHxHEIGHT" within what a screen can be; false with nothing changed otherwise.

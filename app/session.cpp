@@ -107,6 +107,15 @@ int Session::boot(std::ostream& err) {
   settings_.open(settings_file.path, &log);
   presentation_->attach(&settings_);
 
+  launch_.zone = options_.zone;
+  launch_.phase = options_.phase;
+  launch_.invincible = options_.invincible;
+  if (options_.pilot == "auto") launch_.pilot = game::Launch::Pilot::autopilot;
+  else if (options_.pilot == "idle" || options_.headless) launch_.pilot = game::Launch::Pilot::idle;
+  engine_.set_service<game::Launch>(&launch_);
+  // Straight into a zone: the store is left as the menu would leave it when that zone starts.
+  if (launch_.zone > 0) game::begin_play_at_zone(store_, launch_.zone);
+
   for (const std::string& what : options_.trace) {
     if (what == "spawns") {
       engine_.on_spawn = [this](const engine::GameObject& o, const engine::Template& t) {

@@ -14,6 +14,7 @@
 #include "engine/platform/key_store.h"
 #include "engine/platform/presentation.h"
 #include "engine/platform/settings.h"
+#include "game/state/launch.h"
 
 namespace app {
 
@@ -43,6 +44,7 @@ class Session {
  private:
   bool stop_reached() const;
   Options options_;
+  game::Launch launch_;  // before the engine: a service must outlive every behaviour that asks for it
   engine::Engine engine_;
   engine::KeyStore store_;
   engine::Settings settings_;
