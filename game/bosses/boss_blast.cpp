@@ -12,15 +12,19 @@ void BossBlast::describe(engine::Describe<BossBlast>& d) {
       .field("radius", &BossBlast::radius)
       .field("lifetime", &BossBlast::lifetime)
       .field("shake", &BossBlast::shake)
-      .field("shake_time", &BossBlast::shake_time);
-  d.method("Blast", &BossBlast::Blast);
+      .field("shake_time", &BossBlast::shake_time)
+      .field("flash_time", &BossBlast::flash_time);
+  d.method("Blast", &BossBlast::Blast).method("End_Flash", &BossBlast::End_Flash);
 }
 
 void BossBlast::start() {
   if (engine::Camera* camera = engine::Camera::current(engine())) camera->shake(shake, shake_time);
   Blast();
   if (fired_ < count) schedule_repeating("Blast", interval, interval);
+  schedule("End_Flash", flash_time);
 }
+
+void BossBlast::End_Flash() { object().renderer_enabled = false; }
 
 void BossBlast::Blast() {
   if (fired_ >= count || !Explosion) {
