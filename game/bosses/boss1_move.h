@@ -9,7 +9,7 @@ namespace game {
 
 class Boss1Move : public BossMove {
  public:
-  BossPart craft;  // the tilting part
+  BossPart craft;    // the tilting part
   int repeat_t = 1;  // passes begun, plus one
 
   Boss1Move();

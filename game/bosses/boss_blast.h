@@ -18,7 +18,7 @@ class BossBlast : public engine::Behaviour {
   float lifetime = 2.0f;          // of each blast
   float shake = 0.6f;             // camera shake, world units
   float shake_time = 1.2f;
-  float flash_time = 0.3f;        // the effect's own model (a flash) shows this long
+  float flash_time = 0.3f;  // the effect's own model (a flash) shows this long
 
   static void describe(engine::Describe<BossBlast>& d);
   void start() override;

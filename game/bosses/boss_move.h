@@ -82,7 +82,6 @@ class BossMove : public engine::Behaviour {
   void take_weapon();
   // One request to the launcher in `slot`; an empty slot or a missing selector fires nothing.
   void fire(int slot);
-  WeaponControllerEnemy* weapon_selector() const { return weapon.get(); }
 
   engine::Ref<WeaponControllerEnemy> weapon;
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "boss_scene.h"
+#include "engine/core/content_error.h"
 #include "helpers/math_asserts.h"
 
 namespace game {
@@ -116,6 +118,17 @@ TEST_F(Boss1MoveTest, ARemovalZoneTakesTheBossWithoutADeath) {
   scene.run_to(2.0);  // the boss's edge meets the zone's about a second in
   EXPECT_EQ(scene.count("Boss"), 0);
   EXPECT_EQ(scene.count("Wreck"), 0) << "a removal leaves no death explosion";
+}
+
+TEST(BossPartTest, APartTheTemplateDoesNotHaveFailsToLoadNamingWhere) {
+  testing_support::BossScene scene;
+  try {
+    scene.load("[Broken]\n[Broken.parts.craft]\n[Broken.Boss1Move]\ncraft = \"wing\"\n");
+    FAIL() << "loaded";
+  } catch (const engine::ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("weapons_test.toml:4:"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("wing"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Boss 4's ice shell and its two weapon rotations against its step machine, and boss 7's approach
 // and its random choice between a laser pair and a single shot.
 
-#include "game/bosses/boss4_move.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "boss_scene.h"
+#include "game/bosses/boss4_move.h"
 #include "game/bosses/boss7_move.h"
 #include "helpers/math_asserts.h"
 

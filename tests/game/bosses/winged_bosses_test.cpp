@@ -2,14 +2,13 @@
 // flights to exact points, its wait for the ship, a lost wing, and a weapon cycle that never
 // multiplies.
 
-#include "game/bosses/winged_boss.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "boss_scene.h"
 #include "game/bosses/boss6_move.h"
+#include "game/bosses/winged_boss.h"
 #include "helpers/math_asserts.h"
 
 namespace game {
