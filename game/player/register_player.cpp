@@ -1,5 +1,6 @@
 #include "engine/core/behaviour_type.h"
 #include "game/player/autopilot.h"
+#include "game/player/blink.h"
 #include "game/player/bounce_move.h"
 #include "game/player/magic_ball.h"
 #include "game/player/player_controller1.h"
@@ -14,6 +15,7 @@ void register_player(engine::BehaviourRegistry& registry) {
   registry.add<BounceMove>("BounceMove");
   registry.add<MagicBall>("MagicBall");
   registry.add<Autopilot>("Autopilot");
+  registry.add<Blink>("Blink");
 }
 
 }  // namespace game
