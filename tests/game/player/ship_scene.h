@@ -3,6 +3,7 @@
 // shield visuals, one gun that leaves a still shot per trigger pull and a marker explosion, plus the
 // joystick it reads. Sounds are recorded, the shared power-up state starts from nothing.
 
+#include <memory>
 #include <string>
 
 #include "engine/input/joystick.h"
@@ -73,6 +74,7 @@ class ShipScene : public play_testing::PlayScene {
  protected:
   void SetUp() override {
     PlayScene::SetUp();
+    capture = std::make_unique<engine::LogCapture>(e.log());
     reset_statics();
     audio.record = true;
     e.templates().load_templates_text(kShipTemplates, "ship_test.toml", e.registry());
@@ -150,7 +152,10 @@ class ShipScene : public play_testing::PlayScene {
     return o;
   }
 
+  bool capture_has(const std::string& line) const { return capture->contains(line); }
+
   engine::ObjectHandle ship_handle;
+  std::unique_ptr<engine::LogCapture> capture;
 };
 
 }  // namespace ship_testing
