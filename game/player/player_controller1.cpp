@@ -178,6 +178,7 @@ void PlayerController1::Bounce_Add1() {
   if (bounce_cnt >= 7) bounce_cnt = 1;  // after SHIELD the highlight comes round to SPEEDUP
   play(sound_bounce);
   Show_Bounce(bounce_cnt);
+  log().info("capsule: bar at " + std::to_string(bounce_cnt));
 }
 
 void PlayerController1::Bounce_AddAll() {
@@ -192,6 +193,9 @@ void PlayerController1::Bounce_AddAll() {
 }
 
 void PlayerController1::clear_bar() {
+  // Every accepted spending clears the bar, so this is where the spending is told.
+  static constexpr const char* kSlots[] = {"", "SPEEDUP", "MISSILE", "DOUBLE", "LASER", "OPTION", "SHIELD"};
+  if (bounce_cnt >= 1 && bounce_cnt <= 6) log().info(std::string("power-up: ") + kSlots[bounce_cnt]);
   bounce_cnt = 0;
   Show_Bounce(0);
 }
