@@ -49,6 +49,8 @@ class AutopilotTest : public ::testing::Test {
     e().frame(1.0 / 60.0);
   }
   void TearDown() override {
+    game::MenuStart::which_zone = 1;
+    game::MenuStart::play_zone = 1;
     Ship::bounce_cnt = Ship::magicb_cnt = Ship::speed_cnt = 0;
     Ship::isdouble = Ship::islaser = Ship::ismissile = false;
     game::GameManager::Score = 0;
@@ -105,6 +107,20 @@ TEST_F(AutopilotTest, FliesFiresCollectsCapsulesAndSpendsTheBar) {
   if (HasFailure() || std::getenv("ZONEFALL_SHOW_LOG")) {
     for (const std::string& l : capture->lines()) std::printf("%s\n", l.c_str());
   }
+}
+
+TEST_F(AutopilotTest, WithInvincibilityItBeatsAStandingBoss) {
+  // Zone 1's boss as it stands for now, given hit points and its death handler.
+  engine::GameObject& boss = e().instantiate("L1_Boss", vec3(8, -2, 0));
+  auto& hp = boss.add_component<game::DamageManager>();
+  hp.HP = 600;
+  hp.Effect = engine::TemplateRef{&e().templates().get("W_ExplosionLarge")};
+  boss.add_component<game::EnemyDead>().is_boss1 = true;
+  const engine::ObjectHandle handle = boss.handle();
+  for (int s = 0; s < 90 && e().get(handle); ++s) e().run_seconds(1.0, 1.0 / 60.0);
+  EXPECT_EQ(e().get(handle), nullptr) << "shot down within 90 s";
+  EXPECT_EQ(game::MenuStart::which_zone, 2) << "the zone ended with the boss";
+  EXPECT_EQ(capture->count_at_least(engine::LogLevel::warning), 0);
 }
 
 }  // namespace
