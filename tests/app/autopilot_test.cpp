@@ -17,7 +17,9 @@
 #include "engine/core/screen.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_manager.h"
+#include "game/play/game_ui.h"
 #include "game/player/player_controller1.h"
+#include "game/state/launch.h"
 #include "game/weapons/damage_manager.h"
 #include "game/weapons/enemy_dead.h"
 #include "helpers/temp_dir.h"
@@ -120,6 +122,28 @@ TEST_F(AutopilotTest, WithInvincibilityItBeatsAStandingBoss) {
   for (int s = 0; s < 90 && e().get(handle); ++s) e().run_seconds(1.0, 1.0 / 60.0);
   EXPECT_EQ(e().get(handle), nullptr) << "shot down within 90 s";
   EXPECT_EQ(game::MenuStart::which_zone, 2) << "the zone ended with the boss";
+  EXPECT_EQ(capture->count_at_least(engine::LogLevel::warning), 0);
+}
+
+TEST_F(AutopilotTest, ALostShipIsBroughtBackThroughTheContinueOffer) {
+  e().service<game::Launch>()->invincible = false;
+  Ship* ship = e().find_object_of_type<Ship>();
+  ASSERT_NE(ship, nullptr);
+  engine::GameObject& rock = e().create_object("Rock");
+  rock.set_tag("Stone");
+  rock.set_position(ship->game_object().position());
+  engine::ColliderDesc c;
+  c.radius = 1.0f;
+  rock.add_collider(c);
+  e().run_frames(3, 1.0 / 60.0);
+  ASSERT_FALSE(ship->game_object().active_self());
+  e().destroy(rock);
+  // The offer opens 2 s after the loss and holds the game until "OK" is pressed on it.
+  for (int i = 0; i < 400 && !ship->game_object().active_self(); ++i) e().frame(1.0 / 60.0);
+  EXPECT_TRUE(ship->game_object().active_self());
+  EXPECT_TRUE(ship->unbeatable);
+  EXPECT_EQ(e().find_object_of_type<game::GameUI>()->Mode, game::GameUI::kPlaying);
+  EXPECT_EQ(lines_with("player life=4"), 1);
   EXPECT_EQ(capture->count_at_least(engine::LogLevel::warning), 0);
 }
 

@@ -146,4 +146,21 @@ TEST_F(ShipLookTest, AnOptionShowsAsAnOrbAndTheLostShipAsAFireball) {
   EXPECT_GT(lit(boom, box_round(at, 3.0f)), 800) << "a fireball where the ship was";
 }
 
+TEST_F(ShipLookTest, TheHullBlinksWhileInvulnerableAndShowsAfterwards) {
+  engine::GameObject& hull = part("craft/roll/hull");
+  ship->Player_ReBurn();
+  int hidden = 0, shown = 0;
+  for (int i = 0; i < 60; ++i) {
+    session->engine().frame(1.0 / 60.0);
+    (hull.renderer_enabled ? shown : hidden) += 1;
+  }
+  EXPECT_GT(hidden, 15);
+  EXPECT_GT(shown, 15);
+  // However the blink stood when the invulnerability ended, the hull is left showing.
+  while (ship->unbeatable) session->engine().frame(1.0 / 60.0);
+  EXPECT_TRUE(hull.renderer_enabled);
+  session->engine().run_frames(10, 1.0 / 60.0);
+  EXPECT_TRUE(hull.renderer_enabled);
+}
+
 }  // namespace
