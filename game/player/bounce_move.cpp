@@ -30,6 +30,9 @@ void BounceMove::contact(const engine::Contact& c) {
   if (c.other_tag != player || only_one_bounce) return;
   only_one_bounce = true;
   engine().destroy(object());
+  // A capsule that appeared while the ship was lost found no ship when it started; the ship that
+  // touches it now is the one.
+  if (!playc && c.other) playc = c.other->get_component<PlayerController1>();
   if (PlayerController1* ship = playc.get()) {
     if (full_power) ship->Bounce_AddAll();
     else ship->Bounce_Add1();

@@ -290,6 +290,10 @@ void PlayerController1::Player_Hit(const std::string& tagname) {
 
 void PlayerController1::Player_ReBurn() {
   Initial_Player();
+  // A hidden ship sees no key go up: fire let go while it was lost must not come back held.
+  if (const engine::Input* input = engine().service<engine::Input>()) {
+    but_onfire = input->action_held(ShipTags::get().fire);
+  }
   // The ship comes back where it was lost, at the speed it had.
   object().set_active(true);
   show(shield_dead_, true);

@@ -163,5 +163,23 @@ TEST_F(HitsTest, AnInvincibleRunIgnoresEveryHit) {
   e.set_service<game::Launch>(nullptr);
 }
 
+TEST_F(HitsTest, FireLetGoWhileTheShipWasLostIsNotHeldAfterTheRespawn) {
+  Ship& s = start_ship(vec3(2, 3, 0));
+  press(SDL_SCANCODE_SPACE);
+  ASSERT_TRUE(s.but_onfire);
+  s.Player_Hit("Enemy");
+  release(SDL_SCANCODE_SPACE);  // the hidden ship never sees this
+  s.Player_ReBurn();
+  EXPECT_FALSE(s.but_onfire);
+  // Still held through the loss, it keeps firing.
+  press(SDL_SCANCODE_LCTRL);
+  s.Release_HitAgain();
+  s.Release_Unbeatable();
+  s.Player_Hit("Enemy");
+  s.Player_ReBurn();
+  EXPECT_TRUE(s.but_onfire);
+  release(SDL_SCANCODE_LCTRL);
+}
+
 }  // namespace
 }  // namespace ship_testing

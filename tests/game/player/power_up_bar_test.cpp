@@ -209,5 +209,17 @@ TEST_F(PowerUpBarTest, ACapsuleTouchingTheShipWithTwoCollidersCountsOnce) {
   EXPECT_EQ(Ship::bounce_cnt, 1);
 }
 
+TEST_F(PowerUpBarTest, ACapsuleThatAppearedWhileTheShipWasLostStillCounts) {
+  start_ship(vec3(0, 0, 0));
+  ship_object().set_active(false);
+  const engine::ObjectHandle capsule = e.instantiate("T_CapsuleStill", vec3(0, 0, 0)).handle();
+  frame();
+  ship_object().set_active(true);
+  frame();
+  frame();
+  EXPECT_EQ(e.get(capsule), nullptr);
+  EXPECT_EQ(Ship::bounce_cnt, 1);
+}
+
 }  // namespace
 }  // namespace ship_testing
