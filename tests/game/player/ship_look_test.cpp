@@ -1,7 +1,7 @@
-// The ship as the game scene draws it: the craft's bank shows, the shield and the invulnerability
-// halo light up round it, the explosion fills the place it was lost, and a shown option is drawn.
-// Checked by counting pixels in a box round the ship; with ZONEFALL_RENDER_PNG set to a folder the
-// pictures are kept there.
+// The ship in the real game scene: its on-screen buttons reach it, and as the scene draws it the
+// craft's bank shows, the shield and the invulnerability halo light up round it, the explosion fills
+// the place it was lost, and a shown option is drawn. Pictures are checked by counting pixels in a
+// box round the ship; with ZONEFALL_RENDER_PNG set to a folder they are kept there.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 #include <sstream>
 
 #include "app/session.h"
+#include "engine/input/input.h"
 #include "engine/platform/window.h"
+#include "engine/render/ui.h"
 #include "engine/render/camera.h"
 #include "engine/render/ui_renderer.h"
 #include "game/menu/menu_start.h"
@@ -161,6 +163,38 @@ TEST_F(ShipLookTest, TheHullBlinksWhileInvulnerableAndShowsAfterwards) {
   EXPECT_TRUE(hull.renderer_enabled);
   session->engine().run_frames(10, 1.0 / 60.0);
   EXPECT_TRUE(hull.renderer_enabled);
+}
+
+TEST_F(ShipLookTest, TheFireAndPowerButtonsPressTheShip) {
+  engine::Engine& e = session->engine();
+  engine::Presentation& p = session->presentation();
+  const auto centre_of = [&](const char* name) {
+    for (engine::GameObject* o : e.objects()) {
+      if (o->name() != name) continue;
+      const engine::Rect r = o->get_component<engine::UiButton>()->rect(p.screen());
+      return engine::vec2(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    ADD_FAILURE() << "no button " << name;
+    return engine::vec2(0.0f);
+  };
+  const engine::vec2 fire = centre_of("FireRight"), power = centre_of("BarButton");
+  p.feed_input = [&](engine::Input& in) { in.touch_begin(1, fire); };
+  e.frame(1.0 / 60.0);
+  p.feed_input = nullptr;
+  e.frame(1.0 / 60.0);
+  EXPECT_TRUE(ship->but_onfire) << "held while the finger stays";
+  p.feed_input = [&](engine::Input& in) { in.touch_end(1, fire); };
+  e.frame(1.0 / 60.0);
+  EXPECT_FALSE(ship->but_onfire);
+
+  Ship::bounce_cnt = Ship::kMissile;
+  p.feed_input = [&](engine::Input& in) { in.touch_begin(2, power); };
+  e.frame(1.0 / 60.0);
+  p.feed_input = [&](engine::Input& in) { in.touch_end(2, power); };
+  e.frame(1.0 / 60.0);
+  p.feed_input = nullptr;
+  EXPECT_TRUE(Ship::ismissile);
+  EXPECT_EQ(Ship::bounce_cnt, 0);
 }
 
 }  // namespace
