@@ -35,7 +35,9 @@ constexpr int kTouchId = 7701;  // its own finger on the dialogs
 }  // namespace
 
 void Autopilot::describe(engine::Describe<Autopilot>& d) {
-  d.field("home_x", &Autopilot::home_x).field("danger", &Autopilot::danger).field("report_every", &Autopilot::report_every);
+  d.field("home_x", &Autopilot::home_x)
+      .field("danger", &Autopilot::danger)
+      .field("report_every", &Autopilot::report_every);
 }
 
 void Autopilot::start() {
@@ -54,13 +56,20 @@ void Autopilot::start() {
 bool Autopilot::worth_spending(int slot) {
   using Ship = PlayerController1;
   switch (slot) {
-    case Ship::kSpeedUp: return Ship::speed_cnt < 2;
-    case Ship::kMissile: return !Ship::ismissile;
-    case Ship::kDouble: return false;  // it waits one capsule more for the laser
-    case Ship::kLaser: return !Ship::islaser;
-    case Ship::kOption: return Ship::magicb_cnt < 4;
-    case Ship::kShield: return true;
-    default: return false;
+    case Ship::kSpeedUp:
+      return Ship::speed_cnt < 2;
+    case Ship::kMissile:
+      return !Ship::ismissile;
+    case Ship::kDouble:
+      return false;  // it waits one capsule more for the laser
+    case Ship::kLaser:
+      return !Ship::islaser;
+    case Ship::kOption:
+      return Ship::magicb_cnt < 4;
+    case Ship::kShield:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -96,8 +105,9 @@ void Autopilot::update() {
   if (now + 1e-9 >= next_report_) {
     const engine::vec3 p = body.position();
     char line[160];
-    std::snprintf(line, sizeof line, "autopilot: ship at %.1f %.1f, flew %.1f, bar spent %d times", static_cast<double>(p.x),
-                  static_cast<double>(p.y), static_cast<double>(glm::length(p - last_report_at_)), spent_);
+    std::snprintf(line, sizeof line, "autopilot: ship at %.1f %.1f, flew %.1f, bar spent %d times",
+                  static_cast<double>(p.x), static_cast<double>(p.y),
+                  static_cast<double>(glm::length(p - last_report_at_)), spent_);
     log().info(line);
     last_report_at_ = p;
     next_report_ = now + static_cast<double>(report_every);
@@ -174,8 +184,10 @@ void Autopilot::set_fire(engine::Input& input, bool want, const PlayerController
     return;
   }
   if (want == fire_held_) return;
-  if (want) input.press_action(fire);
-  else input.release_action(fire);
+  if (want)
+    input.press_action(fire);
+  else
+    input.release_action(fire);
   fire_held_ = want;
 }
 

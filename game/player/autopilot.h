@@ -23,9 +23,9 @@ class PlayerController1;
 
 class Autopilot : public engine::Behaviour {
  public:
-  float home_x = -8.0f;      // where it hangs back when nothing calls it forward
-  float danger = 3.0f;       // world units: anything hostile nearer than this is swerved from
-  float report_every = 5.0f; // seconds between its log lines
+  float home_x = -8.0f;       // where it hangs back when nothing calls it forward
+  float danger = 3.0f;        // world units: anything hostile nearer than this is swerved from
+  float report_every = 5.0f;  // seconds between its log lines
 
   static void describe(engine::Describe<Autopilot>& d);
   void start() override;

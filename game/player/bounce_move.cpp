@@ -34,8 +34,10 @@ void BounceMove::contact(const engine::Contact& c) {
   // touches it now is the one.
   if (!playc && c.other) playc = c.other->get_component<PlayerController1>();
   if (PlayerController1* ship = playc.get()) {
-    if (full_power) ship->Bounce_AddAll();
-    else ship->Bounce_Add1();
+    if (full_power)
+      ship->Bounce_AddAll();
+    else
+      ship->Bounce_Add1();
   }
 }
 

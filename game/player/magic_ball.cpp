@@ -30,8 +30,10 @@ void MagicBall::start() {
       }
     }
   }
-  if (engine::GameObject* t = target.resolve(engine(), type().name(), "target")) target_ = t->handle();
-  else if (PlayerController1* ship = play.get()) target_ = ship->game_object().handle();
+  if (engine::GameObject* t = target.resolve(engine(), type().name(), "target"))
+    target_ = t->handle();
+  else if (PlayerController1* ship = play.get())
+    target_ = ship->game_object().handle();
 }
 
 bool MagicBall::follow(engine::vec3 to, float t) {

@@ -14,12 +14,12 @@ class WeaponController1;
 
 class MagicBall : public engine::Behaviour {
  public:
-  SceneRef target;            // what it follows: the ship or another option, by name
-  float smoothTime = 0.3f;    // follow rate per second
-  float xOffset = 1.0f;       // horizontal rest zone
-  float yOffset = 1.0f;       // vertical rest zone
-  float movescalex = 1.0f;    // side of the horizontal shift, from the vertical relation
-  float movescaley = 1.0f;    // side of the vertical shift, from the horizontal relation
+  SceneRef target;          // what it follows: the ship or another option, by name
+  float smoothTime = 0.3f;  // follow rate per second
+  float xOffset = 1.0f;     // horizontal rest zone
+  float yOffset = 1.0f;     // vertical rest zone
+  float movescalex = 1.0f;  // side of the horizontal shift, from the vertical relation
+  float movescaley = 1.0f;  // side of the vertical shift, from the horizontal relation
   engine::Ref<WeaponController1> weapon;
   engine::Ref<PlayerController1> play;
   engine::vec2 velocity{0.0f};  // not read

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "engine/core/engine.h"
-#include "engine/platform/key_store.h"
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"
+#include "engine/platform/key_store.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
 #include "game/state/launch.h"
@@ -72,7 +72,8 @@ void PlayerController1::start() {
   weapon = object().get_component<WeaponController1>();
   gameui = e.find_object_of_type<GameUI>();
   engine::GameObject* stick = floatJoystick.resolve(e, type().name(), "floatJoystick");
-  joystick_ = stick ? stick->get_component<engine::FloatingJoystick>() : e.find_object_of_type<engine::FloatingJoystick>();
+  joystick_ =
+      stick ? stick->get_component<engine::FloatingJoystick>() : e.find_object_of_type<engine::FloatingJoystick>();
   craft_ = handle_of(craft);
   shield_dead_ = handle_of(Shield_Dead);
   shield_bounces_ = handle_of(Shield_Bounces);
@@ -103,9 +104,7 @@ void PlayerController1::Initial_Player() {
   show(shield_bounces_, false);
 }
 
-void PlayerController1::reload_Weapons() {
-  state::read_ship_powerups(engine().store());
-}
+void PlayerController1::reload_Weapons() { state::read_ship_powerups(engine().store()); }
 
 void PlayerController1::MobileController() {
   int touching = 0;

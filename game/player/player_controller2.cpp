@@ -54,7 +54,9 @@ void PlayerController2::But_Bounces() {
       // Once six are taken every further spending still adds speed.
       if (speed_cnt >= 1 && speed_cnt <= 6) speed_forware += 2.0f;
       break;
-    case 2: ismissile = true; break;
+    case 2:
+      ismissile = true;
+      break;
     case 3:
       isdouble = true;
       islaser = false;
@@ -67,7 +69,8 @@ void PlayerController2::But_Bounces() {
       if (magicb_cnt <= 2) magicb_cnt += 1;
       if (GameUI* ui = gameui.get()) ui->Enable_MagicBall(magicb_cnt);
       break;
-    default: break;
+    default:
+      break;
   }
   bounce_cnt = 0;
   if (GameUI* ui = gameui.get()) ui->Show_Bounce(0);

@@ -22,11 +22,11 @@ class PlayerController2 : public engine::Behaviour {
   inline static int laser_type = 1;
   inline static int missile_type = 1;
 
-  engine::PartRef craft;          // not driven
+  engine::PartRef craft;  // not driven
   float speed_forware = 7.0f;
-  float speed_rotation = 20.0f;   // not used
+  float speed_rotation = 20.0f;           // not used
   engine::Ref<WeaponController1> weapon;  // never assigned
-  engine::Ref<GameUI> gameui;     // not assigned by the behaviour
+  engine::Ref<GameUI> gameui;             // not assigned by the behaviour
   float dy = 0.0f, dx = 0.0f;
   bool but_onfire = false;
   int bounce_cnt = 0;  // 0..7

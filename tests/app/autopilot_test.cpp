@@ -97,7 +97,8 @@ TEST_F(AutopilotTest, FliesFiresCollectsCapsulesAndSpendsTheBar) {
   int flew = 0;
   for (const engine::LogEntry& l : capture->entries()) {
     const size_t at = l.message.find(", flew ");
-    if (l.message.rfind("autopilot: ship at", 0) == 0 && at != std::string::npos && std::stod(l.message.substr(at + 7)) > 0.5)
+    if (l.message.rfind("autopilot: ship at", 0) == 0 && at != std::string::npos &&
+        std::stod(l.message.substr(at + 7)) > 0.5)
       ++flew;
   }
   EXPECT_GE(flew, 2) << "it moved in more than one stretch";

@@ -99,9 +99,7 @@ TEST_F(HitsTest, ADeathExplodesWhereTheShipWasAndWritesWhatItKeeps) {
 }
 
 TEST_F(HitsTest, FromZoneThreeADeathWithFourOptionsCostsOne) {
-  const struct {
-    int zone, options, left;
-  } cases[] = {{1, 4, 4}, {2, 4, 4}, {3, 4, 3}, {7, 4, 3}, {3, 3, 3}};
+  const struct { int zone, options, left; } cases[] = {{1, 4, 4}, {2, 4, 4}, {3, 4, 3}, {7, 4, 3}, {3, 3, 3}};
   Ship& s = start_ship(vec3(2, 3, 0));
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "zone " << c.zone << " with " << c.options);

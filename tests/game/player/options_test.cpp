@@ -86,7 +86,8 @@ TEST_F(OptionsTest, OptionsFireWithTheShipFromWhereTheyAre) {
   s.But_Fire_Up();
   int near_option = 0;
   for (engine::GameObject* o : e.objects()) {
-    if (o->source_template() && o->source_template()->name == "T_Shot" && glm::length(o->position() - vec3(5, 5, 0)) < 1.5f)
+    if (o->source_template() && o->source_template()->name == "T_Shot" &&
+        glm::length(o->position() - vec3(5, 5, 0)) < 1.5f)
       ++near_option;
   }
   EXPECT_EQ(near_option, 1);

@@ -48,8 +48,8 @@ struct LimitCase {
   const char* name;
   vec3 start;
   engine::Key key;
-  vec3 end;          // where the ship stands after the second
-  float bank;        // the craft's bank it settles in
+  vec3 end;    // where the ship stands after the second
+  float bank;  // the craft's bank it settles in
 };
 
 TEST_F(PlayerController1Test, TheLimitsAreTestedBeforeTheMove) {
@@ -60,8 +60,11 @@ TEST_F(PlayerController1Test, TheLimitsAreTestedBeforeTheMove) {
       {"below the bottom stays, diving", {0, -7.6f, 0}, SDL_SCANCODE_DOWN, {0, -7.6f, 0}, -120.0f},
       {"right of the right edge stays", {13.6f, 0, 0}, SDL_SCANCODE_RIGHT, {13.6f, 0, 0}, -60.0f},
       {"left of the left edge stays", {-14.6f, 0, 0}, SDL_SCANCODE_LEFT, {-14.6f, 0, 0}, -60.0f},
-      {"the edges are not symmetric: x 13.6 may still go left", {13.6f, 0, 0}, SDL_SCANCODE_LEFT,
-       {13.6f - 6.0f * 60 * kStepF, 0, 0}, -60.0f},
+      {"the edges are not symmetric: x 13.6 may still go left",
+       {13.6f, 0, 0},
+       SDL_SCANCODE_LEFT,
+       {13.6f - 6.0f * 60 * kStepF, 0, 0},
+       -60.0f},
   };
   start_ship();
   for (const LimitCase& c : cases) {

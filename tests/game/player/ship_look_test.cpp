@@ -13,8 +13,8 @@
 #include "app/session.h"
 #include "engine/input/input.h"
 #include "engine/platform/window.h"
-#include "engine/render/ui.h"
 #include "engine/render/camera.h"
+#include "engine/render/ui.h"
 #include "engine/render/ui_renderer.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
@@ -74,7 +74,8 @@ class ShipLookTest : public ::testing::Test {
   engine::Rect box_round(vec3 at, float half) {
     const engine::Camera* camera = engine::Camera::current(session->engine());
     const int h = session->presentation().screen().height;
-    const vec3 a = camera->world_to_screen(at - vec3(half, half, 0)), b = camera->world_to_screen(at + vec3(half, half, 0));
+    const vec3 a = camera->world_to_screen(at - vec3(half, half, 0)),
+               b = camera->world_to_screen(at + vec3(half, half, 0));
     return {a.x, static_cast<float>(h) - b.y, b.x - a.x, b.y - a.y};
   }
   // Pixels in `r` brighter than the night sky, and pixels that differ between two pictures.
@@ -85,9 +86,12 @@ class ShipLookTest : public ::testing::Test {
       for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
         const uint32_t c = px[static_cast<size_t>(y * w + x)];
         const int red = (c >> 16) & 0xff, green = (c >> 8) & 0xff, blue = c & 0xff;
-        if (blue_only) n += blue > red + 40 && blue > 90 ? 1 : 0;
-        else if (red_only) n += red > blue + 60 && red > 120 ? 1 : 0;
-        else n += red + green + blue > 150 ? 1 : 0;
+        if (blue_only)
+          n += blue > red + 40 && blue > 90 ? 1 : 0;
+        else if (red_only)
+          n += red > blue + 60 && red > 120 ? 1 : 0;
+        else
+          n += red + green + blue > 150 ? 1 : 0;
       }
     return n;
   }
