@@ -332,9 +332,14 @@ void Input::clear_bindings() {
 
 void Input::bind_defaults() {
   clear_bindings();
+  // Fire and the power-up bar: the keys a desktop player reaches without leaving the arrows or WASD.
   bind_key("fire", SDL_SCANCODE_LCTRL);
+  bind_key("fire", SDL_SCANCODE_SPACE);
   bind_button("fire", SDL_CONTROLLER_BUTTON_A);
   bind_key("bar", SDL_SCANCODE_LALT);
+  bind_key("bar", SDL_SCANCODE_X);
+  bind_key("bar", SDL_SCANCODE_LSHIFT);
+  bind_key("bar", SDL_SCANCODE_RSHIFT);
   bind_button("bar", SDL_CONTROLLER_BUTTON_X);
   bind_key("pause", SDL_SCANCODE_ESCAPE);
   bind_button("pause", SDL_CONTROLLER_BUTTON_START);

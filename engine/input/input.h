@@ -87,7 +87,8 @@ class Input {
   // The stick's axes set directly (a controller stick, the autopilot), -1..1, 0 when released.
   void set_stick(float horizontal, float vertical);
 
-  // Actions: names bound to keys and controller buttons ("fire" = left Ctrl, pad A).
+  // Actions: names bound to keys and controller buttons. By default "fire" is left Ctrl, Space and
+  // pad A; "bar" is left Alt, X, either Shift and pad X; "pause" is Escape and pad Start.
   void bind_key(std::string_view action, Key key);
   void bind_button(std::string_view action, int controller_button);  // SDL_GameControllerButton
   void clear_bindings();

@@ -1,0 +1,55 @@
+#pragma once
+// The autopilot (`--pilot auto`): it flies the ship for soak runs, demos and benchmarks. It sees what
+// a player sees, the places of enemies, their shots, capsules and the ground, and plays through the
+// same joystick and buttons: it lines up with the nearest enemy ahead while holding fire, swerves
+// from whatever comes too close, picks up capsules, spends the bar on the slots worth having and
+// answers "OK" to the continue offer. It need not play well.
+
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/behaviour_type.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class GameObject;
+class Input;
+}  // namespace engine
+
+namespace game {
+
+class GameUI;
+class PlayerController1;
+
+class Autopilot : public engine::Behaviour {
+ public:
+  float home_x = -8.0f;       // where it hangs back when nothing calls it forward
+  float danger = 3.0f;        // world units: anything hostile nearer than this is swerved from
+  float report_every = 5.0f;  // seconds between its log lines
+
+  static void describe(engine::Describe<Autopilot>& d);
+  void start() override;
+  void update() override;
+
+  // Whether spending `slot` now gets something the ship lacks (the bar's captions tell a player).
+  static bool worth_spending(int slot);
+
+ private:
+  void fly(engine::Input& input, const engine::GameObject& ship);
+  void answer_dialogs(engine::Input& input);
+  void set_fire(engine::Input& input, bool want, const PlayerController1& ship);
+  void release_everything(engine::Input& input);
+
+  engine::Ref<PlayerController1> ship_;
+  engine::Ref<GameUI> ui_;
+  std::vector<engine::GameObject*> seen_;
+  bool fire_held_ = false;
+  bool bar_held_ = false;
+  int tap_ = 0;            // frames into a tap on the dialog: 0 none, 1 down
+  double next_spend_ = 0;  // no second press of the bar before this time
+  double next_report_ = 0;
+  engine::vec3 last_report_at_{0.0f};
+  int spent_ = 0;
+};
+
+}  // namespace game

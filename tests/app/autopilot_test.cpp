@@ -1,0 +1,151 @@
+// The autopilot in the real game scene: given targets with hit points and capsules, it flies, fires,
+// collects the capsules (and those the kills drop) and spends the bar, all through the joystick and
+// buttons, and the log shows each of these.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "game/menu/menu_start.h"
+#include "game/play/game_manager.h"
+#include "game/play/game_ui.h"
+#include "game/player/player_controller1.h"
+#include "game/state/launch.h"
+#include "game/weapons/damage_manager.h"
+#include "game/weapons/enemy_dead.h"
+#include "helpers/temp_dir.h"
+
+namespace {
+
+using engine::vec3;
+using Ship = game::PlayerController1;
+
+class AutopilotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::Options o;
+    o.headless = true;
+    o.scene = "snake1";
+    o.zone = 1;
+    o.pilot = "auto";
+    o.invincible = true;  // a soak run: no dialog may stop it
+    o.trace = {"spawns"};
+    o.data_dir = data.path();
+    o.config_dir = data.path();
+    o.log = "/dev/null";
+    session = std::make_unique<app::Session>(o);
+    capture = std::make_unique<engine::LogCapture>(session->engine().log());
+    std::ostringstream err;
+    ASSERT_LT(session->boot(err), 0) << err.str();
+    // Input polled each frame as the headless run does it.
+    session->presentation().start_headless(engine::Screen::fit(1280, 720));
+    e().frame(1.0 / 60.0);
+  }
+  void TearDown() override {
+    game::MenuStart::which_zone = 1;
+    game::MenuStart::play_zone = 1;
+    Ship::bounce_cnt = Ship::magicb_cnt = Ship::speed_cnt = 0;
+    Ship::isdouble = Ship::islaser = Ship::ismissile = false;
+    game::GameManager::Score = 0;
+  }
+  engine::Engine& e() { return session->engine(); }
+
+  // A target that stands still and takes a few shots, dropping a capsule when it dies.
+  engine::ObjectHandle target(vec3 at) {
+    engine::GameObject& o = e().create_object("Target");
+    o.set_tag("Enemy");
+    o.set_position(at);
+    engine::ColliderDesc c;
+    c.radius = 0.8f;
+    c.trigger = true;
+    o.add_collider(c);
+    auto& hp = o.add_component<game::DamageManager>();
+    hp.HP = 30;
+    hp.Effect = engine::TemplateRef{&e().templates().get("W_ExplosionSmall")};
+    auto& dead = o.add_component<game::EnemyDead>();
+    dead.has_kill1bouns = true;
+    dead.Bouns_Obj = engine::TemplateRef{&e().templates().get("W_Capsule")};
+    return o.handle();
+  }
+  int lines_with(const std::string& text) const {
+    int n = 0;
+    for (const engine::LogEntry& l : capture->entries()) n += l.message.find(text) != std::string::npos ? 1 : 0;
+    return n;
+  }
+
+  testing_support::TempDir data;
+  std::unique_ptr<app::Session> session;
+  std::unique_ptr<engine::LogCapture> capture;
+};
+
+TEST_F(AutopilotTest, FliesFiresCollectsCapsulesAndSpendsTheBar) {
+  std::vector<engine::ObjectHandle> targets{target({6, 5, 0}), target({9, -4, 0}), target({11, 1, 0})};
+  e().instantiate("W_Capsule", vec3(2, 3, 0));
+  e().instantiate("W_Capsule", vec3(6, -2, 0));
+  e().run_seconds(40.0, 1.0 / 60.0);
+
+  EXPECT_EQ(lines_with("autopilot on"), 1);
+  int flew = 0;
+  for (const engine::LogEntry& l : capture->entries()) {
+    const size_t at = l.message.find(", flew ");
+    if (l.message.rfind("autopilot: ship at", 0) == 0 && at != std::string::npos &&
+        std::stod(l.message.substr(at + 7)) > 0.5)
+      ++flew;
+  }
+  EXPECT_GE(flew, 2) << "it moved in more than one stretch";
+  EXPECT_GT(lines_with("spawn W_Shot "), 10) << "it fired";
+  for (engine::ObjectHandle t : targets) EXPECT_EQ(e().get(t), nullptr) << "every target lined up and shot down";
+  EXPECT_GE(lines_with("capsule: bar at"), 4) << "the two placed capsules and most of the three dropped";
+  EXPECT_GE(lines_with("power-up: "), 2) << "the bar was spent";
+  EXPECT_EQ(capture->count_at_least(engine::LogLevel::warning), 0);
+  if (HasFailure() || std::getenv("ZONEFALL_SHOW_LOG")) {
+    for (const std::string& l : capture->lines()) std::printf("%s\n", l.c_str());
+  }
+}
+
+TEST_F(AutopilotTest, WithInvincibilityItBeatsAStandingBoss) {
+  // Zone 1's boss as it stands for now, given hit points and its death handler.
+  engine::GameObject& boss = e().instantiate("L1_Boss", vec3(8, -2, 0));
+  auto& hp = boss.add_component<game::DamageManager>();
+  hp.HP = 600;
+  hp.Effect = engine::TemplateRef{&e().templates().get("W_ExplosionLarge")};
+  boss.add_component<game::EnemyDead>().is_boss1 = true;
+  const engine::ObjectHandle handle = boss.handle();
+  for (int s = 0; s < 90 && e().get(handle); ++s) e().run_seconds(1.0, 1.0 / 60.0);
+  EXPECT_EQ(e().get(handle), nullptr) << "shot down within 90 s";
+  EXPECT_EQ(game::MenuStart::which_zone, 2) << "the zone ended with the boss";
+  EXPECT_EQ(capture->count_at_least(engine::LogLevel::warning), 0);
+}
+
+TEST_F(AutopilotTest, ALostShipIsBroughtBackThroughTheContinueOffer) {
+  e().service<game::Launch>()->invincible = false;
+  Ship* ship = e().find_object_of_type<Ship>();
+  ASSERT_NE(ship, nullptr);
+  engine::GameObject& rock = e().create_object("Rock");
+  rock.set_tag("Stone");
+  rock.set_position(ship->game_object().position());
+  engine::ColliderDesc c;
+  c.radius = 1.0f;
+  rock.add_collider(c);
+  e().run_frames(3, 1.0 / 60.0);
+  ASSERT_FALSE(ship->game_object().active_self());
+  e().destroy(rock);
+  // The offer opens 2 s after the loss and holds the game until "OK" is pressed on it.
+  for (int i = 0; i < 400 && !ship->game_object().active_self(); ++i) e().frame(1.0 / 60.0);
+  EXPECT_TRUE(ship->game_object().active_self());
+  EXPECT_TRUE(ship->unbeatable);
+  EXPECT_EQ(e().find_object_of_type<game::GameUI>()->Mode, game::GameUI::kPlaying);
+  EXPECT_EQ(lines_with("player life=4"), 1);
+  EXPECT_EQ(capture->count_at_least(engine::LogLevel::warning), 0);
+}
+
+}  // namespace

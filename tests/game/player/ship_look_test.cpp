@@ -1,0 +1,204 @@
+// The ship in the real game scene: its on-screen buttons reach it, and as the scene draws it the
+// craft's bank shows, the shield and the invulnerability halo light up round it, the explosion fills
+// the place it was lost, and a shown option is drawn. Pictures are checked by counting pixels in a
+// box round the ship; with ZONEFALL_RENDER_PNG set to a folder they are kept there.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "app/session.h"
+#include "engine/input/input.h"
+#include "engine/platform/window.h"
+#include "engine/render/camera.h"
+#include "engine/render/ui.h"
+#include "engine/render/ui_renderer.h"
+#include "game/menu/menu_start.h"
+#include "game/play/game_ui.h"
+#include "game/player/player_controller1.h"
+#include "helpers/temp_dir.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Ship = game::PlayerController1;
+using engine::vec3;
+
+class ShipLookTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game::MenuStart::which_zone = 1;
+    app::Options o;
+    o.headless = true;
+    o.scene = "snake1";
+    o.data_dir = data.path();
+    o.config_dir = data.path();
+    o.log = "/dev/null";
+    session = std::make_unique<app::Session>(o);
+    std::ostringstream err;
+    ASSERT_LT(session->boot(err), 0) << err.str();
+    session->presentation().start_headless(engine::Screen::fit(1280, 720));
+    session->engine().frame(1.0 / 60.0);
+    ship = session->engine().find_object_of_type<Ship>();
+    ASSERT_NE(ship, nullptr);
+  }
+  void TearDown() override {
+    Ship::bounce_cnt = Ship::magicb_cnt = Ship::speed_cnt = 0;
+    Ship::isdouble = Ship::islaser = Ship::ismissile = false;
+  }
+
+  // The frame as the run draws it, kept as `png` when asked.
+  std::vector<uint32_t> draw(const std::string& png) {
+    engine::Presentation& p = session->presentation();
+    auto target = engine::OffscreenTarget::create(p.screen().width, p.screen().height);
+    EXPECT_TRUE(target);
+    if (!target) return {};
+    engine::UiRenderer ui_renderer(p.ui_assets(), target->renderer());
+    p.draw(target->renderer(), ui_renderer);
+    SDL_RenderFlush(target->renderer());
+    if (const char* dir = std::getenv("ZONEFALL_RENDER_PNG"); dir && *dir) {
+      std::string why;
+      EXPECT_TRUE(target->save_png((fs::path(dir) / png).string(), why)) << why;
+    }
+    const SDL_Surface* s = target->surface();
+    std::vector<uint32_t> px(static_cast<size_t>(s->w * s->h));
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+      std::copy(row, row + s->w, px.begin() + y * s->w);
+    }
+    return px;
+  }
+  // A box of `half` world units each way round a world point, in view pixels.
+  engine::Rect box_round(vec3 at, float half) {
+    const engine::Camera* camera = engine::Camera::current(session->engine());
+    const int h = session->presentation().screen().height;
+    const vec3 a = camera->world_to_screen(at - vec3(half, half, 0)),
+               b = camera->world_to_screen(at + vec3(half, half, 0));
+    return {a.x, static_cast<float>(h) - b.y, b.x - a.x, b.y - a.y};
+  }
+  // Pixels in `r` brighter than the night sky, and pixels that differ between two pictures.
+  int lit(const std::vector<uint32_t>& px, const engine::Rect& r, bool blue_only = false, bool red_only = false) {
+    const int w = session->presentation().screen().width;
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+        const uint32_t c = px[static_cast<size_t>(y * w + x)];
+        const int red = (c >> 16) & 0xff, green = (c >> 8) & 0xff, blue = c & 0xff;
+        if (blue_only)
+          n += blue > red + 40 && blue > 90 ? 1 : 0;
+        else if (red_only)
+          n += red > blue + 60 && red > 120 ? 1 : 0;
+        else
+          n += red + green + blue > 150 ? 1 : 0;
+      }
+    return n;
+  }
+  int differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, const engine::Rect& r) {
+    const int w = session->presentation().screen().width;
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+        n += a[static_cast<size_t>(y * w + x)] != b[static_cast<size_t>(y * w + x)] ? 1 : 0;
+    return n;
+  }
+  engine::GameObject& part(const char* name) { return *ship->game_object().find_child(name); }
+
+  testing_support::TempDir data;
+  std::unique_ptr<app::Session> session;
+  Ship* ship = nullptr;
+};
+
+TEST_F(ShipLookTest, TheCraftBanksVisiblyAndTheShieldsLightUp) {
+  const vec3 at = ship->game_object().position();
+  const engine::Rect near = box_round(at, 2.5f);
+  const auto level = draw("ship_level.png");
+  EXPECT_GT(lit(level, near), 300) << "the ship is drawn where it stands";
+
+  part("craft").set_rotation(engine::euler(Ship::kBankClimb, 0, -90));
+  const auto climbing = draw("ship_climbing.png");
+  EXPECT_GT(differing(level, climbing, near), 150) << "the climbing bank changes the ship's outline";
+  part("craft").set_rotation(engine::euler(Ship::kBankDive, 0, -90));
+  const auto diving = draw("ship_diving.png");
+  EXPECT_GT(differing(level, diving, near), 150);
+  part("craft").set_rotation(engine::euler(Ship::kBankLevel, 0, -90));
+
+  Ship::bounce_cnt = Ship::kShield;
+  ship->But_Bounces();
+  const auto shielded = draw("ship_shield.png");
+  EXPECT_GT(lit(shielded, near, true), lit(level, near, true) + 400) << "a blue bubble round the ship";
+  ship->Release_Shield();
+
+  ship->Boss_already_dead();
+  const auto halo = draw("ship_unbeatable.png");
+  EXPECT_GT(differing(level, halo, near), 400) << "the gold halo";
+}
+
+TEST_F(ShipLookTest, AnOptionShowsAsAnOrbAndTheLostShipAsAFireball) {
+  session->engine().find_object_of_type<game::GameUI>()->Enable_MagicBall(1);
+  session->engine().run_frames(2, 1.0 / 60.0);
+  engine::GameObject* option = nullptr;
+  for (engine::GameObject* o : session->engine().objects())
+    if (o->name() == "MagicBall1") option = o;
+  ASSERT_NE(option, nullptr);
+  const auto with_option = draw("ship_option.png");
+  EXPECT_GT(lit(with_option, box_round(option->position(), 0.4f), false, true), 60) << "the option's red orb";
+
+  const vec3 at = ship->game_object().position();
+  ship->Player_Hit("Enemy");
+  session->engine().run_frames(8, 1.0 / 60.0);
+  const auto boom = draw("ship_explosion.png");
+  EXPECT_GT(lit(boom, box_round(at, 3.0f)), 800) << "a fireball where the ship was";
+}
+
+TEST_F(ShipLookTest, TheHullBlinksWhileInvulnerableAndShowsAfterwards) {
+  engine::GameObject& hull = part("craft/roll/hull");
+  ship->Player_ReBurn();
+  int hidden = 0, shown = 0;
+  for (int i = 0; i < 60; ++i) {
+    session->engine().frame(1.0 / 60.0);
+    (hull.renderer_enabled ? shown : hidden) += 1;
+  }
+  EXPECT_GT(hidden, 15);
+  EXPECT_GT(shown, 15);
+  // However the blink stood when the invulnerability ended, the hull is left showing.
+  while (ship->unbeatable) session->engine().frame(1.0 / 60.0);
+  EXPECT_TRUE(hull.renderer_enabled);
+  session->engine().run_frames(10, 1.0 / 60.0);
+  EXPECT_TRUE(hull.renderer_enabled);
+}
+
+TEST_F(ShipLookTest, TheFireAndPowerButtonsPressTheShip) {
+  engine::Engine& e = session->engine();
+  engine::Presentation& p = session->presentation();
+  const auto centre_of = [&](const char* name) {
+    for (engine::GameObject* o : e.objects()) {
+      if (o->name() != name) continue;
+      const engine::Rect r = o->get_component<engine::UiButton>()->rect(p.screen());
+      return engine::vec2(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    ADD_FAILURE() << "no button " << name;
+    return engine::vec2(0.0f);
+  };
+  const engine::vec2 fire = centre_of("FireRight"), power = centre_of("BarButton");
+  p.feed_input = [&](engine::Input& in) { in.touch_begin(1, fire); };
+  e.frame(1.0 / 60.0);
+  p.feed_input = nullptr;
+  e.frame(1.0 / 60.0);
+  EXPECT_TRUE(ship->but_onfire) << "held while the finger stays";
+  p.feed_input = [&](engine::Input& in) { in.touch_end(1, fire); };
+  e.frame(1.0 / 60.0);
+  EXPECT_FALSE(ship->but_onfire);
+
+  Ship::bounce_cnt = Ship::kMissile;
+  p.feed_input = [&](engine::Input& in) { in.touch_begin(2, power); };
+  e.frame(1.0 / 60.0);
+  p.feed_input = [&](engine::Input& in) { in.touch_end(2, power); };
+  e.frame(1.0 / 60.0);
+  p.feed_input = nullptr;
+  EXPECT_TRUE(Ship::ismissile);
+  EXPECT_EQ(Ship::bounce_cnt, 0);
+}
+
+}  // namespace
