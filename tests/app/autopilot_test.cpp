@@ -113,12 +113,10 @@ TEST_F(AutopilotTest, FliesFiresCollectsCapsulesAndSpendsTheBar) {
 }
 
 TEST_F(AutopilotTest, WithInvincibilityItBeatsAStandingBoss) {
-  // Zone 1's boss as it stands for now, given hit points and its death handler.
-  engine::GameObject& boss = e().instantiate("L1_Boss", vec3(8, -2, 0));
-  auto& hp = boss.add_component<game::DamageManager>();
-  hp.HP = 600;
-  hp.Effect = engine::TemplateRef{&e().templates().get("W_ExplosionLarge")};
-  boss.add_component<game::EnemyDead>().is_boss1 = true;
+  // Zone 1's boss where its zone script puts it, with its hit points cut to a tenth to keep the test short.
+  engine::GameObject& boss = e().instantiate("L1_Boss", vec3(25, 0, 0));
+  boss.set_tag("Enemy");
+  boss.get_component<game::DamageManager>()->HP = 600;
   const engine::ObjectHandle handle = boss.handle();
   for (int s = 0; s < 90 && e().get(handle); ++s) e().run_seconds(1.0, 1.0 / 60.0);
   EXPECT_EQ(e().get(handle), nullptr) << "shot down within 90 s";
