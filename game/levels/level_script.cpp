@@ -246,20 +246,25 @@ void LevelScript::check_schedules() {
 }
 
 void LevelScript::carry_into(int phase) {
-  // A skipped phase k ends when its hand-over call falls due; its calls due at or after the start
-  // of `phase` are scheduled for the same moments, and before the phase's own, as they would have
+  // A skipped phase ends when its hand-over call falls due; following the hand-overs from phase k
+  // to `phase` gives how long after k's start `phase` would begin. Phase k's calls due at or after
+  // that moment are scheduled for the same moments, and before the phase's own, as they would have
   // been.
   for (int k = 1; k < phase; ++k) {
-    double until = 0;  // from phase k's start to `phase`'s
-    bool ends = true;
-    for (int j = k; j < phase && ends; ++j) {
-      const std::string next = phase_name(j + 1);
-      const auto& calls = schedule_of(j).calls;
-      const auto it = std::find_if(calls.begin(), calls.end(), [&](const TimedCall& c) { return c.call == next; });
-      ends = it != calls.end();
-      if (ends) until += it->at;
+    double until = 0;
+    int reached = k;
+    for (int hops = 0; reached != phase && hops < 4; ++hops) {
+      const auto& calls = schedule_of(reached).calls;
+      const auto handover = std::find_if(calls.begin(), calls.end(), [&](const TimedCall& c) {
+        int z = 0, p = 0;
+        return parse_phase_name(c.call, z, p) && z == zone_;
+      });
+      if (handover == calls.end()) break;
+      int z = 0;
+      parse_phase_name(handover->call, z, reached);
+      until += handover->at;
     }
-    if (!ends) continue;
+    if (reached != phase) continue;
     for (const TimedCall& c : schedule_of(k).calls) {
       int z = 0, p = 0;
       if (parse_phase_name(c.call, z, p)) continue;
