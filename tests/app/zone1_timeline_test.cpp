@@ -38,7 +38,15 @@ struct ZoneRun {
   std::vector<engine::LogEntry> log;
   int warnings = 0;
   double ground_stopped_at = -1;  // game time of the first frame that ended with the ground halted
+  struct Gone {
+    std::string templ;
+    float last_x;  // where it was seen last
+  };
+  std::vector<Gone> removed;  // scenery and enemies, in the order they went
+  int enemies_left = 0;       // at the end of the run
 };
+
+bool is_wave(const std::string& templ) { return templ.rfind("Enemy", 0) == 0 || templ.rfind("Dragon", 0) == 0; }
 
 ZoneRun run_zone1(double seconds, int music, int phase = 1) {
   ZoneRun out;
@@ -64,13 +72,28 @@ ZoneRun run_zone1(double seconds, int music, int phase = 1) {
   out.booted = true;
   game::MenuStart::is_music_on = music;  // after the menu's choices were read from the store
   engine::Engine& e = session.engine();
+  struct Watched {
+    engine::ObjectHandle handle;
+    std::string templ;
+    float x;
+  };
+  std::vector<Watched> watched;
   e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
     out.spawns.push_back({t.name, obj.position(), obj.tag().name(), e.time().time(), obj.rotation()});
+    if (is_wave(t.name) || t.name.rfind("Tile_", 0) == 0) watched.push_back({obj.handle(), t.name, obj.position().x});
   };
   while (e.time().time() + 1e-6 < seconds) {
     e.frame(1.0 / 60.0);
     if (game::GameUI::scense_stop && out.ground_stopped_at < 0) out.ground_stopped_at = e.time().time();
+    std::erase_if(watched, [&](Watched& w) {
+      const engine::GameObject* seen = e.get(w.handle);
+      if (!seen) out.removed.push_back({w.templ, w.x});
+      else w.x = seen->position().x;
+      return !seen;
+    });
   }
+  out.enemies_left = static_cast<int>(
+      std::count_if(watched.begin(), watched.end(), [](const Watched& w) { return is_wave(w.templ); }));
   out.log = capture.entries();
   out.warnings = capture.count_at_least(engine::LogLevel::warning);
   game::MenuStart::is_music_on = 1;
@@ -89,8 +112,6 @@ size_t line_index(const ZoneRun& run, const std::string& message) {
     if (run.log[i].message == message) return i;
   return run.log.size();
 }
-
-bool is_wave(const std::string& templ) { return templ.rfind("Enemy", 0) == 0 || templ.rfind("Dragon", 0) == 0; }
 
 // Phases begin at 0, 32, 182 and 320 s of game time.
 constexpr double kPhaseStart[] = {0, 32, 182, 320, 1e9};
@@ -241,6 +262,21 @@ void ground_tiles_come_at_their_clock_values_and_places(const ZoneRun* run) {  s
   }
 }
 
+void the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears(const ZoneRun* run) {
+  // The enemies stand where they appear until their movers come, so none may touch a removal zone;
+  // every tile scrolls off to the left and goes once its right edge has left the zone at x -34.
+  int tiles = 0;
+  for (const ZoneRun::Gone& g : run->removed) {
+    SCOPED_TRACE(g.templ);
+    ASSERT_EQ(g.templ.rfind("Tile_", 0), 0u) << "removed at x " << g.last_x;
+    const float half_width = g.templ == "Tile_Desert5" ? 7.0f : 35.0f;
+    EXPECT_NEAR(g.last_x + half_width, -34.0f, 0.25f);
+    ++tiles;
+  }
+  EXPECT_EQ(tiles, 9);
+  EXPECT_EQ(run->enemies_left, 54 + 43 + 25);
+}
+
 void the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then(const ZoneRun* run) {  std::optional<Spawn> boss, backdrop;
   for (const Spawn& s : run->spawns) {
     if (s.templ == "L1_Boss") boss = s;
@@ -273,6 +309,10 @@ TEST(Zone1Timeline, FromItsStartToItsBoss) {
   {
     SCOPED_TRACE("ground_tiles_come_at_their_clock_values_and_places");
     ground_tiles_come_at_their_clock_values_and_places(&run);
+  }
+  {
+    SCOPED_TRACE("the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears");
+    the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears(&run);
   }
   {
     SCOPED_TRACE("the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then");
