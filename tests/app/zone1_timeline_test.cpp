@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/session.h"
+#include "engine/platform/window.h"
 #include "engine/core/log.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
@@ -339,6 +341,39 @@ TEST(Zone1TimelineShortcut, PhaseFourStartsAtOnceWithItsClockAndCheckPoint) {
   EXPECT_LT(line_index(run, "Backgroud Music Start"), line_index(run, "Boss Music Start"));
   EXPECT_NEAR(run.ground_stopped_at, 2, 1e-6);
   EXPECT_TRUE(std::any_of(run.spawns.begin(), run.spawns.end(), [](const Spawn& s) { return s.templ == "L1_Boss"; }));
+}
+
+TEST(Zone1Screenshot, DesertFloorAndCeilingShowEarlyInPhaseTwo) {
+  // At 45 s the two floor pieces laid at 34 and 36 s meet across the bottom of the view and the
+  // first ceiling piece, laid upside down at 40 s, hangs over the right half of the top.
+  testing_support::TempDir dir;
+  const std::string png = dir.path() + "/desert.png";
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) +
+                          " --headless --zone 1 --invincible --screenshot " + png + " --at 45 --data-dir " +
+                          dir.path() + " --config-dir " + dir.path() + " --log /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  engine::Picture picture;
+  std::string why;
+  ASSERT_TRUE(engine::load_picture(png, picture, why)) << why;
+  ASSERT_EQ(picture.width, 1280);
+  // Sand is warm and bright; the sky is dark blue.
+  const auto sandy_share = [&](int x0, int y0, int x1, int y1) {
+    int sand = 0, all = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t p = picture.at(x, y);
+        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        sand += r > 100 && r > b + 40 && g > b ? 1 : 0;
+        ++all;
+      }
+    }
+    return static_cast<double>(sand) / all;
+  };
+  EXPECT_GT(sandy_share(20, 660, 220, 715), 0.9) << "floor, bottom left, clear of the power-up bar";
+  EXPECT_GT(sandy_share(1100, 690, 1270, 715), 0.9) << "floor, bottom right, where the second piece begins";
+  EXPECT_GT(sandy_share(800, 2, 1100, 30), 0.9) << "ceiling, top right";
+  EXPECT_LT(sandy_share(20, 2, 560, 30), 0.05) << "no ceiling yet at the top left";
+  EXPECT_LT(sandy_share(300, 200, 900, 500), 0.05) << "open sky in the middle";
 }
 
 }  // namespace
