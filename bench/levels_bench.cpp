@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kTemplates = R"(
 [Piece]
 tag = "Scene"
-colliders = [{ box = [70, 2] }]
+colliders = [{ box = [2, 2] }]
 [Piece.parts.wheel]
 [Piece.BackGMove]
 RoObj = "wheel"

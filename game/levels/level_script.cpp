@@ -114,9 +114,12 @@ const std::array<Spawner, LevelScript::kSpawnerCount> kSpawners{{
 }};
 
 const engine::Tag& tag_of(TagKind kind) {
-  static const std::array<engine::Tag, 7> tags{engine::Tag::of("Enemy"),   engine::Tag::of("Enemy11"),
-                                               engine::Tag::of("Enemy12"), engine::Tag::of("Enemy13"),
-                                               engine::Tag::of("Enemy14"), engine::Tag::of("Scene"),
+  static const std::array<engine::Tag, 7> tags{engine::Tag::of("Enemy"),
+                                               engine::Tag::of("Enemy11"),
+                                               engine::Tag::of("Enemy12"),
+                                               engine::Tag::of("Enemy13"),
+                                               engine::Tag::of("Enemy14"),
+                                               engine::Tag::of("Scene"),
                                                engine::Tag()};
   return tags[kind];
 }
@@ -146,18 +149,35 @@ const std::vector<std::pair<const char*, TemplateRef LevelScript::*>>& LevelScri
     const std::pair<const char*, TemplateRef L::*> common[] = {
         {"Enemy1", &L::Enemy1},   {"Enemy15", &L::Enemy15}, {"Enemy16", &L::Enemy16}, {"Enemy21", &L::Enemy21},
         {"Enemy22", &L::Enemy22}, {"Enemy23", &L::Enemy23}, {"Enemy24", &L::Enemy24}, {"Enemy3", &L::Enemy3}};
-    const std::pair<const char*, TemplateRef L::*> others[] = {
-        {"Enemy32", &L::Enemy32},       {"Dragon1", &L::Dragon1},       {"Dragon2", &L::Dragon2},
-        {"Dragon3", &L::Dragon3},       {"Dragon4", &L::Dragon4},       {"WallSand", &L::WallSand},
-        {"L1_Bgb", &L::L1_Bgb},         {"EnemyMoai21", &L::EnemyMoai21}, {"Enemy61", &L::Enemy61},
-        {"EnemyFire1", &L::EnemyFire1}, {"EnemyFire2", &L::EnemyFire2}, {"EnemyFDragon1", &L::EnemyFDragon1},
-        {"EnemyFDragon2", &L::EnemyFDragon2}, {"EnemyFDragon3", &L::EnemyFDragon3},
-        {"EnemyFDragon4", &L::EnemyFDragon4}, {"EnemyFDragon5", &L::EnemyFDragon5},
-        {"EnemyFDragon6", &L::EnemyFDragon6}, {"Enemy71", &L::Enemy71}, {"Enemy72", &L::Enemy72},
-        {"Enemy73", &L::Enemy73},       {"EnemyIce1", &L::EnemyIce1},   {"EnemyIceB1", &L::EnemyIceB1},
-        {"EnemyIceB2", &L::EnemyIceB2}, {"EnemyIceB3", &L::EnemyIceB3}, {"EnemyIceB4", &L::EnemyIceB4},
-        {"EnemyIceB5", &L::EnemyIceB5}, {"EnemyIceB6", &L::EnemyIceB6}, {"EnemyW1", &L::EnemyW1},
-        {"EnemyB1", &L::EnemyB1}};
+    const std::pair<const char*, TemplateRef L::*> others[] = {{"Enemy32", &L::Enemy32},
+                                                               {"Dragon1", &L::Dragon1},
+                                                               {"Dragon2", &L::Dragon2},
+                                                               {"Dragon3", &L::Dragon3},
+                                                               {"Dragon4", &L::Dragon4},
+                                                               {"WallSand", &L::WallSand},
+                                                               {"L1_Bgb", &L::L1_Bgb},
+                                                               {"EnemyMoai21", &L::EnemyMoai21},
+                                                               {"Enemy61", &L::Enemy61},
+                                                               {"EnemyFire1", &L::EnemyFire1},
+                                                               {"EnemyFire2", &L::EnemyFire2},
+                                                               {"EnemyFDragon1", &L::EnemyFDragon1},
+                                                               {"EnemyFDragon2", &L::EnemyFDragon2},
+                                                               {"EnemyFDragon3", &L::EnemyFDragon3},
+                                                               {"EnemyFDragon4", &L::EnemyFDragon4},
+                                                               {"EnemyFDragon5", &L::EnemyFDragon5},
+                                                               {"EnemyFDragon6", &L::EnemyFDragon6},
+                                                               {"Enemy71", &L::Enemy71},
+                                                               {"Enemy72", &L::Enemy72},
+                                                               {"Enemy73", &L::Enemy73},
+                                                               {"EnemyIce1", &L::EnemyIce1},
+                                                               {"EnemyIceB1", &L::EnemyIceB1},
+                                                               {"EnemyIceB2", &L::EnemyIceB2},
+                                                               {"EnemyIceB3", &L::EnemyIceB3},
+                                                               {"EnemyIceB4", &L::EnemyIceB4},
+                                                               {"EnemyIceB5", &L::EnemyIceB5},
+                                                               {"EnemyIceB6", &L::EnemyIceB6},
+                                                               {"EnemyW1", &L::EnemyW1},
+                                                               {"EnemyB1", &L::EnemyB1}};
     std::array<std::vector<std::pair<const char*, TemplateRef L::*>>, 7> out;
     for (int z = 1; z <= 7; ++z) {
       auto& list = out[static_cast<size_t>(z - 1)];
@@ -317,7 +337,8 @@ void LevelScript::RealTime1S() {
   }
   for (const ClockTile& tile : tiles) {
     if (static_cast<float>(tile.clock) != realtime_clk_) continue;
-    if (const engine::Template* t = tile.templ.get()) engine().instantiate(*t, tile.position, engine::euler(tile.rotation));
+    if (const engine::Template* t = tile.templ.get())
+      engine().instantiate(*t, tile.position, engine::euler(tile.rotation));
   }
 }
 
@@ -345,11 +366,16 @@ void LevelScript::play(engine::SoundRef clip, const char* start_line, const char
 
 const std::vector<float>* LevelScript::current_table() const {
   switch (gate_) {
-    case 1: return &yposion;
-    case 2: return &y2posion;
-    case 3: return &y3posion;
-    case 4: return &y4posion;
-    default: return nullptr;
+    case 1:
+      return &yposion;
+    case 2:
+      return &y2posion;
+    case 3:
+      return &y3posion;
+    case 4:
+      return &y4posion;
+    default:
+      return nullptr;
   }
 }
 
@@ -470,7 +496,8 @@ FieldCodec<game::ClockTile>::Stored FieldCodec<game::ClockTile>::parse(const tom
   if (!t) wrong_type(ctx, n, type_name);
   for (const auto& [key, value] : *t) {
     if (key != "clock" && key != "template" && key != "position" && key != "rotation")
-      fail(ctx, value, "unknown key " + in_quotes(key.str()) + " in a clock tile (clock, template, position, rotation)");
+      fail(ctx, value,
+           "unknown key " + in_quotes(key.str()) + " in a clock tile (clock, template, position, rotation)");
   }
   Stored out;
   const toml::node* clock = t->get("clock");

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "app/session.h"
-#include "engine/platform/window.h"
 #include "engine/core/log.h"
+#include "engine/platform/window.h"
+#include "game/levels/level_scripts.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
 #include "helpers/math_asserts.h"
@@ -44,8 +45,9 @@ struct ZoneRun {
     std::string templ;
     float last_x;  // where it was seen last
   };
-  std::vector<Gone> removed;  // scenery and enemies, in the order they went
-  int enemies_left = 0;       // at the end of the run
+  std::vector<Gone> removed;      // scenery and enemies, in the order they went
+  int enemies_left = 0;           // at the end of the run
+  int last_index_of_phase3 = -1;  // the script's yindex just before phase 4 began
 };
 
 bool is_wave(const std::string& templ) { return templ.rfind("Enemy", 0) == 0 || templ.rfind("Dragon", 0) == 0; }
@@ -87,10 +89,14 @@ ZoneRun run_zone1(double seconds, int music, int phase = 1) {
   while (e.time().time() + 1e-6 < seconds) {
     e.frame(1.0 / 60.0);
     if (game::GameUI::scense_stop && out.ground_stopped_at < 0) out.ground_stopped_at = e.time().time();
+    if (const auto* script = e.find_object_of_type<game::Level1>(); script && script->gate() == 3)
+      out.last_index_of_phase3 = script->yindex();
     std::erase_if(watched, [&](Watched& w) {
       const engine::GameObject* seen = e.get(w.handle);
-      if (!seen) out.removed.push_back({w.templ, w.x});
-      else w.x = seen->position().x;
+      if (!seen)
+        out.removed.push_back({w.templ, w.x});
+      else
+        w.x = seen->position().x;
       return !seen;
     });
   }
@@ -139,34 +145,43 @@ struct Wave {
 };
 
 const std::vector<Wave> kPhase1{
-    {3, 5, 0.4, "Enemy1", "Enemy11", {5}},      {6, 5, 0.4, "Enemy1", "Enemy12", {-5}},
-    {9, 5, 0.4, "Enemy1", "Enemy13", {7}},      {12, 5, 0.4, "Enemy1", "Enemy14", {-5}},
-    {15, 1, 0, "Enemy21", "Enemy", {9}},        {15.5, 1, 0, "Enemy22", "Enemy", {2}},
-    {16, 1, 0, "Enemy21", "Enemy", {-4}},       {17, 3, 0, "Enemy24", "Enemy", {9, 7, 5}},
+    {3, 5, 0.4, "Enemy1", "Enemy11", {5}},         {6, 5, 0.4, "Enemy1", "Enemy12", {-5}},
+    {9, 5, 0.4, "Enemy1", "Enemy13", {7}},         {12, 5, 0.4, "Enemy1", "Enemy14", {-5}},
+    {15, 1, 0, "Enemy21", "Enemy", {9}},           {15.5, 1, 0, "Enemy22", "Enemy", {2}},
+    {16, 1, 0, "Enemy21", "Enemy", {-4}},          {17, 3, 0, "Enemy24", "Enemy", {9, 7, 5}},
     {17.5, 3, 0, "Enemy23", "Enemy", {1, -1, -3}}, {18, 5, 0.4, "Enemy1", "Enemy11", {-6}},
-    {21, 3, 0, "Enemy3", "Enemy", {9, 2, -4}},  {23, 3, 0, "Enemy3", "Enemy", {8, 1, -3}},
-    {23, 5, 0.4, "Enemy1", "Enemy12", {8}},     {26, 5, 0.4, "Enemy1", "Enemy13", {-5}},
-    {29.5, 1, 0, "Enemy21", "Enemy", {8}},      {29.8, 1, 0, "Enemy23", "Enemy", {-2}},
-    {30.3, 1, 0, "Enemy24", "Enemy", {9}},      {31, 1, 0, "Enemy21", "Enemy", {-3}},
+    {21, 3, 0, "Enemy3", "Enemy", {9, 2, -4}},     {23, 3, 0, "Enemy3", "Enemy", {8, 1, -3}},
+    {23, 5, 0.4, "Enemy1", "Enemy12", {8}},        {26, 5, 0.4, "Enemy1", "Enemy13", {-5}},
+    {29.5, 1, 0, "Enemy21", "Enemy", {8}},         {29.8, 1, 0, "Enemy23", "Enemy", {-2}},
+    {30.3, 1, 0, "Enemy24", "Enemy", {9}},         {31, 1, 0, "Enemy21", "Enemy", {-3}},
 };
 const std::vector<Wave> kPhase2{
-    {5, 2, 1, "Enemy21", "Enemy", {5, -2}},     {10, 1, 0, "Enemy22", "Enemy", {0}},
-    {12, 2, 2, "Enemy15", "Enemy", {3, -3}},    {17, 1, 0, "Enemy16", "Enemy", {6}},
-    {20, 1, 0, "Enemy16", "Enemy", {-2}},       {22, 1, 0, "Enemy16", "Enemy", {3}},
-    {23, 1, 0, "Enemy16", "Enemy", {4}},        {25, 1, 0, "Enemy16", "Enemy", {0}},
-    {27, 1, 0, "Enemy16", "Enemy", {-1}},       {60, 3, 0.3, "Enemy21", "Enemy", {5, 3, 1}},
-    {65, 3, 0.3, "Enemy21", "Enemy", {5, 3, 1}}, {67, 3, 0.3, "Enemy15", "Enemy", {5, 3, 1}},
-    {90, 3, 1, "Enemy16", "Enemy", {0, 4, -4}}, {113, 6, 1, "Enemy16", "Enemy", {-7, -4, -2, 7, 4, 6}},
-    {137, 3, 0.3, "Enemy16", "Enemy", {-7, -4, -2}}, {139, 3, 0.3, "Enemy16", "Enemy", {7, 4, 6}},
-    {142, 3, 0.3, "Enemy3", "Enemy", {7, 0, -6}}, {148, 5, 0.4, "Enemy1", "Enemy11", {8}},
+    {5, 2, 1, "Enemy21", "Enemy", {5, -2}},
+    {10, 1, 0, "Enemy22", "Enemy", {0}},
+    {12, 2, 2, "Enemy15", "Enemy", {3, -3}},
+    {17, 1, 0, "Enemy16", "Enemy", {6}},
+    {20, 1, 0, "Enemy16", "Enemy", {-2}},
+    {22, 1, 0, "Enemy16", "Enemy", {3}},
+    {23, 1, 0, "Enemy16", "Enemy", {4}},
+    {25, 1, 0, "Enemy16", "Enemy", {0}},
+    {27, 1, 0, "Enemy16", "Enemy", {-1}},
+    {60, 3, 0.3, "Enemy21", "Enemy", {5, 3, 1}},
+    {65, 3, 0.3, "Enemy21", "Enemy", {5, 3, 1}},
+    {67, 3, 0.3, "Enemy15", "Enemy", {5, 3, 1}},
+    {90, 3, 1, "Enemy16", "Enemy", {0, 4, -4}},
+    {113, 6, 1, "Enemy16", "Enemy", {-7, -4, -2, 7, 4, 6}},
+    {137, 3, 0.3, "Enemy16", "Enemy", {-7, -4, -2}},
+    {139, 3, 0.3, "Enemy16", "Enemy", {7, 4, 6}},
+    {142, 3, 0.3, "Enemy3", "Enemy", {7, 0, -6}},
+    {148, 5, 0.4, "Enemy1", "Enemy11", {8}},
 };
 const std::vector<Wave> kPhase3{
-    {3, 5, 0.4, "Enemy1", "Enemy11", {8}},      {5, 5, 0.4, "Enemy1", "Enemy12", {-4}},
-    {7, 3, 0, "Enemy23", "Enemy", {3, 0, -3}},  {7.5, 3, 0, "Enemy24", "Enemy", {5, 2, -1}},
-    {8.5, 1, 0, "Enemy15", "Enemy", {0}},       {10, 1, 0, "Enemy16", "Enemy", {-1}},
-    {16, 1, 0, "Dragon1", "Enemy", {-11}},      {30, 1, 0, "Dragon2", "Enemy", {-11}},
-    {40, 1, 0, "Dragon3", "Enemy", {13}},       {50, 1, 0, "Dragon4", "Enemy", {-11}},
-    {64, 1, 0, "Dragon1", "Enemy", {-11}},      {70, 1, 0, "Dragon2", "Enemy", {-11}},
+    {3, 5, 0.4, "Enemy1", "Enemy11", {8}},     {5, 5, 0.4, "Enemy1", "Enemy12", {-4}},
+    {7, 3, 0, "Enemy23", "Enemy", {3, 0, -3}}, {7.5, 3, 0, "Enemy24", "Enemy", {5, 2, -1}},
+    {8.5, 1, 0, "Enemy15", "Enemy", {0}},      {10, 1, 0, "Enemy16", "Enemy", {-1}},
+    {16, 1, 0, "Dragon1", "Enemy", {-11}},     {30, 1, 0, "Dragon2", "Enemy", {-11}},
+    {40, 1, 0, "Dragon3", "Enemy", {13}},      {50, 1, 0, "Dragon4", "Enemy", {-11}},
+    {64, 1, 0, "Dragon1", "Enemy", {-11}},     {70, 1, 0, "Dragon2", "Enemy", {-11}},
     {80, 1, 0, "Dragon4", "Enemy", {-11}},
 };
 
@@ -188,18 +203,19 @@ std::vector<Spawn> expected(const std::vector<Wave>& waves, int phase) {
 
 // The checks of one run from the zone's start to its boss; ctest runs each test in a process of its
 // own, so they share the run by being one test.
-void phases_check_points_and_music_at_their_game_times(const ZoneRun* run) {  EXPECT_EQ(run->warnings, 0);
+void phases_check_points_and_music_at_their_game_times(const ZoneRun* run) {
+  EXPECT_EQ(run->warnings, 0);
   const std::pair<const char*, double> lines[] = {
-      {"Level1_1 Started", 0},      {"Backgroud Music Start", 0}, {"Level1_2 Started", 32},
-      {"Check Point 2", 181.6},     {"Level1_3 Started", 182},    {"Level1_4 Started", 320},
-      {"Boss Music Start", 320},    {"Check Point 3", 320},
+      {"Level1_1 Started", 0},   {"Backgroud Music Start", 0}, {"Level1_2 Started", 32},  {"Check Point 2", 181.6},
+      {"Level1_3 Started", 182}, {"Level1_4 Started", 320},    {"Boss Music Start", 320}, {"Check Point 3", 320},
   };
   for (const auto& [message, at] : lines) EXPECT_NEAR(logged_at(*run, message), at, 1e-6) << message;
   EXPECT_LT(line_index(*run, "Level1_4 Started"), line_index(*run, "Check Point 3"));
   EXPECT_LT(line_index(*run, "Level1_1 Started"), line_index(*run, "Backgroud Music Start"));
 }
 
-void each_phase_takes_every_entry_of_its_table_in_firing_order(const ZoneRun* run) {  const std::vector<std::vector<Wave>> phases{kPhase1, kPhase2, kPhase3};
+void each_phase_takes_every_entry_of_its_table_in_firing_order(const ZoneRun* run) {
+  const std::vector<std::vector<Wave>> phases{kPhase1, kPhase2, kPhase3};
   const size_t sizes[] = {54, 43, 25};
   for (int p = 1; p <= 3; ++p) {
     SCOPED_TRACE("phase " + std::to_string(p));
@@ -224,7 +240,8 @@ void each_phase_takes_every_entry_of_its_table_in_firing_order(const ZoneRun* ru
   EXPECT_TRUE(waves_of(*run, 4).empty()) << "phase 4 brings only its boss";
 }
 
-void the_sand_wall_comes_after_phase_three_has_read_its_table(const ZoneRun* run) {  std::vector<Spawn> walls;
+void the_sand_wall_skips_an_entry_after_phase_three_has_read_its_table(const ZoneRun* run) {
+  std::vector<Spawn> walls;
   std::copy_if(run->spawns.begin(), run->spawns.end(), std::back_inserter(walls),
                [](const Spawn& s) { return s.templ == "WallSand"; });
   ASSERT_EQ(walls.size(), 1u);
@@ -233,9 +250,11 @@ void the_sand_wall_comes_after_phase_three_has_read_its_table(const ZoneRun* run
   EXPECT_EQ(walls[0].tag, "Enemy");
   const std::vector<Spawn> third = waves_of(*run, 3);
   EXPECT_LT(third.back().time, walls[0].time) << "all 25 entries were read before it";
+  EXPECT_EQ(run->last_index_of_phase3, 26) << "it moved the index on past the end without reading";
 }
 
-void ground_tiles_come_at_their_clock_values_and_places(const ZoneRun* run) {  struct Tile {
+void ground_tiles_come_at_their_clock_values_and_places(const ZoneRun* run) {
+  struct Tile {
     double at;
     const char* templ;
     vec3 position;
@@ -243,10 +262,10 @@ void ground_tiles_come_at_their_clock_values_and_places(const ZoneRun* run) {  s
   };
   // Clock value minus the phase's clock start, plus the phase's start in game time.
   const Tile want[] = {
-      {32 + 2, "Tile_Desert1", {40, -8, 0}, false},    {32 + 4, "Tile_Desert3", {97, -8, 0}, false},
-      {32 + 8, "Tile_Desert2", {70, 10.5f, 0}, true},  {32 + 10, "Tile_Desert4", {130, 10.5f, 0}, true},
-      {32 + 96, "Tile_Desert5", {40, 1, 0}, false},    {182 + 2, "Tile_Desert1", {40, -8, 0}, false},
-      {182 + 3, "Tile_Desert1", {97, -8, 0}, false},   {182 + 4, "Tile_Desert2", {68, 10.5f, 0}, true},
+      {32 + 2, "Tile_Desert1", {40, -8, 0}, false},     {32 + 4, "Tile_Desert3", {97, -8, 0}, false},
+      {32 + 8, "Tile_Desert2", {70, 10.5f, 0}, true},   {32 + 10, "Tile_Desert4", {130, 10.5f, 0}, true},
+      {32 + 96, "Tile_Desert5", {40, 1, 0}, false},     {182 + 2, "Tile_Desert1", {40, -8, 0}, false},
+      {182 + 3, "Tile_Desert1", {97, -8, 0}, false},    {182 + 4, "Tile_Desert2", {68, 10.5f, 0}, true},
       {182 + 5, "Tile_Desert2", {128, 10.5f, 0}, true},
   };
   std::vector<Spawn> tiles;
@@ -279,7 +298,8 @@ void the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears(const 
   EXPECT_EQ(run->enemies_left, 54 + 43 + 25);
 }
 
-void the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then(const ZoneRun* run) {  std::optional<Spawn> boss, backdrop;
+void the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then(const ZoneRun* run) {
+  std::optional<Spawn> boss, backdrop;
   for (const Spawn& s : run->spawns) {
     if (s.templ == "L1_Boss") boss = s;
     if (s.templ == "L1_Bgb") backdrop = s;
@@ -305,8 +325,8 @@ TEST(Zone1Timeline, FromItsStartToItsBoss) {
     each_phase_takes_every_entry_of_its_table_in_firing_order(&run);
   }
   {
-    SCOPED_TRACE("the_sand_wall_comes_after_phase_three_has_read_its_table");
-    the_sand_wall_comes_after_phase_three_has_read_its_table(&run);
+    SCOPED_TRACE("the_sand_wall_skips_an_entry_after_phase_three_has_read_its_table");
+    the_sand_wall_skips_an_entry_after_phase_three_has_read_its_table(&run);
   }
   {
     SCOPED_TRACE("ground_tiles_come_at_their_clock_values_and_places");

@@ -68,7 +68,7 @@ TEST_F(BackGMoveTest, ScrollsAlongItsOwnXAxis) {
     const char* what;
     float turn;  // degrees about z
     bool reverse;
-    float dx;    // per second, in the world
+    float dx;  // per second, in the world
   };
   const Case cases[] = {
       {"upright", 0, false, -6.5f},

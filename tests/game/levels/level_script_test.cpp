@@ -3,8 +3,6 @@
 // clock's tiles and log; the boss halting the ground and its death stopping the zone; music; the
 // developer's phase shortcut; and content errors in a zone's data.
 
-#include "game/levels/level_scripts.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "engine/core/content_error.h"
 #include "engine/core/engine.h"
 #include "engine/platform/engine_behaviours.h"
+#include "game/levels/level_scripts.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
 #include "game/register.h"
@@ -157,8 +156,8 @@ TEST_F(LevelScriptTest, WaveCallsShareOneIndexInTheOrderTheyWereScheduled) {
   // The two calls due at 2 s take their entries in the order scheduled; the sand wall moves the
   // index past 99 without reading it; the formation calls tag their members by family.
   const std::vector<Want> want{{"Foe", 1, "Enemy11", 1.0}, {"Foe", 2, "Enemy11", 1.5}, {"Heavy", 3, "Enemy", 2.0},
-                               {"Heavy", 4, "Enemy", 2.0},  {"Foe", 5, "Enemy12", 2.0}, {"Wall", 3, "Enemy", 2.5},
-                               {"Foe", 6, "Enemy13", 3.0},  {"Foe", 7, "Enemy13", 3.2}};
+                               {"Heavy", 4, "Enemy", 2.0}, {"Foe", 5, "Enemy12", 2.0}, {"Wall", 3, "Enemy", 2.5},
+                               {"Foe", 6, "Enemy13", 3.0}, {"Foe", 7, "Enemy13", 3.2}};
   ASSERT_EQ(spawns.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     SCOPED_TRACE(i);
@@ -199,7 +198,8 @@ TEST_F(LevelScriptTest, PhasesHandOverRestartTheClockAndLayTilesAtTheirClockValu
   EXPECT_TRUE(near(tiles[1].position, {40, -8, 0}));
   EXPECT_TRUE(testing_support::same_rotation(tiles[1].rotation, engine::quat(1, 0, 0, 0)));
   EXPECT_NEAR(tiles[2].time, 9.0, 1e-6);
-  EXPECT_TRUE(testing_support::same_rotation(tiles[2].rotation, engine::euler(0, 0, 180))) << "a ceiling tile, upside down";
+  EXPECT_TRUE(testing_support::same_rotation(tiles[2].rotation, engine::euler(0, 0, 180)))
+      << "a ceiling tile, upside down";
 }
 
 TEST_F(LevelScriptTest, BossHaltsTheGroundAndItsDeathCancelsTheRestOfTheZone) {
@@ -207,9 +207,11 @@ TEST_F(LevelScriptTest, BossHaltsTheGroundAndItsDeathCancelsTheRestOfTheZone) {
   game::Level1& script = start<game::Level1>();
   run_until(9.1);
   EXPECT_NEAR(logged_at("Level1_4 Started"), 9.0, 1e-6);
-  EXPECT_NEAR(logged_at("Check Point 3"), 9.0, 1e-6) << "scheduled after the hand-over, it runs right after phase 4 begins";
+  EXPECT_NEAR(logged_at("Check Point 3"), 9.0, 1e-6)
+      << "scheduled after the hand-over, it runs right after phase 4 begins";
   const auto line = [this](const char* m) {
-    return std::find_if(capture.entries().begin(), capture.entries().end(), [m](const auto& l) { return l.message == m; });
+    return std::find_if(capture.entries().begin(), capture.entries().end(),
+                        [m](const auto& l) { return l.message == m; });
   };
   EXPECT_LT(line("Level1_4 Started"), line("Check Point 3"));
   EXPECT_FALSE(dust->active_self()) << "no dust in the boss fight";
