@@ -26,12 +26,19 @@ void BackGMove::describe(engine::Describe<BackGMove>& d) {
       .field("is_falldown", &BackGMove::is_falldown);
 }
 
+void BackGMove::start() {
+  if (RoObj.object) spinning_part = RoObj.object->handle();
+}
+
 void BackGMove::update() {
   engine::GameObject& self = game_object();
   const float dt = time().delta();
   // Scroll, spin and fall are independent: a halted piece still spins and may still fall.
   if (never_stop || !GameUI::scense_stop) self.translate({(reverse_flg ? Speed : -Speed) * dt, 0, 0});
-  if (is_rotation && RoObj.object) RoObj.object->rotate(engine::vec3(1, 0, 0), speed_rotation * dt);
+  if (is_rotation) {
+    if (engine::GameObject* part = engine().get(spinning_part))
+      part->rotate(engine::vec3(1, 0, 0), speed_rotation * dt);
+  }
   if (!is_falldown) return;
   if (is_start_falldown) {
     self.translate({0, -kFallSpeed * dt, 0});

@@ -29,6 +29,7 @@ class BackGMove : public engine::Behaviour {
 
   static void describe(engine::Describe<BackGMove>& d);
 
+  void start() override;
   void update() override;
   void on_collision_begin(const engine::Contact& c) override { touched(c); }
   void on_trigger_begin(const engine::Contact& c) override { touched(c); }
@@ -42,6 +43,7 @@ class BackGMove : public engine::Behaviour {
   void left(const engine::Contact& c);
 
   engine::Tag DeadTag = engine::Tag::of("DeadZone");
+  engine::ObjectHandle spinning_part;  // RoObj, held by handle from the start on
   bool is_start_falldown = false;
   engine::ObjectHandle playerTransform;
   engine::vec3 playerPosition{0.0f};
