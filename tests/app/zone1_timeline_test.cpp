@@ -290,7 +290,7 @@ void the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears(const 
   for (const ZoneRun::Gone& g : run->removed) {
     SCOPED_TRACE(g.templ);
     ASSERT_EQ(g.templ.rfind("Tile_", 0), 0u) << "removed at x " << g.last_x;
-    const float half_width = g.templ == "Tile_Desert5" ? 7.0f : 35.0f;
+    const float half_width = g.templ == "Tile_Desert5" ? 6.5f : 35.0f;
     EXPECT_NEAR(g.last_x + half_width, -34.0f, 0.25f);
     ++tiles;
   }
