@@ -1,4 +1,5 @@
 #include "engine/core/behaviour_type.h"
+#include "game/levels/back_g_move.h"
 #include "game/levels/level_scripts.h"
 #include "game/register.h"
 
@@ -12,6 +13,7 @@ void register_levels(engine::BehaviourRegistry& registry) {
   registry.add<Level5>("Level5");
   registry.add<Level6>("Level6");
   registry.add<Level7>("Level7");
+  registry.add<BackGMove>("BackGMove");
 }
 
 }  // namespace game

@@ -1,0 +1,399 @@
+// Zone 1 as shipped, run headless from its start to its boss with the ship invincible (or absent):
+// every phase begins at its game time, each phase's waves take their position table's entries in
+// firing order with their formation tags, the ground tiles come at their clock values and places,
+// the check points, the backdrop and the boss fall where they should and the ground stops with the
+// boss. The same zone with music off, and the shortcut straight into its boss phase.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "engine/core/log.h"
+#include "engine/platform/window.h"
+#include "game/levels/level_scripts.h"
+#include "game/menu/menu_start.h"
+#include "game/play/game_ui.h"
+#include "helpers/math_asserts.h"
+#include "helpers/temp_dir.h"
+
+namespace {
+
+using engine::vec3;
+using testing_support::near;
+
+struct Spawn {
+  std::string templ;
+  vec3 position;
+  std::string tag;
+  double time;
+  engine::quat rotation;
+};
+
+struct ZoneRun {
+  bool booted = false;
+  std::vector<Spawn> spawns;
+  std::vector<engine::LogEntry> log;
+  int warnings = 0;
+  double ground_stopped_at = -1;  // game time of the first frame that ended with the ground halted
+  struct Gone {
+    std::string templ;
+    float last_x;  // where it was seen last
+  };
+  std::vector<Gone> removed;      // scenery and enemies, in the order they went
+  int enemies_left = 0;           // at the end of the run
+  int last_index_of_phase3 = -1;  // the script's yindex just before phase 4 began
+};
+
+bool is_wave(const std::string& templ) { return templ.rfind("Enemy", 0) == 0 || templ.rfind("Dragon", 0) == 0; }
+
+ZoneRun run_zone1(double seconds, int music, int phase = 1) {
+  ZoneRun out;
+  testing_support::TempDir data;
+  app::Options o;
+  o.headless = true;
+  o.scene = "snake1";
+  o.data_dir = data.path();
+  o.config_dir = data.path();
+  o.log = "/dev/null";
+  o.zone = 1;
+  o.phase = phase;
+  o.invincible = true;
+  game::MenuStart::which_zone = 1;
+  game::GameUI::scense_stop = false;
+  app::Session session(o);
+  engine::LogCapture capture(session.engine().log());
+  std::ostringstream err;
+  if (session.boot(err) >= 0) {
+    ADD_FAILURE() << err.str();
+    return out;
+  }
+  out.booted = true;
+  game::MenuStart::is_music_on = music;  // after the menu's choices were read from the store
+  engine::Engine& e = session.engine();
+  struct Watched {
+    engine::ObjectHandle handle;
+    std::string templ;
+    float x;
+  };
+  std::vector<Watched> watched;
+  e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
+    out.spawns.push_back({t.name, obj.position(), obj.tag().name(), e.time().time(), obj.rotation()});
+    if (is_wave(t.name) || t.name.rfind("Tile_", 0) == 0) watched.push_back({obj.handle(), t.name, obj.position().x});
+  };
+  while (e.time().time() + 1e-6 < seconds) {
+    e.frame(1.0 / 60.0);
+    if (game::GameUI::scense_stop && out.ground_stopped_at < 0) out.ground_stopped_at = e.time().time();
+    if (const auto* script = e.find_object_of_type<game::Level1>(); script && script->gate() == 3)
+      out.last_index_of_phase3 = script->yindex();
+    std::erase_if(watched, [&](Watched& w) {
+      const engine::GameObject* seen = e.get(w.handle);
+      if (!seen)
+        out.removed.push_back({w.templ, w.x});
+      else
+        w.x = seen->position().x;
+      return !seen;
+    });
+  }
+  out.enemies_left = static_cast<int>(
+      std::count_if(watched.begin(), watched.end(), [](const Watched& w) { return is_wave(w.templ); }));
+  out.log = capture.entries();
+  out.warnings = capture.count_at_least(engine::LogLevel::warning);
+  game::MenuStart::is_music_on = 1;
+  game::GameUI::scense_stop = false;
+  return out;
+}
+
+// The game time of the first line `message`, -1 when it was never written.
+double logged_at(const ZoneRun& run, const std::string& message) {
+  for (const auto& entry : run.log)
+    if (entry.message == message) return entry.time;
+  return -1;
+}
+size_t line_index(const ZoneRun& run, const std::string& message) {
+  for (size_t i = 0; i < run.log.size(); ++i)
+    if (run.log[i].message == message) return i;
+  return run.log.size();
+}
+
+// Phases begin at 0, 32, 182 and 320 s of game time.
+constexpr double kPhaseStart[] = {0, 32, 182, 320, 1e9};
+
+// The wave spawns of one phase, in firing order.
+std::vector<Spawn> waves_of(const ZoneRun& run, int phase) {
+  std::vector<Spawn> out;
+  for (const Spawn& s : run.spawns) {
+    if (is_wave(s.templ) && s.time >= kPhaseStart[phase - 1] - 1e-6 && s.time < kPhaseStart[phase] - 1e-6)
+      out.push_back(s);
+  }
+  return out;
+}
+
+// What each wave of zone 1 is: the heights, templates and tags, written out from the zone's tables.
+struct Wave {
+  double at;
+  int count;
+  double every;
+  const char* templ;
+  const char* tag;
+  std::vector<float> y;  // one per call, or one for all
+};
+
+const std::vector<Wave> kPhase1{
+    {3, 5, 0.4, "Enemy1", "Enemy11", {5}},         {6, 5, 0.4, "Enemy1", "Enemy12", {-5}},
+    {9, 5, 0.4, "Enemy1", "Enemy13", {7}},         {12, 5, 0.4, "Enemy1", "Enemy14", {-5}},
+    {15, 1, 0, "Enemy21", "Enemy", {9}},           {15.5, 1, 0, "Enemy22", "Enemy", {2}},
+    {16, 1, 0, "Enemy21", "Enemy", {-4}},          {17, 3, 0, "Enemy24", "Enemy", {9, 7, 5}},
+    {17.5, 3, 0, "Enemy23", "Enemy", {1, -1, -3}}, {18, 5, 0.4, "Enemy1", "Enemy11", {-6}},
+    {21, 3, 0, "Enemy3", "Enemy", {9, 2, -4}},     {23, 3, 0, "Enemy3", "Enemy", {8, 1, -3}},
+    {23, 5, 0.4, "Enemy1", "Enemy12", {8}},        {26, 5, 0.4, "Enemy1", "Enemy13", {-5}},
+    {29.5, 1, 0, "Enemy21", "Enemy", {8}},         {29.8, 1, 0, "Enemy23", "Enemy", {-2}},
+    {30.3, 1, 0, "Enemy24", "Enemy", {9}},         {31, 1, 0, "Enemy21", "Enemy", {-3}},
+};
+const std::vector<Wave> kPhase2{
+    {5, 2, 1, "Enemy21", "Enemy", {5, -2}},
+    {10, 1, 0, "Enemy22", "Enemy", {0}},
+    {12, 2, 2, "Enemy15", "Enemy", {3, -3}},
+    {17, 1, 0, "Enemy16", "Enemy", {6}},
+    {20, 1, 0, "Enemy16", "Enemy", {-2}},
+    {22, 1, 0, "Enemy16", "Enemy", {3}},
+    {23, 1, 0, "Enemy16", "Enemy", {4}},
+    {25, 1, 0, "Enemy16", "Enemy", {0}},
+    {27, 1, 0, "Enemy16", "Enemy", {-1}},
+    {60, 3, 0.3, "Enemy21", "Enemy", {5, 3, 1}},
+    {65, 3, 0.3, "Enemy21", "Enemy", {5, 3, 1}},
+    {67, 3, 0.3, "Enemy15", "Enemy", {5, 3, 1}},
+    {90, 3, 1, "Enemy16", "Enemy", {0, 4, -4}},
+    {113, 6, 1, "Enemy16", "Enemy", {-7, -4, -2, 7, 4, 6}},
+    {137, 3, 0.3, "Enemy16", "Enemy", {-7, -4, -2}},
+    {139, 3, 0.3, "Enemy16", "Enemy", {7, 4, 6}},
+    {142, 3, 0.3, "Enemy3", "Enemy", {7, 0, -6}},
+    {148, 5, 0.4, "Enemy1", "Enemy11", {8}},
+};
+const std::vector<Wave> kPhase3{
+    {3, 5, 0.4, "Enemy1", "Enemy11", {8}},     {5, 5, 0.4, "Enemy1", "Enemy12", {-4}},
+    {7, 3, 0, "Enemy23", "Enemy", {3, 0, -3}}, {7.5, 3, 0, "Enemy24", "Enemy", {5, 2, -1}},
+    {8.5, 1, 0, "Enemy15", "Enemy", {0}},      {10, 1, 0, "Enemy16", "Enemy", {-1}},
+    {16, 1, 0, "Dragon1", "Enemy", {-11}},     {30, 1, 0, "Dragon2", "Enemy", {-11}},
+    {40, 1, 0, "Dragon3", "Enemy", {13}},      {50, 1, 0, "Dragon4", "Enemy", {-11}},
+    {64, 1, 0, "Dragon1", "Enemy", {-11}},     {70, 1, 0, "Dragon2", "Enemy", {-11}},
+    {80, 1, 0, "Dragon4", "Enemy", {-11}},
+};
+
+// The waves' single spawns, in firing order (ties in the order listed, as they were scheduled).
+std::vector<Spawn> expected(const std::vector<Wave>& waves, int phase) {
+  std::vector<Spawn> out;
+  for (const Wave& w : waves) {
+    for (int i = 0; i < w.count; ++i) {
+      const float y = w.y.size() == 1 ? w.y[0] : w.y[static_cast<size_t>(i)];
+      const std::string t = w.templ;
+      const float x = t == "Dragon1" ? 4 : t == "Dragon2" ? -11 : t == "Dragon3" ? 18 : t == "Dragon4" ? -1 : 25;
+      const float z = t.rfind("Dragon", 0) == 0 ? 0.1f : 0.0f;
+      out.push_back({t, {x, y, z}, w.tag, kPhaseStart[phase - 1] + w.at + w.every * i, {}});
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Spawn& a, const Spawn& b) { return a.time < b.time - 1e-6; });
+  return out;
+}
+
+// The checks of one run from the zone's start to its boss; ctest runs each test in a process of its
+// own, so they share the run by being one test.
+void phases_check_points_and_music_at_their_game_times(const ZoneRun* run) {
+  EXPECT_EQ(run->warnings, 0);
+  const std::pair<const char*, double> lines[] = {
+      {"Level1_1 Started", 0},   {"Backgroud Music Start", 0}, {"Level1_2 Started", 32},  {"Check Point 2", 181.6},
+      {"Level1_3 Started", 182}, {"Level1_4 Started", 320},    {"Boss Music Start", 320}, {"Check Point 3", 320},
+  };
+  for (const auto& [message, at] : lines) EXPECT_NEAR(logged_at(*run, message), at, 1e-6) << message;
+  EXPECT_LT(line_index(*run, "Level1_4 Started"), line_index(*run, "Check Point 3"));
+  EXPECT_LT(line_index(*run, "Level1_1 Started"), line_index(*run, "Backgroud Music Start"));
+}
+
+void each_phase_takes_every_entry_of_its_table_in_firing_order(const ZoneRun* run) {
+  const std::vector<std::vector<Wave>> phases{kPhase1, kPhase2, kPhase3};
+  const size_t sizes[] = {54, 43, 25};
+  for (int p = 1; p <= 3; ++p) {
+    SCOPED_TRACE("phase " + std::to_string(p));
+    const std::vector<Spawn> got = waves_of(*run, p);
+    const std::vector<Spawn> want = expected(phases[static_cast<size_t>(p - 1)], p);
+    ASSERT_EQ(want.size(), sizes[p - 1]);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      SCOPED_TRACE("entry " + std::to_string(i));
+      EXPECT_EQ(got[i].templ, want[i].templ);
+      EXPECT_TRUE(near(got[i].position, want[i].position));
+      EXPECT_EQ(got[i].tag, want[i].tag);
+      EXPECT_NEAR(got[i].time, want[i].time, 1e-6);
+    }
+  }
+  // The three heavies at 21 s take entries 34 to 36 after the 34 spawns before them.
+  const std::vector<Spawn> first = waves_of(*run, 1);
+  for (size_t i = 34; i < 37; ++i) {
+    EXPECT_EQ(first[i].templ, "Enemy3");
+    EXPECT_NEAR(first[i].time, 21, 1e-6);
+  }
+  EXPECT_TRUE(waves_of(*run, 4).empty()) << "phase 4 brings only its boss";
+}
+
+void the_sand_wall_skips_an_entry_after_phase_three_has_read_its_table(const ZoneRun* run) {
+  std::vector<Spawn> walls;
+  std::copy_if(run->spawns.begin(), run->spawns.end(), std::back_inserter(walls),
+               [](const Spawn& s) { return s.templ == "WallSand"; });
+  ASSERT_EQ(walls.size(), 1u);
+  EXPECT_NEAR(walls[0].time, 182 + 95, 1e-6);
+  EXPECT_TRUE(near(walls[0].position, {30, 3, 0}));
+  EXPECT_EQ(walls[0].tag, "Enemy");
+  const std::vector<Spawn> third = waves_of(*run, 3);
+  EXPECT_LT(third.back().time, walls[0].time) << "all 25 entries were read before it";
+  EXPECT_EQ(run->last_index_of_phase3, 26) << "it moved the index on past the end without reading";
+}
+
+void ground_tiles_come_at_their_clock_values_and_places(const ZoneRun* run) {
+  struct Tile {
+    double at;
+    const char* templ;
+    vec3 position;
+    bool upside_down;
+  };
+  // Clock value minus the phase's clock start, plus the phase's start in game time.
+  const Tile want[] = {
+      {32 + 2, "Tile_Desert1", {40, -8, 0}, false},     {32 + 4, "Tile_Desert3", {97, -8, 0}, false},
+      {32 + 8, "Tile_Desert2", {70, 10.5f, 0}, true},   {32 + 10, "Tile_Desert4", {130, 10.5f, 0}, true},
+      {32 + 96, "Tile_Desert5", {40, 1, 0}, false},     {182 + 2, "Tile_Desert1", {40, -8, 0}, false},
+      {182 + 3, "Tile_Desert1", {97, -8, 0}, false},    {182 + 4, "Tile_Desert2", {68, 10.5f, 0}, true},
+      {182 + 5, "Tile_Desert2", {128, 10.5f, 0}, true},
+  };
+  std::vector<Spawn> tiles;
+  std::copy_if(run->spawns.begin(), run->spawns.end(), std::back_inserter(tiles),
+               [](const Spawn& s) { return s.templ.rfind("Tile_", 0) == 0; });
+  ASSERT_EQ(tiles.size(), std::size(want));
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    SCOPED_TRACE(want[i].templ);
+    EXPECT_EQ(tiles[i].templ, want[i].templ);
+    EXPECT_NEAR(tiles[i].time, want[i].at, 1e-6);
+    EXPECT_TRUE(near(tiles[i].position, want[i].position));
+    EXPECT_EQ(tiles[i].tag, "Scene");
+    const engine::quat turn = want[i].upside_down ? engine::euler(0, 0, 180) : engine::quat(1, 0, 0, 0);
+    EXPECT_TRUE(testing_support::same_rotation(tiles[i].rotation, turn));
+  }
+}
+
+void the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears(const ZoneRun* run) {
+  // The enemies stand where they appear until their movers come, so none may touch a removal zone;
+  // every tile scrolls off to the left and goes once its right edge has left the zone at x -34.
+  int tiles = 0;
+  for (const ZoneRun::Gone& g : run->removed) {
+    SCOPED_TRACE(g.templ);
+    ASSERT_EQ(g.templ.rfind("Tile_", 0), 0u) << "removed at x " << g.last_x;
+    const float half_width = g.templ == "Tile_Desert5" ? 6.5f : 35.0f;
+    EXPECT_NEAR(g.last_x + half_width, -34.0f, 0.25f);
+    ++tiles;
+  }
+  EXPECT_EQ(tiles, 9);
+  EXPECT_EQ(run->enemies_left, 54 + 43 + 25);
+}
+
+void the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then(const ZoneRun* run) {
+  std::optional<Spawn> boss, backdrop;
+  for (const Spawn& s : run->spawns) {
+    if (s.templ == "L1_Boss") boss = s;
+    if (s.templ == "L1_Bgb") backdrop = s;
+  }
+  ASSERT_TRUE(boss && backdrop);
+  EXPECT_NEAR(boss->time, 322, 1e-6);
+  EXPECT_TRUE(near(boss->position, {25, 0, 0}));
+  EXPECT_EQ(boss->tag, "Enemy");
+  EXPECT_NEAR(backdrop->time, 320, 1.5 / 60) << "placed as phase 4 begins";
+  EXPECT_TRUE(near(backdrop->position, {0, -3.3f, 300}));
+  EXPECT_NEAR(run->ground_stopped_at, 322, 1e-6) << "the ground scrolls through phases 1 to 3";
+}
+
+TEST(Zone1Timeline, FromItsStartToItsBoss) {
+  const ZoneRun run = run_zone1(322.5, 1);
+  ASSERT_TRUE(run.booted);
+  {
+    SCOPED_TRACE("phases_check_points_and_music_at_their_game_times");
+    phases_check_points_and_music_at_their_game_times(&run);
+  }
+  {
+    SCOPED_TRACE("each_phase_takes_every_entry_of_its_table_in_firing_order");
+    each_phase_takes_every_entry_of_its_table_in_firing_order(&run);
+  }
+  {
+    SCOPED_TRACE("the_sand_wall_skips_an_entry_after_phase_three_has_read_its_table");
+    the_sand_wall_skips_an_entry_after_phase_three_has_read_its_table(&run);
+  }
+  {
+    SCOPED_TRACE("ground_tiles_come_at_their_clock_values_and_places");
+    ground_tiles_come_at_their_clock_values_and_places(&run);
+  }
+  {
+    SCOPED_TRACE("the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears");
+    the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears(&run);
+  }
+  {
+    SCOPED_TRACE("the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then");
+    the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then(&run);
+  }
+}
+
+TEST(Zone1TimelineMusicOff, LogsBothMusicsStopped) {
+  const ZoneRun silent = run_zone1(320.5, 0);
+  ASSERT_TRUE(silent.booted);
+  EXPECT_NEAR(logged_at(silent, "Backgroud Music Stop"), 0, 1e-6);
+  EXPECT_NEAR(logged_at(silent, "Boss Music Stop"), 320, 1e-6);
+  EXPECT_EQ(logged_at(silent, "Backgroud Music Start"), -1);
+  EXPECT_EQ(logged_at(silent, "Boss Music Start"), -1);
+}
+
+TEST(Zone1TimelineShortcut, PhaseFourStartsAtOnceWithItsClockAndCheckPoint) {
+  const ZoneRun run = run_zone1(2.5, 1, 4);
+  ASSERT_TRUE(run.booted);
+  EXPECT_EQ(run.warnings, 0);
+  EXPECT_EQ(logged_at(run, "Level1_1 Started"), -1);
+  EXPECT_NEAR(logged_at(run, "Level1_4 Started"), 0, 1e-6);
+  EXPECT_NEAR(logged_at(run, "Check Point 3"), 0, 1e-6);
+  EXPECT_LT(line_index(run, "Backgroud Music Start"), line_index(run, "Boss Music Start"));
+  EXPECT_NEAR(run.ground_stopped_at, 2, 1e-6);
+  EXPECT_TRUE(std::any_of(run.spawns.begin(), run.spawns.end(), [](const Spawn& s) { return s.templ == "L1_Boss"; }));
+}
+
+TEST(Zone1Screenshot, DesertFloorAndCeilingShowEarlyInPhaseTwo) {
+  // At 45 s the two floor pieces laid at 34 and 36 s meet across the bottom of the view and the
+  // first ceiling piece, laid upside down at 40 s, hangs over the right half of the top.
+  testing_support::TempDir dir;
+  const std::string png = dir.path() + "/desert.png";
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) +
+                          " --headless --zone 1 --invincible --screenshot " + png + " --at 45 --data-dir " +
+                          dir.path() + " --config-dir " + dir.path() + " --log /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  engine::Picture picture;
+  std::string why;
+  ASSERT_TRUE(engine::load_picture(png, picture, why)) << why;
+  ASSERT_EQ(picture.width, 1280);
+  // Sand is warm and bright; the sky is dark blue.
+  const auto sandy_share = [&](int x0, int y0, int x1, int y1) {
+    int sand = 0, all = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t p = picture.at(x, y);
+        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+        sand += r > 100 && r > b + 40 && g > b ? 1 : 0;
+        ++all;
+      }
+    }
+    return static_cast<double>(sand) / all;
+  };
+  EXPECT_GT(sandy_share(20, 660, 220, 715), 0.9) << "floor, bottom left, clear of the power-up bar";
+  EXPECT_GT(sandy_share(1100, 690, 1270, 715), 0.9) << "floor, bottom right, where the second piece begins";
+  EXPECT_GT(sandy_share(800, 2, 1100, 30), 0.9) << "ceiling, top right";
+  EXPECT_LT(sandy_share(20, 2, 560, 30), 0.05) << "no ceiling yet at the top left";
+  EXPECT_LT(sandy_share(300, 200, 900, 500), 0.05) << "open sky in the middle";
+}
+
+}  // namespace
