@@ -38,6 +38,7 @@ class Boss1DefeatTest : public ::testing::Test {
     app::Options o;
     o.headless = true;
     o.zone = 1;
+    o.phase = 4;
     o.scene = "snake1";
     o.data_dir = data.path();
     o.config_dir = data.path();
@@ -46,10 +47,13 @@ class Boss1DefeatTest : public ::testing::Test {
     capture = std::make_unique<engine::LogCapture>(session->engine().log());
     std::ostringstream err;
     ASSERT_LT(session->boot(err), 0) << err.str();
-    engine().frame(kStep);
-    // Where the zone script puts it, 2 s into phase 4.
-    boss = &engine().instantiate("L1_Boss", vec3(25, 0, 0));
-    boss->set_tag("Enemy");
+    // The zone script brings the boss in 2 s into phase 4, at (25, 0, 0).
+    run(2.1);
+    for (engine::GameObject* each : engine().objects()) {
+      if (each->source_template() && each->source_template()->name == "L1_Boss" && !each->parent()) boss = each;
+    }
+    ASSERT_NE(boss, nullptr);
+    ASSERT_EQ(boss->tag().name(), "Enemy");
   }
   void TearDown() override {
     // Class-level state outlives the scene; leave it as a fresh program has it.
@@ -137,8 +141,9 @@ TEST_F(Boss1DefeatTest, DestroyedBossReloadsTheGameSceneIntoZoneTwoWithPowerUpsA
   auto* keeper = engine().find_object_of_type<game::GameManager>();
   ASSERT_NE(keeper, nullptr);
   keeper->AddScore(4200);
-  engine::GameObject& ship = engine().create_object("ship");
-  ship.set_tag("Player");
+  auto* pc = engine().find_object_of_type<Ship>();
+  ASSERT_NE(pc, nullptr);
+  engine::GameObject& ship = pc->game_object();
 
   auto* hp = boss->get_component<game::DamageManager>();
   ASSERT_GT(hp->HP, 3000) << "a fight of about a minute";
