@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "game/state/tags.h"
 
 namespace game {
 
@@ -20,8 +21,7 @@ const std::string& BossMove::step_setter(int step) {
 }
 
 BossMove::BossMove(std::span<const BossStep> steps) : steps_(steps) {
-  static const engine::Tag dead_zone = engine::Tag::of("DeadZone");
-  dead_tag_ = dead_zone;
+  dead_tag_ = GameTags::get().DeadZone;
 }
 
 void BossMove::dead_zone(const engine::Contact& c) {

@@ -1,20 +1,12 @@
 #include "game/levels/back_g_move.h"
 
+#include "game/state/tags.h"
+
 #include "engine/core/engine.h"
 #include "game/play/game_ui.h"
 
 namespace game {
 
-namespace {
-const engine::Tag& player_tag() {
-  static const engine::Tag t = engine::Tag::of("Player");
-  return t;
-}
-const engine::Tag& scene_tag() {
-  static const engine::Tag t = engine::Tag::of("Scene");
-  return t;
-}
-}  // namespace
 
 void BackGMove::describe(engine::Describe<BackGMove>& d) {
   d.field("never_stop", &BackGMove::never_stop)
@@ -46,7 +38,7 @@ void BackGMove::update() {
   }
   // Only a piece still waiting to fall looks for the ship; with none the distance is from the origin.
   engine::Engine& e = engine();
-  if (engine::GameObject* player = e.find_with_tag(player_tag())) {
+  if (engine::GameObject* player = e.find_with_tag(GameTags::get().Player)) {
     playerTransform = player->handle();
     playerPosition = player->position();
   } else {
@@ -57,7 +49,7 @@ void BackGMove::update() {
 
 void BackGMove::touched(const engine::Contact& c) {
   // A piece that has not begun to fall ignores the scenery it brushes; a falling one stops for good.
-  if (is_falldown && is_start_falldown && c.other_tag == scene_tag()) {
+  if (is_falldown && is_start_falldown && c.other_tag == GameTags::get().Scene) {
     is_falldown = false;
     is_start_falldown = false;
   }

@@ -11,6 +11,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/tag.h"
 #include "engine/core/template.h"
+#include "game/state/tags.h"
 
 namespace game {
 
@@ -42,7 +43,7 @@ class BackGMove : public engine::Behaviour {
   void touched(const engine::Contact& c);
   void left(const engine::Contact& c);
 
-  engine::Tag DeadTag = engine::Tag::of("DeadZone");
+  engine::Tag DeadTag = GameTags::get().DeadZone;
   engine::ObjectHandle spinning_part;  // RoObj, held by handle from the start on
   bool is_start_falldown = false;
   engine::ObjectHandle playerTransform;

@@ -10,6 +10,7 @@
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
 #include "game/state/launch.h"
+#include "game/state/tags.h"
 
 namespace game {
 
@@ -114,13 +115,8 @@ const std::array<Spawner, LevelScript::kSpawnerCount> kSpawners{{
 }};
 
 const engine::Tag& tag_of(TagKind kind) {
-  static const std::array<engine::Tag, 7> tags{engine::Tag::of("Enemy"),
-                                               engine::Tag::of("Enemy11"),
-                                               engine::Tag::of("Enemy12"),
-                                               engine::Tag::of("Enemy13"),
-                                               engine::Tag::of("Enemy14"),
-                                               engine::Tag::of("Scene"),
-                                               engine::Tag()};
+  const GameTags& g = GameTags::get();
+  static const std::array<engine::Tag, 7> tags{g.Enemy, g.Enemy11, g.Enemy12, g.Enemy13, g.Enemy14, g.Scene, engine::Tag()};
   return tags[kind];
 }
 

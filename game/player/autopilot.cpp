@@ -9,24 +9,11 @@
 #include "game/play/game_ui.h"
 #include "game/player/player_controller1.h"
 #include "game/state/launch.h"
+#include "game/state/tags.h"
 
 namespace game {
 
 namespace {
-
-struct PilotTags {
-  engine::Tag Enemy = engine::Tag::of("Enemy");
-  engine::Tag EnemyBullet = engine::Tag::of("EnemyBullet");
-  engine::Tag Stone = engine::Tag::of("Stone");
-  engine::Tag Scene = engine::Tag::of("Scene");
-  engine::Tag Bounce = engine::Tag::of("Bounce");
-  engine::Tag fire = engine::Tag::of("fire");
-  engine::Tag bar = engine::Tag::of("bar");
-  static const PilotTags& get() {
-    static const PilotTags tags;
-    return tags;
-  }
-};
 
 // The part of the play area the autopilot keeps to, clear of the floor and ceiling tiles.
 constexpr float kLowest = -5.5f, kHighest = 8.0f, kLeftmost = -13.0f, kRightmost = 11.0f;
@@ -87,10 +74,10 @@ void Autopilot::update() {
   fly(*input, body);
 
   // Fire whenever there is something to shoot at.
-  set_fire(*input, engine().find_with_tag(PilotTags::get().Enemy) != nullptr, *ship);
+  set_fire(*input, engine().find_with_tag(GameTags::get().Enemy) != nullptr, *ship);
 
   // The bar: a press, then a release in the next frame, like a thumb on the button.
-  const PilotTags& tags = PilotTags::get();
+  const GameTags& tags = GameTags::get();
   const double now = time().time();
   if (bar_held_) {
     input->release_action(tags.bar);
@@ -115,7 +102,7 @@ void Autopilot::update() {
 }
 
 void Autopilot::fly(engine::Input& input, const engine::GameObject& ship) {
-  const PilotTags& tags = PilotTags::get();
+  const GameTags& tags = GameTags::get();
   const engine::vec3 at = ship.position();
   engine::Engine& e = engine();
 
@@ -176,7 +163,7 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship) {
 }
 
 void Autopilot::set_fire(engine::Input& input, bool want, const PlayerController1& ship) {
-  const engine::Tag fire = PilotTags::get().fire;
+  const engine::Tag fire = GameTags::get().fire;
   // A press the ship missed (it was hidden) is let go and pressed again.
   if (want && fire_held_ && !ship.but_onfire) {
     input.release_action(fire);
@@ -192,7 +179,7 @@ void Autopilot::set_fire(engine::Input& input, bool want, const PlayerController
 }
 
 void Autopilot::release_everything(engine::Input& input) {
-  const PilotTags& tags = PilotTags::get();
+  const GameTags& tags = GameTags::get();
   input.set_stick(0.0f, 0.0f);
   if (fire_held_) input.release_action(tags.fire);
   if (bar_held_) input.release_action(tags.bar);

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "game/player/player_controller1.h"
+#include "game/state/tags.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ void BounceMove::update() {
 }
 
 void BounceMove::contact(const engine::Contact& c) {
-  static const engine::Tag player = engine::Tag::of("Player");
+  const engine::Tag player = GameTags::get().Player;
   if (dead_tag_.empty()) dead_tag_ = engine::Tag::of(DeadTag);
   if (c.other_tag == dead_tag_) {
     engine().destroy(object());

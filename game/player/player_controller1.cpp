@@ -9,24 +9,13 @@
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
 #include "game/state/launch.h"
+#include "game/state/tags.h"
 #include "game/state/persisted_keys.h"
 #include "game/weapons/weapon_controller1.h"
 
 namespace game {
 
 namespace {
-
-struct ShipTags {
-  engine::Tag Bounce = engine::Tag::of("Bounce");
-  engine::Tag MagicBall = engine::Tag::of("MagicBall");
-  engine::Tag Bullet = engine::Tag::of("Bullet");
-  engine::Tag fire = engine::Tag::of("fire");
-  engine::Tag bar = engine::Tag::of("bar");
-  static const ShipTags& get() {
-    static const ShipTags tags;
-    return tags;
-  }
-};
 
 std::string number(float v) {
   char buf[32];
@@ -131,7 +120,7 @@ void PlayerController1::update() {
   MobileController();
   // 3. The fire and bar keys (left Control and left Alt, and whatever else the player bound to them).
   if (const engine::Input* input = engine().service<engine::Input>()) {
-    const ShipTags& tags = ShipTags::get();
+    const GameTags& tags = GameTags::get();
     if (input->action_down(tags.fire)) but_onfire = true;
     if (input->action_up(tags.fire)) but_onfire = false;
     if (input->action_down(tags.bar)) But_Bounces();
@@ -268,7 +257,7 @@ void PlayerController1::Release_Shield() {
 // --- hits ------------------------------------------------------------------------------------------
 
 void PlayerController1::contact(const engine::Contact& c) {
-  const ShipTags& tags = ShipTags::get();
+  const GameTags& tags = GameTags::get();
   if (c.other_tag == tags.Bounce || c.other_tag == tags.MagicBall || c.other_tag == tags.Bullet) return;
   Player_Hit(c.other_tag.name());
 }
@@ -291,7 +280,7 @@ void PlayerController1::Player_ReBurn() {
   Initial_Player();
   // A hidden ship sees no key go up: fire let go while it was lost must not come back held.
   if (const engine::Input* input = engine().service<engine::Input>()) {
-    but_onfire = input->action_held(ShipTags::get().fire);
+    but_onfire = input->action_held(GameTags::get().fire);
   }
   // The ship comes back where it was lost, at the speed it had.
   object().set_active(true);

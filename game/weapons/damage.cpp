@@ -86,7 +86,7 @@ void Damage::Active() {
 
 void Damage::on_trigger_begin(const engine::Contact& contact) {
   if (!HitedActive || spent_) return;
-  const WeaponTags& t = WeaponTags::get();
+  const GameTags& t = GameTags::get();
   const engine::Tag tag = contact.other_tag;
   if (is_enemy) {
     if (show_debug) log().info("hit=" + tag.name());

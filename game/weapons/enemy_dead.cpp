@@ -64,7 +64,7 @@ void EnemyDead::OnDead(engine::ObjectHandle killer_handle) {
   // A shot whose shooter is gone changes nothing at all.
   const engine::GameObject* killer = killer_handle.is_null() ? nullptr : e.get(killer_handle);
   if (!killer) return;
-  const WeaponTags& t = WeaponTags::get();
+  const GameTags& t = GameTags::get();
   if (killer->compare_tag(t.Player) || killer->compare_tag(t.MagicBall)) {
     if (auto* score = e.find_object_of_type<GameManager>()) score->AddScore(ScoreAdd);
   }

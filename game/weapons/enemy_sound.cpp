@@ -8,7 +8,7 @@ namespace game {
 void EnemySound::start() { asource = object().get_component<engine::AudioSource>(); }
 
 void EnemySound::on_trigger_begin(const engine::Contact& contact) {
-  if (contact.other_tag != WeaponTags::get().Bullet) return;
+  if (contact.other_tag != GameTags::get().Bullet) return;
   engine::AudioSource* source = asource.get();
   if (source && source->is_active_and_enabled()) source->play_one_shot(esound1, 0.5f);
 }

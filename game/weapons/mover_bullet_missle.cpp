@@ -46,7 +46,7 @@ void MoverBulletMissle::fixed_update() {
 }
 
 void MoverBulletMissle::on_trigger_begin(const engine::Contact& contact) {
-  if (contact.other_tag != WeaponTags::get().Scene) return;
+  if (contact.other_tag != GameTags::get().Scene) return;
   if (PlayerController1::missile_type == 1) {
     // The first variant creeps along the ground: each scenery contact turns it a quarter.
     if (!change_flg) {

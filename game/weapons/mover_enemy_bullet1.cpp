@@ -4,7 +4,7 @@ namespace game {
 
 void MoverEnemyBullet1::start() {
   bind_parts();
-  engine::GameObject* ship = engine().find_with_tag(WeaponTags::get().Player);
+  engine::GameObject* ship = engine().find_with_tag(GameTags::get().Player);
   playerTransform = handle_of(ship);
   playerPosition = ship ? ship->position() : engine::vec3(0.0f);
   const engine::vec3 to_aim = playerPosition - object().position();

@@ -13,26 +13,9 @@
 #include "engine/core/behaviour_type.h"
 #include "engine/core/engine.h"
 #include "engine/core/template.h"
+#include "game/state/tags.h"
 
 namespace game {
-
-// The tags the weapons react to, interned once.
-struct WeaponTags {
-  engine::Tag Player = engine::Tag::of("Player");
-  engine::Tag MagicBall = engine::Tag::of("MagicBall");
-  engine::Tag Bullet = engine::Tag::of("Bullet");
-  engine::Tag Bounce = engine::Tag::of("Bounce");
-  engine::Tag Enemy = engine::Tag::of("Enemy");
-  engine::Tag Scene = engine::Tag::of("Scene");
-  engine::Tag Stone = engine::Tag::of("Stone");
-  engine::Tag Particle = engine::Tag::of("Particle");
-  engine::Tag BulletEndZone = engine::Tag::of("BulletEndZone");
-  engine::Tag ReturnZone = engine::Tag::of("ReturnZone");
-  static const WeaponTags& get() {
-    static const WeaponTags tags;
-    return tags;
-  }
-};
 
 inline engine::ObjectHandle handle_of(const engine::PartRef& part) {
   return part.object ? part.object->handle() : engine::ObjectHandle{};
