@@ -118,6 +118,10 @@ class Engine {
 
   std::function<void(Engine&)> poll_input;  // step 1
   std::function<void(Engine&)> draw;        // step 8
+  // The platform may hold the game, as a phone suspends an app under a full-screen ad: while `hold`
+  // returns true, frame() runs nothing else and game time stands still. The hook shows and answers
+  // whatever covers the screen itself.
+  std::function<bool(Engine&, double real_delta)> hold;
 
   // --- scenes --------------------------------------------------------------------------------
   void load_scene(std::string_view name);  // replaces the scene at the end of this frame
