@@ -140,6 +140,10 @@ void MenuStart::start() {
   // 5.
   show(DialogVideo, false);
   // 6. The menu works on without videos whatever the service does.
+  if (rewardedAd) {
+    rewardedAd->destroy();
+    rewardedAd.reset();
+  }
   try {
     engine::Ads& service = ads();
     log().info("ads initialize");
