@@ -90,6 +90,15 @@ void Presentation::attach(const Settings* settings) {
   bank_->synthesize_async();
   std::weak_ptr<SoundBank> bank = bank_;
   engine_.add_scene_preparer([bank](const SceneSpec&, std::vector<std::function<void()>>& jobs) {
+    // While clips are still being made, one piece per sound (a clip not made yet is made on the
+    // spot), so a loading bar moves with the work that is left; once all are made, nothing is left.
+    if (auto b = bank.lock(); b && !b->ready()) {
+      for (const std::string& name : b->names()) {
+        jobs.push_back([bank, name] {
+          if (auto bb = bank.lock()) bb->clip(name);
+        });
+      }
+    }
     jobs.push_back([bank] {
       if (auto b = bank.lock()) b->wait();
     });
