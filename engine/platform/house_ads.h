@@ -48,6 +48,14 @@ struct HouseAdCard {
 std::vector<HouseAdCard> load_house_ad_cards(const std::string& folder);
 std::vector<HouseAdCard> parse_house_ad_cards(std::string_view text, const std::string& file);
 
+// The settings file's [ads] table (every key optional):
+//   provider = "house"                 # house | off | fail; --ads overrides it
+//   fill_rate = 1.0                    # share of loads that fill, 0..1
+//   delay = 1.5                        # seconds from a load to its outcome
+//   interstitial_seconds = 5.0         # an interstitial's countdown
+//   rewarded_seconds = 5.0             # a rewarded video's countdown to its reward
+//   interstitial_unit = "zonefall-interstitial"   # the two ad unit identifiers
+//   rewarded_unit = "zonefall-rewarded"
 struct HouseAdsConfig {
   bool fail_every_load = false;   // the "fail" provider: every load fails with kFailMessage
   double fill_rate = 1.0;         // share of loads that fill, 0..1
