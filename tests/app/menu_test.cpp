@@ -150,3 +150,31 @@ TEST_F(MenuSceneTest, ScreenshotOfAHouseAdOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// --ads picks the provider the menu's rewarded video is asked of.
+TEST(MenuAdsChoice, TheCommandLineChoosesTheProvider) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"house", "HandleRewardedAdLoaded event received"},
+      {"fail", std::string("HandleRewardedAdFailedToLoad event received with message: ") + engine::HouseAds::kFailMessage},
+      {"off", "HandleRewardedAdFailedToLoad event received with message: no ad provider"}};
+  for (const auto& [choice, line] : cases) {
+    testing_support::TempDir data;
+    app::Options o;
+    o.headless = true;
+    o.data_dir = data.path();
+    o.config_dir = data.path();
+    o.log = "/dev/null";
+    o.ads = choice;
+    o.seconds = 2.0;
+    app::Session session(o);
+    engine::LogCapture capture(session.engine().log());
+    std::ostringstream err;
+    ASSERT_LT(session.boot(err), 0) << err.str();
+    ASSERT_EQ(session.run_headless(err), 0) << err.str();
+    EXPECT_TRUE(capture.contains(line)) << "--ads " << choice;
+  }
+}
+
+}  // namespace
