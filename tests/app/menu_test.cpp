@@ -113,6 +113,12 @@ TEST_F(MenuSceneTest, ScreenshotOfTheMenu) {
   // A locked tile is veiled: darker than the chosen one.
   const uint32_t locked = at(px, 760, 110);
   EXPECT_LT(green(locked), green(tile) / 2);
+
+  // Zone 2 is not open yet: the lock covers the START button.
+  menu().Arrow_Right();
+  frame();
+  const auto closed = draw("menu_zone_locked.png");
+  EXPECT_LT(red(at(closed, 160, 600)), red(start) * 3 / 4);
 }
 
 TEST_F(MenuSceneTest, ScreenshotOfTheVideoOffer) {
