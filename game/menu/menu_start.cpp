@@ -49,6 +49,7 @@ void MenuStart::describe(engine::Describe<MenuStart>& d) {
   d.field("AutoShootBut", &MenuStart::AutoShootBut);
   d.field("switchon", &MenuStart::switchon);
   d.field("switchof", &MenuStart::switchof);
+  d.field("MenuMusic", &MenuStart::MenuMusic);
   d.field("JoystickBut", &MenuStart::JoystickBut);
   d.field("hand_left", &MenuStart::hand_left);
   d.field("hand_right", &MenuStart::hand_right);
@@ -114,6 +115,7 @@ void MenuStart::start() {
       {&laser4backimg, "laser4backimg"}, {&StartBut, "StartBut"},           {&DialogVideo, "DialogVideo"},
       {&reward_oktxt, "reward_oktxt"},   {&DialogExit, "DialogExit"},       {&lock_img, "lock_img"},
       {&ZoneText, "ZoneText"},           {&MusicBut, "MusicBut"},           {&AutoShootBut, "AutoShootBut"},
+      {&MenuMusic, "MenuMusic"},
       {&JoystickBut, "JoystickBut"},     {&Double_Lock1, "Double_Lock1"},   {&Double_Lock2, "Double_Lock2"},
       {&Double_Lock3, "Double_Lock3"},   {&Double_Text1, "Double_Text1"},   {&Double_Text2, "Double_Text2"},
       {&Double_Text3, "Double_Text3"},   {&Laser_Lock1, "Laser_Lock1"},     {&Laser_Lock2, "Laser_Lock2"},
@@ -412,6 +414,12 @@ void MenuStart::Redraw_Laser() {
 
 void MenuStart::Redraw_Music() {
   if (engine::UiImage* img = image_of(MusicBut)) img->set_sprite(is_music_on == 1 ? switchon : switchof);
+  // A player who turns the music off hears none in the menu either.
+  engine::GameObject* o = MenuMusic.get(engine());
+  engine::AudioSource* tune = o ? o->get_component<engine::AudioSource>() : nullptr;
+  if (!tune) return;
+  if (is_music_on != 1) tune->stop();
+  else if (!tune->is_playing()) tune->play();
 }
 
 void MenuStart::Redraw_AutoShoot() {

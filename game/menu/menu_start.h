@@ -50,6 +50,8 @@ class MenuStart : public engine::Behaviour {
   SceneRef ZoneText;
   SceneRef MusicBut, AutoShootBut;
   engine::SpriteRef switchon, switchof;
+  // The menu's own tune (an object with an AudioSource): it follows the music switch as the zones do.
+  SceneRef MenuMusic;
   // Kept for the layout; no operation reads them.
   SceneRef JoystickBut;
   engine::SpriteRef hand_left, hand_right;

@@ -49,6 +49,7 @@ MusicBut = "MusicBut"
 AutoShootBut = "AutoShootBut"
 switchon = "on"
 switchof = "off"
+MenuMusic = "Music"
 Double_Lock1 = "Double_Lock1"
 Double_Lock2 = "Double_Lock2"
 Double_Lock3 = "Double_Lock3"
@@ -63,6 +64,10 @@ Laser_Text2 = "Laser_Text2"
 Laser_Text3 = "Laser_Text3"
 [T_Menu.AudioSource]
 
+[T_Music.AudioSource]
+clip = "theme"
+loop = true
+
 [T_Label.UiLabel]
 text = "placeholder"
 [T_Image.UiImage]
@@ -75,6 +80,7 @@ std::string menu_scene_text() {
     if (templ) s += std::string("template = \"") + templ + "\"\n";
   };
   add("ZoneText", "T_Label");
+  add("Music", "T_Music");
   add("lock_img", "T_Image");
   add("StartBut", "T_Image");
   add("MusicBut", "T_Image");
@@ -172,11 +178,12 @@ class MenuStartTest : public ::testing::Test {
     }
     return s;
   }
-  int clicks() const {
+  int plays(const char* clip) const {
     int n = 0;
-    for (const auto& s : audio.played) n += s.name() == "click" ? 1 : 0;
+    for (const auto& s : audio.played) n += s.name() == clip ? 1 : 0;
     return n;
   }
+  int clicks() const { return plays("click"); }
 
   engine::Engine e;
   engine::KeyStore store;
@@ -292,9 +299,11 @@ TEST_F(MenuStartTest, AStoredMusicValueOfFiveShowsOffAndOnePressTurnsItOn) {
   start_menu();
   EXPECT_EQ(image("MusicBut").sprite.name(), "off");
   EXPECT_EQ(image("AutoShootBut").sprite.name(), "on");
+  EXPECT_EQ(plays("theme"), 0) << "the menu's tune follows the switch";
   menu().MusicOnOff_Select();
   EXPECT_EQ(MenuStart::is_music_on, 1);
   EXPECT_EQ(image("MusicBut").sprite.name(), "on");
+  EXPECT_EQ(plays("theme"), 1);
   menu().AutoShootOnOff_Select();
   EXPECT_EQ(Ship::is_auto_shoot, 0);
   EXPECT_EQ(image("AutoShootBut").sprite.name(), "off");
