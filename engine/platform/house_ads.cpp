@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "engine/core/content_error.h"
@@ -85,6 +86,14 @@ std::vector<HouseAdCard> load_house_ad_cards(const std::string& folder) {
 
 // --- settings ----------------------------------------------------------------------------------
 
+namespace {
+std::string number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+}  // namespace
+
 HouseAdsConfig HouseAdsConfig::from_settings(const Settings& settings, Log* log) {
   HouseAdsConfig c;
   const auto checked = [&](const char* key, double fallback, double low, double high) {
@@ -94,8 +103,8 @@ HouseAdsConfig HouseAdsConfig::from_settings(const Settings& settings, Log* log)
     if (log) {
       std::string where = settings.path().string();
       if (const toml::table* t = settings.get_table("ads"); t && t->get(key)) where = settings.location(*t->get(key));
-      log->warning("settings " + where + ": " + path + " should be from " + std::to_string(low) + " to " +
-                   std::to_string(high) + "; using " + std::to_string(fallback));
+      log->warning("settings " + where + ": " + path + " should be from " + number(low) + " to " + number(high) +
+                   "; using " + number(fallback));
     }
     return fallback;
   };
@@ -140,7 +149,8 @@ class HouseAds::Backend : public AdBackend {
     }
     state_ = State::showing;
     earned_ = false;
-    remaining_ = format_ == AdFormat::rewarded ? owner_->config_.rewarded_seconds : owner_->config_.interstitial_seconds;
+    remaining_ =
+        format_ == AdFormat::rewarded ? owner_->config_.rewarded_seconds : owner_->config_.interstitial_seconds;
     card_ = owner_->cards_.empty() ? 0 : owner_->cards_shown_++ % owner_->cards_.size();
     owner_->showing_ = this;
     ad.raise_opening();
@@ -223,10 +233,18 @@ void HouseAds::update(double real_seconds) {
     if (!b || !b->ad_) continue;
     Ad& ad = *b->ad_;
     switch (p.event) {
-      case Event::loaded: ad.raise_loaded(); break;
-      case Event::failed_to_load: ad.raise_failed_to_load(p.message); break;
-      case Event::user_earned_reward: ad.raise_user_earned_reward({config_.reward_type, config_.reward_amount}); break;
-      case Event::closed: ad.raise_closed(); break;
+      case Event::loaded:
+        ad.raise_loaded();
+        break;
+      case Event::failed_to_load:
+        ad.raise_failed_to_load(p.message);
+        break;
+      case Event::user_earned_reward:
+        ad.raise_user_earned_reward({config_.reward_type, config_.reward_amount});
+        break;
+      case Event::closed:
+        ad.raise_closed();
+        break;
     }
   }
 }
@@ -316,8 +334,10 @@ void HouseAds::draw_cover(Gui& gui) {
   gui.label({w * 0.1f, h * 0.48f, w * 0.8f, h * 0.16f}, card.line);
 
   std::string status;
-  if (rewarded) status = seconds > 0 ? "Reward in " + std::to_string(seconds) : "Reward earned";
-  else status = seconds > 0 ? "Continue in " + std::to_string(seconds) : "";
+  if (rewarded)
+    status = seconds > 0 ? "Reward in " + std::to_string(seconds) : "Reward earned";
+  else
+    status = seconds > 0 ? "Continue in " + std::to_string(seconds) : "";
   gui.skin().label.font_size = static_cast<int>(h / 22);
   gui.skin().label.alignment = TextAlign::middle_left;
   gui.label({w * 0.1f, h * 0.8f, w * 0.45f, h * 0.12f}, status);

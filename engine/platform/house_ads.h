@@ -57,15 +57,15 @@ std::vector<HouseAdCard> parse_house_ad_cards(std::string_view text, const std::
 //   interstitial_unit = "zonefall-interstitial"   # the two ad unit identifiers
 //   rewarded_unit = "zonefall-rewarded"
 struct HouseAdsConfig {
-  bool fail_every_load = false;   // the "fail" provider: every load fails with kFailMessage
-  double fill_rate = 1.0;         // share of loads that fill, 0..1
-  double delay = 1.5;             // seconds from load() to its outcome
+  bool fail_every_load = false;  // the "fail" provider: every load fails with kFailMessage
+  double fill_rate = 1.0;        // share of loads that fill, 0..1
+  double delay = 1.5;            // seconds from load() to its outcome
   double interstitial_seconds = 5.0;
   double rewarded_seconds = 5.0;
   std::string reward_type = "Reward";
   double reward_amount = 1.0;
-  uint64_t seed = 0x40a5e;        // which loads go unfilled
-  bool auto_close = false;        // headless: a card closes itself when its countdown ends
+  uint64_t seed = 0x40a5e;  // which loads go unfilled
+  bool auto_close = false;  // headless: a card closes itself when its countdown ends
 
   // The [ads] table of the settings; a wrong value is logged with its place and the default kept.
   static HouseAdsConfig from_settings(const Settings& settings, Log* log);

@@ -220,8 +220,10 @@ void Presentation::set_up_ads(const Settings* settings, const std::string& choic
     return;
   }
   if (provider != "house" && provider != "fail") {
-    engine_.log().warning("settings " + (settings ? settings->path().string() : std::string()) +
-                          ": ads.provider should be \"house\", \"off\" or \"fail\", not " + in_quotes(provider) +
+    std::string where = settings ? settings->path().string() : std::string("--ads");
+    if (const toml::table* t = settings ? settings->get_table("ads") : nullptr; t && t->get("provider"))
+      where = settings->location(*t->get("provider"));
+    engine_.log().warning("settings " + where + ": ads.provider should be \"house\", \"off\" or \"fail\", not " + in_quotes(provider) +
                           "; using \"house\"");
     provider = "house";
   }

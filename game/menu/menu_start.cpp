@@ -108,19 +108,38 @@ engine::UiImage* MenuStart::image_of(SceneRef& ref) {
 void MenuStart::start() {
   engine::Engine& e = engine();
   const std::string& me = type().name();
-  const std::pair<SceneRef*, const char*> refs[] = {
-      {&Loading_Bar, "Loading_Bar"},     {&LoadingObj, "LoadingObj"},       {&double1backimg, "double1backimg"},
-      {&double2backimg, "double2backimg"}, {&double3backimg, "double3backimg"}, {&double4backimg, "double4backimg"},
-      {&laser1backimg, "laser1backimg"}, {&laser2backimg, "laser2backimg"}, {&laser3backimg, "laser3backimg"},
-      {&laser4backimg, "laser4backimg"}, {&StartBut, "StartBut"},           {&DialogVideo, "DialogVideo"},
-      {&reward_oktxt, "reward_oktxt"},   {&DialogExit, "DialogExit"},       {&lock_img, "lock_img"},
-      {&ZoneText, "ZoneText"},           {&MusicBut, "MusicBut"},           {&AutoShootBut, "AutoShootBut"},
-      {&MenuMusic, "MenuMusic"},
-      {&JoystickBut, "JoystickBut"},     {&Double_Lock1, "Double_Lock1"},   {&Double_Lock2, "Double_Lock2"},
-      {&Double_Lock3, "Double_Lock3"},   {&Double_Text1, "Double_Text1"},   {&Double_Text2, "Double_Text2"},
-      {&Double_Text3, "Double_Text3"},   {&Laser_Lock1, "Laser_Lock1"},     {&Laser_Lock2, "Laser_Lock2"},
-      {&Laser_Lock3, "Laser_Lock3"},     {&Laser_Text1, "Laser_Text1"},     {&Laser_Text2, "Laser_Text2"},
-      {&Laser_Text3, "Laser_Text3"}};
+  const std::pair<SceneRef*, const char*> refs[] = {{&Loading_Bar, "Loading_Bar"},
+                                                    {&LoadingObj, "LoadingObj"},
+                                                    {&double1backimg, "double1backimg"},
+                                                    {&double2backimg, "double2backimg"},
+                                                    {&double3backimg, "double3backimg"},
+                                                    {&double4backimg, "double4backimg"},
+                                                    {&laser1backimg, "laser1backimg"},
+                                                    {&laser2backimg, "laser2backimg"},
+                                                    {&laser3backimg, "laser3backimg"},
+                                                    {&laser4backimg, "laser4backimg"},
+                                                    {&StartBut, "StartBut"},
+                                                    {&DialogVideo, "DialogVideo"},
+                                                    {&reward_oktxt, "reward_oktxt"},
+                                                    {&DialogExit, "DialogExit"},
+                                                    {&lock_img, "lock_img"},
+                                                    {&ZoneText, "ZoneText"},
+                                                    {&MusicBut, "MusicBut"},
+                                                    {&AutoShootBut, "AutoShootBut"},
+                                                    {&MenuMusic, "MenuMusic"},
+                                                    {&JoystickBut, "JoystickBut"},
+                                                    {&Double_Lock1, "Double_Lock1"},
+                                                    {&Double_Lock2, "Double_Lock2"},
+                                                    {&Double_Lock3, "Double_Lock3"},
+                                                    {&Double_Text1, "Double_Text1"},
+                                                    {&Double_Text2, "Double_Text2"},
+                                                    {&Double_Text3, "Double_Text3"},
+                                                    {&Laser_Lock1, "Laser_Lock1"},
+                                                    {&Laser_Lock2, "Laser_Lock2"},
+                                                    {&Laser_Lock3, "Laser_Lock3"},
+                                                    {&Laser_Text1, "Laser_Text1"},
+                                                    {&Laser_Text2, "Laser_Text2"},
+                                                    {&Laser_Text3, "Laser_Text3"}};
   for (const auto& [ref, field] : refs) ref->resolve(e, me, field);
 
   // 1.
@@ -363,10 +382,17 @@ void MenuStart::HandleUserEarnedReward(const engine::AdReward& reward) {
 void MenuStart::Ads_Action_Pro() {
   const char* text = nullptr;
   switch (ads_status) {
-    case ADS_LOADING: text = "Loading"; break;
-    case ADS_FAIL_LOAD: text = "Failed"; break;
-    case ADS_LOADED: text = "Watch"; break;
-    default: return;
+    case ADS_LOADING:
+      text = "Loading";
+      break;
+    case ADS_FAIL_LOAD:
+      text = "Failed";
+      break;
+    case ADS_LOADED:
+      text = "Watch";
+      break;
+    default:
+      return;
   }
   // Taken afresh each time: the label sits in the offer, which may have been rebuilt or hidden.
   engine::GameObject* o = reward_oktxt.get(engine());
@@ -418,8 +444,10 @@ void MenuStart::Redraw_Music() {
   engine::GameObject* o = MenuMusic.get(engine());
   engine::AudioSource* tune = o ? o->get_component<engine::AudioSource>() : nullptr;
   if (!tune) return;
-  if (is_music_on != 1) tune->stop();
-  else if (!tune->is_playing()) tune->play();
+  if (is_music_on != 1)
+    tune->stop();
+  else if (!tune->is_playing())
+    tune->play();
 }
 
 void MenuStart::Redraw_AutoShoot() {

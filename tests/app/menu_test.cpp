@@ -73,7 +73,8 @@ class MenuSceneTest : public ::testing::Test {
   size_t colours_in(const std::vector<uint32_t>& px, float x0, float y0, float w, float h) {
     std::set<uint32_t> seen;
     for (int y = static_cast<int>(y0); y < static_cast<int>(y0 + h); ++y)
-      for (int x = static_cast<int>(x0); x < static_cast<int>(x0 + w); ++x) seen.insert(at(px, static_cast<float>(x), static_cast<float>(y)));
+      for (int x = static_cast<int>(x0); x < static_cast<int>(x0 + w); ++x)
+        seen.insert(at(px, static_cast<float>(x), static_cast<float>(y)));
     return seen.size();
   }
 
@@ -163,7 +164,8 @@ namespace {
 TEST(MenuAdsChoice, TheCommandLineChoosesTheProvider) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {"house", "HandleRewardedAdLoaded event received"},
-      {"fail", std::string("HandleRewardedAdFailedToLoad event received with message: ") + engine::HouseAds::kFailMessage},
+      {"fail",
+       std::string("HandleRewardedAdFailedToLoad event received with message: ") + engine::HouseAds::kFailMessage},
       {"off", "HandleRewardedAdFailedToLoad event received with message: no ad provider"}};
   for (const auto& [choice, line] : cases) {
     testing_support::TempDir data;

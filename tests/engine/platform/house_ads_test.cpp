@@ -224,7 +224,8 @@ TEST_F(HouseAdsTest, SettingsOutOfRangeAreReportedWhereTheyStandAndTheDefaultKep
   EXPECT_EQ(c.fill_rate, 1.0);
   EXPECT_EQ(c.delay, 0.25);
   ASSERT_EQ(capture.count_at_least(engine::LogLevel::warning), 1);
-  EXPECT_NE(capture.entries()[0].message.find("settings.toml:2:13: ads.fill_rate should be from"), std::string::npos)
+  EXPECT_NE(capture.entries()[0].message.find("settings.toml:2:13: ads.fill_rate should be from 0 to 1; using 1"),
+            std::string::npos)
       << capture.entries()[0].message;
 }
 
@@ -261,7 +262,9 @@ TEST_F(HouseAdsPlatformTest, TheGameIsHeldUnderACardAndResumesAsItLeftOff) {
   EXPECT_EQ(ads().rewarded_unit_id, "my-rewarded");
   auto ad = ads().create_rewarded(ads().rewarded_unit_id);
   std::vector<std::string> seen;
-  ad->handlers.user_earned_reward = [&](const engine::AdReward&) { seen.push_back("reward at " + std::to_string(counter->frames)); };
+  ad->handlers.user_earned_reward = [&](const engine::AdReward&) {
+    seen.push_back("reward at " + std::to_string(counter->frames));
+  };
   ad->handlers.closed = [&] { seen.push_back("closed at " + std::to_string(counter->frames)); };
   e.frame(kStep);
   ad->load();
@@ -287,8 +290,8 @@ TEST_F(HouseAdsPlatformTest, TheGameIsHeldUnderACardAndResumesAsItLeftOff) {
   e.frame(kStep);
   EXPECT_FALSE(presentation.audio().paused());
   EXPECT_EQ(counter->frames, frames + 1);
-  EXPECT_EQ(seen, (std::vector<std::string>{"reward at " + std::to_string(frames),
-                                            "closed at " + std::to_string(frames)}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"reward at " + std::to_string(frames), "closed at " + std::to_string(frames)}));
 }
 
 TEST_F(HouseAdsPlatformTest, TheCommandLineChoiceOverridesTheSettings) {

@@ -92,7 +92,8 @@ std::string menu_scene_text() {
     add("laser" + std::to_string(n) + "backimg", "T_Image");
   }
   for (int n = 1; n <= 3; ++n) {
-    for (const char* kind : {"Double_Lock", "Double_Text", "Laser_Lock", "Laser_Text"}) add(kind + std::to_string(n), nullptr);
+    for (const char* kind : {"Double_Lock", "Double_Text", "Laser_Lock", "Laser_Text"})
+      add(kind + std::to_string(n), nullptr);
   }
   // The bar and the confirm label sit inside their panels, as in the real scene.
   s += "[[object]]\nname = \"LoadingObj\"\n[[object.children]]\nname = \"Loading_Bar\"\ntemplate = \"T_Image\"\n";

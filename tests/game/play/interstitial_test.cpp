@@ -71,8 +71,8 @@ TEST_F(InterstitialTest, ALoadFailureIsLoggedOnceAndNeverRetried) {
   run_frames_for(8.0);
   EXPECT_EQ(ui().Mode, GameUI::kGameOver);
   EXPECT_EQ(house.created, 1);
-  EXPECT_EQ(count(std::string("HandleFailedToReceiveAd event received with message: ") + engine::HouseAds::kFailMessage),
-            1);
+  EXPECT_EQ(
+      count(std::string("HandleFailedToReceiveAd event received with message: ") + engine::HouseAds::kFailMessage), 1);
   EXPECT_EQ(count("call Show_Ads"), 0);
 }
 
@@ -88,7 +88,8 @@ TEST_F(InterstitialTest, AnAdThatLoadsInTimeCoversTheGameOverAndPlayResumesUnder
   run_until(died + 2.0);  // requested at 1.5, loaded at 2.0 and shown at once
   ASSERT_TRUE(ads.covering());
   EXPECT_EQ(house.created, 1);
-  for (const char* line : {"HandleAdLoaded event received", "call Show_Ads", "HandleAdOpening event received", "Ads show"})
+  for (const char* line :
+       {"HandleAdLoaded event received", "call Show_Ads", "HandleAdOpening event received", "Ads show"})
     EXPECT_EQ(count(line), 1) << line;
 
   // A second of cards: the game stands still under it, then goes on to its game over.
