@@ -1,7 +1,8 @@
 #pragma once
 // The engine: scene objects, behaviours, scheduled calls, physics, time, scenes.
 //
-// One frame, in this order (frame() is the only place that runs it):
+// One frame, in this order (frame() is the only place that runs it), unless the platform holds the
+// game for it (`hold`, a full-screen ad), when nothing below runs and game time stands still:
 //   1. Input is polled (the platform's poll hook): keys down/up this frame, touches, axes.
 //   2. Start hooks of behaviours that are enabled, on active objects and not started yet, in
 //      creation order.
