@@ -294,6 +294,61 @@ TEST_F(HouseAdsPlatformTest, TheGameIsHeldUnderACardAndResumesAsItLeftOff) {
             (std::vector<std::string>{"reward at " + std::to_string(frames), "closed at " + std::to_string(frames)}));
 }
 
+TEST_F(HouseAdsPlatformTest, ThePlayerClosesACardWithItsButtonOrEscape) {
+  presentation.set_up_ads(&settings, "house");
+  HouseAds& house = *presentation.house_ads();
+  house.set_input(&presentation.input());  // as in the window
+  std::function<void(engine::Input&)> next;
+  presentation.feed_input = [&](engine::Input& in) {
+    if (next) next(in);
+    next = nullptr;
+  };
+  const auto tap = [&](engine::vec2 at) {
+    next = [at](engine::Input& in) { in.touch_begin(1, at); };
+    e.frame(kStep);
+    next = [at](engine::Input& in) { in.touch_end(1, at); };
+    e.frame(kStep);
+  };
+  const auto shown = [&](engine::AdFormat format, std::vector<std::string>& seen) {
+    auto ad = format == AdFormat::rewarded ? ads().create_rewarded("r") : ads().create_interstitial("i");
+    ad->handlers.user_earned_reward = [&seen](const engine::AdReward&) { seen.push_back("reward"); };
+    ad->handlers.closed = [&seen] { seen.push_back("closed"); };
+    ad->load();
+    for (int i = 0; i < 40 && !ad->is_loaded(); ++i) e.frame(kStep);
+    ad->show();
+    e.frame(kStep);
+    return ad;
+  };
+
+  // The rewarded video's button, half-way through: closed, and no reward.
+  std::vector<std::string> seen;
+  auto rewarded = shown(AdFormat::rewarded, seen);
+  ASSERT_TRUE(ads().covering());
+  tap({1280 * 0.75f, 720 * 0.86f});
+  EXPECT_FALSE(ads().covering());
+  e.frame(kStep);
+  EXPECT_EQ(seen, std::vector<std::string>{"closed"});
+
+  // An interstitial ignores Escape until its countdown ends.
+  seen.clear();
+  auto interstitial = shown(AdFormat::interstitial, seen);
+  const auto escape = [&] {
+    next = [](engine::Input& in) { in.press_key(SDL_SCANCODE_ESCAPE); };
+    e.frame(kStep);
+    next = [](engine::Input& in) { in.release_key(SDL_SCANCODE_ESCAPE); };
+    e.frame(kStep);
+  };
+  escape();
+  EXPECT_TRUE(ads().covering());
+  house.set_auto_close(false);
+  for (int i = 0; i < 5 * 60; ++i) e.frame(kStep);
+  EXPECT_TRUE(ads().covering()) << "in a window the card waits for the player";
+  escape();
+  EXPECT_FALSE(ads().covering());
+  e.frame(kStep);
+  EXPECT_EQ(seen, std::vector<std::string>{"closed"});
+}
+
 TEST_F(HouseAdsPlatformTest, TheCommandLineChoiceOverridesTheSettings) {
   std::ofstream(dir.path() + "/settings.toml") << "[ads]\nprovider = \"fail\"\ndelay = 0\n";
   ASSERT_TRUE(settings.open(dir.path() + "/settings.toml", &e.log()));
