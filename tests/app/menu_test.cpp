@@ -15,6 +15,7 @@
 #include "engine/render/ui_renderer.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
+#include "game/play/scene_ref.h"
 #include "helpers/temp_dir.h"
 
 namespace {
@@ -99,6 +100,27 @@ TEST_F(MenuSceneTest, APlainStartOpensTheMenuAndItsStartButtonLoadsZoneOne) {
   ASSERT_NE(engine().find_object_of_type<game::GameUI>(), nullptr);
   EXPECT_EQ(engine().store().get_int("which_zone", -1), 1);
   EXPECT_TRUE(capture->contains("MenuStart destory!!"));
+}
+
+TEST_F(MenuSceneTest, AnOpenDialogKeepsTheMenuUnderItFromAnswering) {
+  const auto tap = [this](engine::vec2 at) {
+    next_input = [at](engine::Input& in) { in.touch_begin(1, at); };
+    frame();
+    next_input = [at](engine::Input& in) { in.touch_end(1, at); };
+    frame();
+  };
+  next_input = [](engine::Input& in) { in.press_key(SDL_SCANCODE_ESCAPE); };
+  frame();
+  engine::GameObject* exit = game::find_in_scene(engine(), "DialogExit");
+  ASSERT_TRUE(exit->active_self());
+  tap({290, 626});  // START, under the dialog's backdrop
+  tap({440, 518});  // the right arrow
+  EXPECT_FALSE(menu().loading());
+  EXPECT_EQ(game::MenuStart::which_zone, 1);
+  tap({760, 420});  // "Stay"
+  EXPECT_FALSE(exit->active_self());
+  tap({440, 518});
+  EXPECT_EQ(game::MenuStart::which_zone, 2);
 }
 
 TEST_F(MenuSceneTest, ScreenshotOfTheMenu) {
