@@ -186,6 +186,20 @@ void MenuStart::start() {
 
 void MenuStart::update() {
   if (loading_) LoadYourAsyncScene();
+  // Desktop players browse and start from the keyboard too; under a dialog the menu stays still.
+  const engine::Input* input = engine().service<engine::Input>();
+  const auto open = [this](SceneRef& r) {
+    const engine::GameObject* o = r.get(engine());
+    return o && o->active_self();
+  };
+  if (input && !loading_ && !open(DialogVideo) && !open(DialogExit)) {
+    if (input->key_down(SDL_SCANCODE_LEFT))
+      Arrow_Left();
+    else if (input->key_down(SDL_SCANCODE_RIGHT))
+      Arrow_Right();
+    else if (input->key_down(SDL_SCANCODE_RETURN) || input->key_down(SDL_SCANCODE_KP_ENTER))
+      Start_Game();
+  }
   // The ad's handlers only leave a note; what the player sees changes here, in the frame.
   if (ads_status != ADS_IDLE) {
     Ads_Action_Pro();
