@@ -106,6 +106,8 @@ int Session::boot(std::ostream& err) {
   if (!settings_file.note.empty()) log.warning(settings_file.note);
   settings_.open(settings_file.path, &log);
   presentation_->attach(&settings_);
+  // The advertising provider: the command line's choice, else the settings'.
+  presentation_->set_up_ads(&settings_, options_.ads);
 
   launch_.zone = options_.zone;
   launch_.phase = options_.phase;

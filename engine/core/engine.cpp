@@ -299,6 +299,7 @@ void Engine::deliver(const PhysicsWorld::SlotInfo& self, const PhysicsWorld::Slo
 }
 
 void Engine::frame(double real_delta) {
+  if (hold && hold(*this, real_delta)) return;
   if (!pending_spawns_.empty()) flush_spawns();  // made between frames, stamped with their time
   if (real_delta < 0) real_delta = 0;
   if (real_delta > Time::kMaxFrameDelta) real_delta = Time::kMaxFrameDelta;

@@ -1,7 +1,8 @@
 #pragma once
 // The engine: scene objects, behaviours, scheduled calls, physics, time, scenes.
 //
-// One frame, in this order (frame() is the only place that runs it):
+// One frame, in this order (frame() is the only place that runs it), unless the platform holds the
+// game for it (`hold`, a full-screen ad), when nothing below runs and game time stands still:
 //   1. Input is polled (the platform's poll hook): keys down/up this frame, touches, axes.
 //   2. Start hooks of behaviours that are enabled, on active objects and not started yet, in
 //      creation order.
@@ -118,6 +119,10 @@ class Engine {
 
   std::function<void(Engine&)> poll_input;  // step 1
   std::function<void(Engine&)> draw;        // step 8
+  // The platform may hold the game, as a phone suspends an app under a full-screen ad: while `hold`
+  // returns true, frame() runs nothing else and game time stands still. The hook shows and answers
+  // whatever covers the screen itself.
+  std::function<bool(Engine&, double real_delta)> hold;
 
   // --- scenes --------------------------------------------------------------------------------
   void load_scene(std::string_view name);  // replaces the scene at the end of this frame

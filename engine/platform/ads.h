@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Gui;
+
 enum class AdFormat { interstitial, rewarded };
 
 // A default request: no targeting options.
@@ -53,6 +55,16 @@ class AdProvider {
   // `done` runs once the provider is ready (its result is of no interest to the game). May throw.
   virtual void initialize(std::function<void()> done) = 0;
   virtual std::unique_ptr<AdBackend> create(AdFormat format, const std::string& unit_id) = 0;
+
+  // Called at the start of every frame of the game (step 1), with the real frame time: loads come
+  // in, and events are raised here, on the main thread.
+  virtual void update(double real_seconds) { (void)real_seconds; }
+  // A shown ad covers the whole screen and the game is held under it, as a phone suspends an app:
+  // no frame of the game runs until it closes. While it covers, the platform calls cover_frame()
+  // instead of running a frame, and draw_cover() in a GUI pass of its own.
+  virtual bool covering() const { return false; }
+  virtual void cover_frame(double real_seconds) { (void)real_seconds; }
+  virtual void draw_cover(Gui& gui) { (void)gui; }
 };
 
 class Ad {
@@ -99,6 +111,19 @@ class Ads {
 
   void set_provider(std::unique_ptr<AdProvider> provider);
   const AdProvider* provider() const { return provider_.get(); }
+  AdProvider* provider() { return provider_.get(); }
+
+  // The provider's frame hooks (see AdProvider); nothing without a provider.
+  void update(double real_seconds) {
+    if (provider_) provider_->update(real_seconds);
+  }
+  bool covering() const { return provider_ && provider_->covering(); }
+  void cover_frame(double real_seconds) {
+    if (provider_) provider_->cover_frame(real_seconds);
+  }
+  void draw_cover(Gui& gui) {
+    if (provider_) provider_->draw_cover(gui);
+  }
 
   // Without a provider there is nothing to prepare and `done` runs at once.
   void initialize(std::function<void()> done);

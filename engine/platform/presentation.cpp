@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/content_error.h"
 #include "engine/core/engine.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/window.h"
@@ -50,6 +51,8 @@ Presentation::~Presentation() {
   if (engine_.service<ModelLibrary>() == &models_) engine_.set_service<ModelLibrary>(nullptr);
   if (engine_.service<UiAssets>() == &ui_assets_) engine_.set_service<UiAssets>(nullptr);
   if (window_ && engine_.service<Window>() == window_.get()) engine_.set_service<Window>(nullptr);
+  if (engine_.service<Ads>() == &ads_) engine_.set_service<Ads>(nullptr);
+  engine_.hold = nullptr;
   engine_.poll_input = nullptr;
   engine_.draw = nullptr;
   audio_.stop_all();
@@ -64,6 +67,7 @@ void Presentation::load_assets(const std::string& content_dir) {
   if (fs::is_directory(models, ec)) models_.load_dir(models.string());
   if (fs::is_directory(ui, ec)) ui_assets_.load_dir(ui.string());
   if (fs::is_directory(sounds, ec)) bank_->load_dir(sounds.string());
+  if (fs::is_directory(root / "ads", ec)) house_cards_ = load_house_ad_cards((root / "ads").string());
   TemplateLibrary& t = engine_.templates();
   declare(t, "model", models_.names(), models);
   declare(t, "sprite", ui_assets_.sprite_names(), ui);
@@ -79,12 +83,22 @@ void Presentation::attach(const Settings* settings) {
   engine_.set_service<SoundBank>(bank_.get());
   engine_.set_service<ModelLibrary>(&models_);
   engine_.set_service<UiAssets>(&ui_assets_);
+  engine_.set_service<Ads>(&ads_);
   if (settings) input_.load_bindings(*settings, &engine_.log());
   // Music takes a while to synthesise; the frame loop goes on meanwhile, and a scene loaded in the
   // background does not show until every clip is ready, so its music starts on time.
   bank_->synthesize_async();
   std::weak_ptr<SoundBank> bank = bank_;
   engine_.add_scene_preparer([bank](const SceneSpec&, std::vector<std::function<void()>>& jobs) {
+    // While clips are still being made, one piece per sound (a clip not made yet is made on the
+    // spot), so a loading bar moves with the work that is left; once all are made, nothing is left.
+    if (auto b = bank.lock(); b && !b->ready()) {
+      for (const std::string& name : b->names()) {
+        jobs.push_back([bank, name] {
+          if (auto bb = bank.lock()) bb->clip(name);
+        });
+      }
+    }
     jobs.push_back([bank] {
       if (auto b = bank.lock()) b->wait();
     });
@@ -95,10 +109,14 @@ void Presentation::start_headless(const Screen& view) {
   screen_ = view;
   input_.set_screen(screen_);
   audio_.open(true, &engine_.log());
+  headless_ = true;
+  if (house_) house_->set_auto_close(true);
+  engine_.hold = [this](Engine&, double real_delta) { return hold_for_ad(real_delta); };
   engine_.poll_input = [this](Engine& e) {
     input_.begin_frame();
     if (feed_input) feed_input(input_);
     audio_.update(e.time().unscaled_delta());
+    ads_.update(e.time().unscaled_delta());
   };
   engine_.draw = [this](Engine&) {
     if (capture_due()) capture_frame();
@@ -143,6 +161,8 @@ bool Presentation::start_window(const std::string& title, int width, int height,
   screen_ = window_->screen();
   input_.set_screen(screen_);
   audio_.open(false, &engine_.log());
+  if (house_) house_->set_input(&input_);
+  engine_.hold = [this](Engine&, double real_delta) { return hold_for_ad(real_delta); };
   engine_.poll_input = [this](Engine& e) {
     input_.begin_frame();
     if (!window_->poll(&input_)) {
@@ -153,6 +173,7 @@ bool Presentation::start_window(const std::string& title, int width, int height,
     input_.set_screen(screen_);
     if (feed_input) feed_input(input_);
     audio_.update(e.time().unscaled_delta());
+    ads_.update(e.time().unscaled_delta());
   };
   engine_.draw = [this](Engine&) {
     window_->begin_frame();
@@ -164,6 +185,11 @@ bool Presentation::start_window(const std::string& title, int width, int height,
 }
 
 void Presentation::draw(SDL_Renderer* renderer, UiRenderer& ui) {
+  if (holding_) {
+    cover_pass();
+    ui.draw_gui(gui_, screen_);
+    return;
+  }
   world_->draw(engine_, renderer, screen_);
   ui.draw_ui(engine_, screen_);
   ui.draw_joystick(input_.joystick(), screen_);
@@ -174,6 +200,87 @@ void Presentation::draw(SDL_Renderer* renderer, UiRenderer& ui) {
 void Presentation::gui_pass() {
   gui_.begin_pass(screen_, &input_);
   engine_.run_gui_pass();
+  gui_.end_pass();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void Presentation::set_up_ads(const Settings* settings, const std::string& choice) {
+  std::string provider = choice;
+  if (provider.empty()) provider = settings ? settings->get_string("ads.provider", "house") : "house";
+  if (settings) {
+    ads_.interstitial_unit_id = settings->get_string("ads.interstitial_unit", ads_.interstitial_unit_id);
+    ads_.rewarded_unit_id = settings->get_string("ads.rewarded_unit", ads_.rewarded_unit_id);
+  }
+  house_ = nullptr;
+  if (provider == "off") {
+    ads_.set_provider(nullptr);
+    return;
+  }
+  if (provider != "house" && provider != "fail") {
+    std::string where = settings ? settings->path().string() : std::string("--ads");
+    if (const toml::table* t = settings ? settings->get_table("ads") : nullptr; t && t->get("provider"))
+      where = settings->location(*t->get("provider"));
+    engine_.log().warning("settings " + where + ": ads.provider should be \"house\", \"off\" or \"fail\", not " + in_quotes(provider) +
+                          "; using \"house\"");
+    provider = "house";
+  }
+  HouseAdsConfig config = settings ? HouseAdsConfig::from_settings(*settings, &engine_.log()) : HouseAdsConfig{};
+  config.fail_every_load = provider == "fail";
+  // Which loads go unfilled follows the run's seed, from the provider's own stream.
+  config.seed ^= engine_.random().seed();
+  config.auto_close = headless_;
+  auto house = std::make_unique<HouseAds>(config, house_cards_);
+  house_ = house.get();
+  if (window_) house_->set_input(&input_);
+  ads_.set_provider(std::move(house));
+}
+
+bool Presentation::hold_for_ad(double real_delta) {
+  if (!ads_.covering()) {
+    holding_ = false;
+    if (audio_held_) {
+      audio_held_ = false;
+      if (audio_.paused() != audio_was_paused_) audio_.set_paused(audio_was_paused_);
+    }
+    return false;
+  }
+  holding_ = true;
+  if (!audio_held_) {
+    audio_held_ = true;
+    audio_was_paused_ = audio_.paused();
+    if (!audio_was_paused_) audio_.set_paused(true);
+  }
+  real_delta = real_delta < 0 ? 0 : (real_delta > Time::kMaxFrameDelta ? Time::kMaxFrameDelta : real_delta);
+  input_.begin_frame();
+  if (window_) {
+    if (!window_->poll(&input_)) {
+      window_open_ = false;
+      engine_.quit();
+    }
+    screen_ = window_->screen();
+    input_.set_screen(screen_);
+  }
+  if (feed_input) feed_input(input_);
+  ads_.cover_frame(real_delta);
+  if (window_) {
+    window_->begin_frame();
+    screen_ = window_->screen();
+    draw(window_->renderer(), *window_ui_);
+    window_->end_frame();
+  } else if (capture_due()) {
+    capture_frame();
+  } else {
+    cover_pass();
+  }
+  return true;
+}
+
+void Presentation::cover_pass() {
+  gui_.begin_pass(screen_, &input_);
+  ads_.draw_cover(gui_);
   gui_.end_pass();
 }
 

@@ -12,9 +12,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/sound_bank.h"
+#include "engine/platform/ads.h"
+#include "engine/platform/house_ads.h"
 #include "engine/input/input.h"
 #include "engine/core/screen.h"
 #include "engine/render/gui.h"
@@ -26,6 +29,7 @@ struct SDL_Renderer;
 namespace engine {
 
 class Engine;
+class HouseAds;
 class Settings;
 class UiRenderer;
 class Window;
@@ -73,6 +77,16 @@ class Presentation {
   // autopilot feed the input here, so what they press is seen by this frame's hooks.
   std::function<void(Input&)> feed_input;
 
+  // The advertising service (on the engine from attach()). `choice` is "house", "off" or "fail", or
+  // "" for the settings' ads.provider (house when unset); the settings also give the house
+  // provider's fill rate and delays and the two ad unit identifiers. While a shown ad covers the
+  // screen, frames of the game stop (Engine::hold): only the card is drawn and answered, and the
+  // sound is held. Headless, a card closes itself when its countdown ends.
+  void set_up_ads(const Settings* settings, const std::string& choice);
+  Ads& ads() { return ads_; }
+  // The house provider when it is the one in use, else null.
+  HouseAds* house_ads() const { return house_; }
+
   Screen& screen() { return screen_; }
   Input& input() { return input_; }
   Gui& gui() { return gui_; }
@@ -83,6 +97,8 @@ class Presentation {
 
  private:
   void capture_frame();
+  bool hold_for_ad(double real_delta);
+  void cover_pass();
   Engine& engine_;
   Screen screen_;
   Input input_;
@@ -95,6 +111,13 @@ class Presentation {
   std::unique_ptr<Window> window_;
   std::unique_ptr<UiRenderer> window_ui_;
   bool window_open_ = false;
+  Ads ads_;
+  HouseAds* house_ = nullptr;  // owned by ads_
+  std::vector<HouseAdCard> house_cards_;
+  bool headless_ = false;
+  bool holding_ = false;       // a card covers the screen and the game is held
+  bool audio_held_ = false;    // the hold paused the sound...
+  bool audio_was_paused_ = false;  // ...which the game had left like this
   std::string capture_path_;
   std::string capture_error_;
   bool capture_ok_ = false;

@@ -61,6 +61,7 @@ void UiImage::describe(Describe<UiImage>& d) {
   d.field("sprite", &UiImage::sprite);
   d.field("color", &UiImage::color);
   d.field("fill_amount", &UiImage::fill_amount);
+  d.field("blocks_touches", &UiImage::blocks_touches);
 }
 
 void UiLabel::describe(Describe<UiLabel>& d) {
@@ -114,6 +115,15 @@ void UiButton::invoke(const std::string& method) {
   warned_ = true;
 }
 
+bool UiButton::blocked_at(vec2 point, const Screen& screen) const {
+  engine().find_objects_of_type<UiImage>(blockers_);
+  for (const UiImage* img : blockers_) {
+    if (img->blocks_touches && img->layer > layer && img->enabled() && img->rect(screen).contains(point.x, point.y))
+      return true;
+  }
+  return false;
+}
+
 void UiButton::update() {
   const Input* input = engine().service<Input>();
   if (!input) return;
@@ -139,7 +149,7 @@ void UiButton::update() {
       const vec2 start = t.position - t.delta;
       const bool went_down_now =
           t.phase == TouchPhase::began || (t.phase == TouchPhase::ended && seen_valid && !contains(seen_, t.id));
-      if (!went_down_now || !r.contains(start.x, start.y)) continue;
+      if (!went_down_now || !r.contains(start.x, start.y) || blocked_at(start, input->screen())) continue;
       fingers_.push_back(t.id);
       if (!down) tapped = true;
     }

@@ -56,6 +56,9 @@ class UiImage : public UiElement {
   SpriteRef sprite;  // none: a plain rectangle of `color`
   Color color = Color::white();
   float fill_amount = 1.0f;  // 0..1, filled from the left
+  // A touch that begins on this image presses no button of a lower layer: a dialog's backdrop keeps
+  // the screen under it from answering.
+  bool blocks_touches = false;
 
   static void describe(Describe<UiImage>& d);
   void set_sprite(SpriteRef s) { sprite = s; }
@@ -107,12 +110,14 @@ class UiButton : public UiImage {
 
  private:
   void invoke(const std::string& method);
+  bool blocked_at(vec2 point, const Screen& screen) const;
   bool held_ = false;
   std::vector<int> fingers_;      // touches that went down on it and are still down
   std::vector<int> seen_;         // touch ids present at the last update
   uint64_t seen_frame_ = 0;       // the frame of that update, plus one (0: never)
   Tag action_tag_;
   bool warned_ = false;           // a broken binding is reported once, not on every press
+  mutable std::vector<UiImage*> blockers_;  // reused, so a press costs no allocation
 };
 
 }  // namespace engine

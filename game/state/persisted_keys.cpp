@@ -43,6 +43,10 @@ void write_start_of_play(engine::KeyStore& store) {
   store.set_int(keys::score, 0);
 }
 
+void write_reward_count(engine::KeyStore& store, int double_bounces) {
+  store.set_int(keys::double_bounces, double_bounces);
+}
+
 void write_player_death(engine::KeyStore& store) {
   const auto batch = store.batch();
   store.set_int(keys::isdouble, 0);

@@ -48,6 +48,9 @@ int read_menu_start(engine::KeyStore& store);
 // power-ups and no score (`GameManager::Score` is zeroed too).
 void write_start_of_play(engine::KeyStore& store);
 
+// An earned rewarded video: the menu's reward count, written at once so no later choice can lose it.
+void write_reward_count(engine::KeyStore& store, int double_bounces);
+
 // A death with lives left: weapons and speed-ups are lost, the bar position and options kept.
 void write_player_death(engine::KeyStore& store);
 

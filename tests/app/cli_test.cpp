@@ -90,9 +90,9 @@ TEST_F(Cli, HelpAndVersion) {
 }
 
 TEST_F(Cli, HeadlessRunLogsStampedLinesAndRepeatsItselfForOneSeed) {
-  const RunResult a = run("--headless --seconds 4 --seed 7 --trace spawns --log -" + data_arg());
-  const RunResult b = run("--headless --seconds 4 --seed 7 --trace spawns --log -" + data_arg());
-  const RunResult c = run("--headless --seconds 4 --seed 8 --trace spawns --log -" + data_arg());
+  const RunResult a = run("--headless --demo --seconds 4 --seed 7 --trace spawns --log -" + data_arg());
+  const RunResult b = run("--headless --demo --seconds 4 --seed 7 --trace spawns --log -" + data_arg());
+  const RunResult c = run("--headless --demo --seconds 4 --seed 8 --trace spawns --log -" + data_arg());
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_FALSE(a.out.empty());
   EXPECT_EQ(a.out, b.out);
