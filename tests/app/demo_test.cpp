@@ -13,6 +13,7 @@
 #include "app/session.h"
 #include "engine/platform/window.h"
 #include "game/demo/demo.h"
+#include "helpers/game_frame.h"
 #include "helpers/temp_dir.h"
 
 namespace {
@@ -22,12 +23,9 @@ using engine::vec2;
 class DemoRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::Options o;
-    o.headless = true;
+    app::Options o = testing_support::headless_options(data.path());
     o.demo = true;
     o.scene = "Demo";
-    o.data_dir = o.config_dir = data.path();
-    o.log = "/dev/null";
     session = std::make_unique<app::Session>(o);
     std::ostringstream err;
     ASSERT_LT(session->boot(err), 0) << err.str();

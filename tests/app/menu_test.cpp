@@ -16,6 +16,7 @@
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
 #include "game/play/scene_ref.h"
+#include "helpers/game_frame.h"
 #include "helpers/temp_dir.h"
 
 namespace {
@@ -24,11 +25,7 @@ namespace fs = std::filesystem;
 class MenuSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::Options o;
-    o.headless = true;
-    o.data_dir = data.path();
-    o.config_dir = data.path();
-    o.log = "/dev/null";
+    const app::Options o = testing_support::headless_options(data.path());
     session = std::make_unique<app::Session>(o);
     capture = std::make_unique<engine::LogCapture>(session->engine().log());
     std::ostringstream err;
@@ -46,25 +43,7 @@ class MenuSceneTest : public ::testing::Test {
   game::MenuStart& menu() { return *engine().find_object_of_type<game::MenuStart>(); }
   const engine::Screen& screen() { return session->presentation().screen(); }
 
-  std::vector<uint32_t> draw(const std::string& png) {
-    auto target = engine::OffscreenTarget::create(screen().width, screen().height);
-    EXPECT_TRUE(target);
-    if (!target) return {};
-    engine::UiRenderer ui(session->presentation().ui_assets(), target->renderer());
-    session->presentation().draw(target->renderer(), ui);
-    SDL_RenderFlush(target->renderer());
-    if (const char* dir = std::getenv("ZONEFALL_RENDER_PNG"); dir && *dir) {
-      std::string why;
-      EXPECT_TRUE(target->save_png((fs::path(dir) / png).string(), why)) << why;
-    }
-    const SDL_Surface* s = target->surface();
-    std::vector<uint32_t> px(static_cast<size_t>(s->w * s->h));
-    for (int y = 0; y < s->h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-      std::copy(row, row + s->w, px.begin() + y * s->w);
-    }
-    return px;
-  }
+  std::vector<uint32_t> draw(const std::string& png) { return testing_support::draw_frame(*session, png); }
   uint32_t at(const std::vector<uint32_t>& px, float x, float y) {
     return px[static_cast<size_t>(y) * static_cast<size_t>(screen().width) + static_cast<size_t>(x)] & 0xffffffu;
   }
@@ -191,11 +170,7 @@ TEST(MenuAdsChoice, TheCommandLineChoosesTheProvider) {
       {"off", "HandleRewardedAdFailedToLoad event received with message: no ad provider"}};
   for (const auto& [choice, line] : cases) {
     testing_support::TempDir data;
-    app::Options o;
-    o.headless = true;
-    o.data_dir = data.path();
-    o.config_dir = data.path();
-    o.log = "/dev/null";
+    app::Options o = testing_support::headless_options(data.path());
     o.ads = choice;
     o.seconds = 2.0;
     app::Session session(o);

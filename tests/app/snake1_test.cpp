@@ -19,6 +19,7 @@
 #include "game/levels/level_scripts.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
+#include "helpers/game_frame.h"
 #include "helpers/temp_dir.h"
 
 namespace {
@@ -28,12 +29,8 @@ class Snake1Test : public ::testing::Test {
  protected:
   void SetUp() override {
     game::MenuStart::which_zone = 1;
-    app::Options o;
-    o.headless = true;
+    app::Options o = testing_support::headless_options(data.path());
     o.scene = "snake1";
-    o.data_dir = data.path();
-    o.config_dir = data.path();
-    o.log = "/dev/null";
     session = std::make_unique<app::Session>(o);
     capture = std::make_unique<engine::LogCapture>(session->engine().log());
     std::ostringstream err;
@@ -50,25 +47,7 @@ class Snake1Test : public ::testing::Test {
 
   // Draws the frame as the run shows it (world, UI, GUI) offscreen and returns its pixels. With
   // ZONEFALL_RENDER_PNG set to a folder the picture is kept there as `png`.
-  std::vector<uint32_t> draw(const std::string& png) {
-    auto target = engine::OffscreenTarget::create(screen().width, screen().height);
-    EXPECT_TRUE(target);
-    if (!target) return {};
-    engine::UiRenderer ui_renderer(presentation().ui_assets(), target->renderer());
-    presentation().draw(target->renderer(), ui_renderer);
-    SDL_RenderFlush(target->renderer());
-    if (const char* dir = std::getenv("ZONEFALL_RENDER_PNG"); dir && *dir) {
-      std::string why;
-      EXPECT_TRUE(target->save_png((fs::path(dir) / png).string(), why)) << why;
-    }
-    const SDL_Surface* s = target->surface();
-    std::vector<uint32_t> px(static_cast<size_t>(s->w * s->h));
-    for (int y = 0; y < s->h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-      std::copy(row, row + s->w, px.begin() + y * s->w);
-    }
-    return px;
-  }
+  std::vector<uint32_t> draw(const std::string& png) { return testing_support::draw_frame(*session, png); }
   // Distinct colours inside a rectangle of the view.
   size_t colours_in(const std::vector<uint32_t>& px, const engine::Rect& r) {
     const int screen_width = screen().width;
