@@ -12,6 +12,8 @@ class Boss7Move : public BossMove {
   engine::vec3 target{0.0f};
   float move_speed = 3.0f;
   BossPart eyeL, eyeR;
+  // Materials of the eye models. Keep them off 1 in content: a hit flashes material 1 onto parts
+  // showing material 0 and puts 0 back afterwards.
   int Ice_texutre = 0;  // material of the eyes for a single shot
   int Red_texture = 1;  // material of the eyes for the laser pair
 

@@ -1,6 +1,7 @@
 #include "game/weapons/damage_manager.h"
 
 #include "engine/core/engine.h"
+#include "engine/render/model.h"
 #include "engine/render/particles.h"
 
 namespace game {
@@ -9,7 +10,9 @@ void DamageManager::describe(engine::Describe<DamageManager>& d) {
   d.field("HitSound", &DamageManager::HitSound)
       .field("Effect", &DamageManager::Effect)
       .field("HP", &DamageManager::HP)
-      .field("OnFireParticle", &DamageManager::on_fire_part_);
+      .field("OnFireParticle", &DamageManager::on_fire_part_)
+      .field("HitFlash", &DamageManager::HitFlash);
+  d.method("End_Hit_Flash", &DamageManager::End_Hit_Flash);
 }
 
 void DamageManager::on_enable() {
@@ -44,7 +47,41 @@ void DamageManager::ApplyDamage(int damage, engine::ObjectHandle killer) {
   if (HP <= 0) {
     if (auto* handler = object().get_component<FlightOnDead>()) handler->OnDead(killer);
     Dead();
+  } else {
+    hit_flash();
   }
+}
+
+void DamageManager::hit_flash() {
+  if (HitFlash <= 0.0f) return;
+  // Hits in quick succession keep one flash lit rather than starting another.
+  if (flashed_.empty()) {
+    if (const auto* models = engine().service<engine::ModelLibrary>()) collect_flash_parts(*models, object());
+  }
+  if (flashed_.empty()) return;
+  cancel("End_Hit_Flash");
+  schedule("End_Hit_Flash", static_cast<double>(HitFlash));
+}
+
+void DamageManager::collect_flash_parts(const engine::ModelLibrary& models, engine::GameObject& o) {
+  // Only parts showing their own colours: one another behaviour has switched to another material
+  // (a boss's eyes) keeps it.
+  if (!o.model.empty() && o.material == 0) {
+    const engine::Model* m = models.find(o.model);
+    if (m && m->materials.size() > 1) {
+      o.material = 1;
+      flashed_.push_back(o.handle());
+    }
+  }
+  for (engine::GameObject* child : o.children()) collect_flash_parts(models, *child);
+}
+
+void DamageManager::End_Hit_Flash() {
+  for (engine::ObjectHandle h : flashed_) {
+    engine::GameObject* o = engine().get(h);
+    if (o && o->material == 1) o->material = 0;
+  }
+  flashed_.clear();
 }
 
 void DamageManager::Dead() {

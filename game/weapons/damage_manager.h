@@ -10,6 +10,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/template.h"
 
+namespace engine {
+class ModelLibrary;
+}
+
 namespace game {
 
 class FlightOnDead : public engine::Behaviour {
@@ -26,6 +30,9 @@ class DamageManager : public engine::Behaviour {
   int HP = 100;
   int HPmax = 0;  // set from HP when it starts
   engine::ObjectHandle OnFireParticle;  // a part with a ParticleEmitter: burning below half health
+  // How long a hit that leaves it alive shows the second material of every part whose model has
+  // one (white, as a rule): the player sees each hit land. 0 turns the flash off.
+  float HitFlash = 0.08f;
 
   static void describe(engine::Describe<DamageManager>& d);
   void on_enable() override;
@@ -36,11 +43,15 @@ class DamageManager : public engine::Behaviour {
     ApplyDamage(damage, killer ? killer->handle() : engine::ObjectHandle{});
   }
   void Dead();
+  void End_Hit_Flash();
 
  private:
   void set_burning(bool on);
+  void hit_flash();
+  void collect_flash_parts(const engine::ModelLibrary& models, engine::GameObject& o);
   engine::PartRef on_fire_part_;
   bool parts_bound_ = false;
+  std::vector<engine::ObjectHandle> flashed_;  // the parts showing the flash now
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/render/model.h"
 #include "engine/render/particles.h"
 #include "game/weapons/damage_manager.h"
 #include "game/weapons/enemy_sound.h"
@@ -302,6 +303,59 @@ TEST_F(DamageTest, BurnsFromBelowHalfOfItsStartingHitPoints) {
   EXPECT_FALSE(flames.emitting);  // 25 × 0.5 → 12: not below it yet
   hp_holder.ApplyDamage(1, nullptr);
   EXPECT_TRUE(flames.emitting);
+}
+
+TEST_F(DamageTest, AHitFlashesEveryPartWithASecondMaterialUntilTheLastHitsFlashEnds) {
+  engine::ModelLibrary models;
+  models.load_text(R"(
+[flashing]
+colors = ["hull"]
+materials = [["#806040"], ["#ffffff"], ["#ff2010"]]
+[[flashing.shape]]
+kind = "box"
+size = [1, 1, 1]
+color = "hull"
+[plain]
+colors = ["hull"]
+materials = [["#806040"]]
+[[plain.shape]]
+kind = "box"
+size = [1, 1, 1]
+color = "hull"
+)",
+                   "flash_test.toml");
+  scene.e.set_service(&models);
+  engine::GameObject& enemy = target("Enemy", vec3(30, 0, 0));
+  enemy.model = "flashing";
+  engine::GameObject& wing = scene.e.create_object("wing", &enemy);
+  wing.model = "flashing";
+  engine::GameObject& pod = scene.e.create_object("pod", &wing);
+  pod.model = "plain";
+  engine::GameObject& eye = scene.e.create_object("eye", &enemy);
+  eye.model = "flashing";
+  eye.material = 2;  // turned red by its owner: not the flash's to change
+  auto& hp_holder = *enemy.get_component<DamageManager>();
+  scene.frame();
+  const auto materials = [&] {
+    return std::vector<int>{enemy.material, wing.material, pod.material, eye.material};
+  };
+
+  const auto run_to = [&](double t) {
+    while (scene.now() < t - 1e-9) scene.frame();
+  };
+  const double first = scene.now();
+  hp_holder.ApplyDamage(10, nullptr);
+  EXPECT_EQ(materials(), (std::vector<int>{1, 1, 0, 2}));
+  run_to(first + 0.05);
+  hp_holder.ApplyDamage(10, nullptr);  // a second hit keeps the flash lit
+  run_to(first + 0.1);
+  EXPECT_EQ(materials(), (std::vector<int>{1, 1, 0, 2})) << "past the first hit's 0.08 s";
+  run_to(first + 0.05 + 0.1);
+  EXPECT_EQ(materials(), (std::vector<int>{0, 0, 0, 2}));
+
+  hp_holder.HitFlash = 0.0f;
+  hp_holder.ApplyDamage(10, nullptr);
+  EXPECT_EQ(enemy.material, 0) << "flash turned off";
 }
 
 TEST_F(DamageTest, DeathEffectKeepsTheVelocityAndTumbles) {
