@@ -217,7 +217,6 @@ void LevelScript::start() {
   gameui = e.find_object_of_type<GameUI>();
   SpaceDust.resolve(e, type().name(), "SpaceDust");
   LevelObj.resolve(e, type().name(), zone_ == 6 ? "Level6Obj" : "Level7Obj");
-  check_schedules();
 
   // 2.
   yindex_ = 0;
@@ -245,20 +244,6 @@ void LevelScript::start() {
   if (first == 4) PlackMusic();
   run_phase(first);
   if (first != 4) PlackMusic();
-}
-
-void LevelScript::check_schedules() {
-  // Content names calls any zone knows; a call this zone lacks would throw when scheduled.
-  int p = 0;
-  for (Schedule* s : {&phase1, &phase2, &phase3, &phase4}) {
-    ++p;
-    std::erase_if(s->calls, [&](const TimedCall& c) {
-      if (type().method_index(c.call) >= 0) return false;
-      log().error(type().name() + ": phase" + std::to_string(p) + " calls \"" + c.call + "\", which zone " +
-                  std::to_string(zone_) + " does not have");
-      return true;
-    });
-  }
 }
 
 void LevelScript::carry_into(int phase) {
@@ -321,8 +306,17 @@ void LevelScript::run_phase(int m) {
     if (engine::GameObject* dust = SpaceDust.get(e)) dust->set_active(false);
     PlackBossMusic();
   }
-  // 10.
-  for (const TimedCall& c : schedule_of(m).calls) schedule(c.call, c.at);
+  // 10. A call due the moment the phase begins runs now: scheduled from within a scheduled call
+  // (every hand-over is one) it would wait for the next frame and come late.
+  for (const TimedCall& c : schedule_of(m).calls) {
+    if (c.at > 0) schedule(c.call, c.at);
+    else call_now(c.call);
+  }
+}
+
+void LevelScript::call_now(const std::string& name) {
+  const int index = type().method_index(name);
+  if (index >= 0) (this->*type().methods()[static_cast<size_t>(index)].method)();
 }
 
 void LevelScript::RealTime1S() {
@@ -456,6 +450,10 @@ FieldCodec<game::Schedule>::Stored FieldCodec<game::Schedule>::parse(const toml:
     const toml::node* call = row->get("call");
     if (!call || !call->is_string()) fail(ctx, row_node, "a scheduled call needs call = \"name\"");
     const std::string& name = call->as_string()->get();
+    // Read on a level script, the call must be one of that zone's own: another zone's spawner or
+    // phase would only be found missing when its time came.
+    if (ctx.behaviour && ctx.behaviour->method_index(name) < 0)
+      fail(ctx, *call, ctx.behaviour->name() + " has no call named " + in_quotes(name));
     if (!game::is_level_call(name)) fail(ctx, *call, "no level script has a call named " + in_quotes(name));
     const toml::node* at = row->get("at");
     if (!at) fail(ctx, row_node, "a scheduled call needs at = seconds");

@@ -90,7 +90,7 @@ class LevelScript : public engine::Behaviour {
   void run_phase(int m);
   void spawn(size_t index);
   void play(engine::SoundRef clip, const char* start_line, const char* stop_line);
-  void check_schedules();
+  void call_now(const std::string& name);
   void carry_into(int phase);
   const std::vector<float>* current_table() const;
   const Schedule& schedule_of(int phase) const;

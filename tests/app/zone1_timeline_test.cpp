@@ -308,7 +308,7 @@ void the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then(const 
   EXPECT_NEAR(boss->time, 322, 1e-6);
   EXPECT_TRUE(near(boss->position, {25, 0, 0}));
   EXPECT_EQ(boss->tag, "Enemy");
-  EXPECT_NEAR(backdrop->time, 320, 1.5 / 60) << "placed as phase 4 begins";
+  EXPECT_NEAR(backdrop->time, 320, 1e-6) << "placed as phase 4 begins";
   EXPECT_TRUE(near(backdrop->position, {0, -3.3f, 300}));
   EXPECT_NEAR(run->ground_stopped_at, 322, 1e-6) << "the ground scrolls through phases 1 to 3";
 }
