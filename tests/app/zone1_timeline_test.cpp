@@ -285,16 +285,21 @@ void ground_tiles_come_at_their_clock_values_and_places(const ZoneRun* run) {
 
 void the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears(const ZoneRun* run) {
   // The enemies stand where they appear until their movers come, so none may touch a removal zone;
-  // every tile scrolls off to the left and goes once its right edge has left the zone at x -34.
+  // a tile scrolls off to the left and goes once its far end has left the zone at x -34: phase 2's
+  // long pieces and the rock during phase 3, and phase 3's not before the boss, whose fight they
+  // frame. How far each reaches to the right of where it is laid, in the world:
+  const auto reach = [](const std::string& templ) {
+    if (templ == "Tile_Desert5") return 6.5f;
+    return templ == "Tile_Desert2" || templ == "Tile_Desert4" ? 945.0f : 960.0f;
+  };
   int tiles = 0;
   for (const ZoneRun::Gone& g : run->removed) {
     SCOPED_TRACE(g.templ);
     ASSERT_EQ(g.templ.rfind("Tile_", 0), 0u) << "removed at x " << g.last_x;
-    const float half_width = g.templ == "Tile_Desert5" ? 6.5f : 35.0f;
-    EXPECT_NEAR(g.last_x + half_width, -34.0f, 0.25f);
+    EXPECT_NEAR(g.last_x + reach(g.templ), -34.0f, 0.25f);
     ++tiles;
   }
-  EXPECT_EQ(tiles, 9);
+  EXPECT_EQ(tiles, 5);
   EXPECT_EQ(run->enemies_left, 54 + 43 + 25);
 }
 
