@@ -368,37 +368,58 @@ TEST(Zone1TimelineShortcut, PhaseFourStartsAtOnceWithItsClockAndCheckPoint) {
   EXPECT_TRUE(std::any_of(run.spawns.begin(), run.spawns.end(), [](const Spawn& s) { return s.templ == "L1_Boss"; }));
 }
 
-TEST(Zone1Screenshot, DesertFloorAndCeilingShowEarlyInPhaseTwo) {
-  // At 45 s the two floor pieces laid at 34 and 36 s meet across the bottom of the view and the
-  // first ceiling piece, laid upside down at 40 s, hangs over the right half of the top.
+// Draws zone 1 at game time `at`, as the shipped binary does with no display.
+engine::Picture zone1_at(double at) {
   testing_support::TempDir dir;
   const std::string png = dir.path() + "/desert.png";
   const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) +
-                          " --headless --zone 1 --invincible --screenshot " + png + " --at 45 --data-dir " +
-                          dir.path() + " --config-dir " + dir.path() + " --log /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+                          " --headless --zone 1 --invincible --screenshot " + png + " --at " + std::to_string(at) +
+                          " --data-dir " + dir.path() + " --config-dir " + dir.path() + " --log /dev/null";
   engine::Picture picture;
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::string why;
-  ASSERT_TRUE(engine::load_picture(png, picture, why)) << why;
-  ASSERT_EQ(picture.width, 1280);
-  // Sand is warm and bright; the sky is dark blue.
-  const auto sandy_share = [&](int x0, int y0, int x1, int y1) {
-    int sand = 0, all = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        const uint32_t p = picture.at(x, y);
-        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-        sand += r > 100 && r > b + 40 && g > b ? 1 : 0;
-        ++all;
-      }
+  EXPECT_TRUE(engine::load_picture(png, picture, why)) << why;
+  return picture;
+}
+
+// Sand is warm and bright; the sky is dark blue.
+double sandy_share(const engine::Picture& picture, int x0, int y0, int x1, int y1) {
+  int sand = 0, all = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t p = picture.at(x, y);
+      const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      sand += r > 100 && r > b + 40 && g > b ? 1 : 0;
+      ++all;
     }
-    return static_cast<double>(sand) / all;
-  };
-  EXPECT_GT(sandy_share(20, 660, 220, 715), 0.9) << "floor, bottom left, clear of the power-up bar";
-  EXPECT_GT(sandy_share(1100, 690, 1270, 715), 0.9) << "floor, bottom right, where the second piece begins";
-  EXPECT_GT(sandy_share(800, 2, 1100, 30), 0.9) << "ceiling, top right";
-  EXPECT_LT(sandy_share(20, 2, 560, 30), 0.05) << "no ceiling yet at the top left";
-  EXPECT_LT(sandy_share(300, 200, 900, 500), 0.05) << "open sky in the middle";
+  }
+  return static_cast<double>(sand) / all;
+}
+
+TEST(Zone1Screenshot, DesertFloorAndCeilingShowEarlyInPhaseTwo) {
+  // At 45 s the floor pieces laid at 34 and 36 s run across the bottom of the view and the first
+  // ceiling piece, laid upside down at 40 s, hangs over the right half of the top.
+  const engine::Picture picture = zone1_at(45);
+  ASSERT_EQ(picture.width, 1280);
+  EXPECT_GT(sandy_share(picture, 20, 660, 220, 715), 0.9) << "floor, bottom left, clear of the power-up bar";
+  EXPECT_GT(sandy_share(picture, 1100, 690, 1270, 715), 0.9) << "floor, bottom right";
+  EXPECT_GT(sandy_share(picture, 800, 2, 1100, 30), 0.9) << "ceiling, top right";
+  EXPECT_LT(sandy_share(picture, 20, 2, 560, 30), 0.05) << "no ceiling yet at the top left";
+  EXPECT_LT(sandy_share(picture, 300, 200, 900, 500), 0.05) << "open sky in the middle";
+}
+
+TEST(Zone1Screenshot, TheDesertLastsThroughPhasesTwoAndThreeAndTheBossFight) {
+  // Mid phase 2, just before and after phase 3 takes over the ground, late in phase 3, as the boss
+  // comes and while it fights over the halted ground.
+  for (const double at : {100.0, 181.0, 186.0, 250.0, 319.0, 330.0}) {
+    SCOPED_TRACE("at " + std::to_string(at));
+    const engine::Picture picture = zone1_at(at);
+    ASSERT_EQ(picture.width, 1280);
+    EXPECT_GT(sandy_share(picture, 20, 660, 220, 715), 0.9) << "floor, bottom left";
+    EXPECT_GT(sandy_share(picture, 1100, 690, 1270, 715), 0.9) << "floor, bottom right";
+    EXPECT_GT(sandy_share(picture, 220, 2, 560, 30), 0.9) << "ceiling, top left";
+    EXPECT_GT(sandy_share(picture, 800, 2, 1100, 30), 0.9) << "ceiling, top right";
+  }
 }
 
 }  // namespace
