@@ -366,6 +366,28 @@ TEST(Zone1TimelineShortcut, PhaseFourStartsAtOnceWithItsClockAndCheckPoint) {
   EXPECT_LT(line_index(run, "Backgroud Music Start"), line_index(run, "Boss Music Start"));
   EXPECT_NEAR(run.ground_stopped_at, 2, 1e-6);
   EXPECT_TRUE(std::any_of(run.spawns.begin(), run.spawns.end(), [](const Spawn& s) { return s.templ == "L1_Boss"; }));
+  // Phase 3's ground is where it would have scrolled to, under and over the boss fight; phase 2's
+  // and the rock had already gone.
+  struct Tile {
+    const char* templ;
+    float x;
+  };
+  const Tile want[] = {{"Tile_Desert1", 40 - 136 * 6.5f},
+                       {"Tile_Desert1", 97 - 135 * 6.5f},
+                       {"Tile_Desert2", 68 - 134 * 6.5f},
+                       {"Tile_Desert2", 128 - 133 * 6.5f}};
+  std::vector<Spawn> kept;
+  for (const Spawn& s : run.spawns)
+    if (s.templ.rfind("Tile_", 0) == 0 && s.time == 0 && s.position.x > -900) kept.push_back(s);
+  ASSERT_EQ(kept.size(), std::size(want));
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].templ, want[i].templ);
+    EXPECT_NEAR(kept[i].position.x, want[i].x, 1e-2f);
+  }
+  EXPECT_EQ(std::count_if(run.removed.begin(), run.removed.end(),
+                          [](const ZoneRun::Gone& g) { return g.templ.rfind("Tile_", 0) == 0; }),
+            5)
+      << "the pieces that had left the view are not kept";
 }
 
 // Draws zone 1 at game time `at`, as the shipped binary does with no display.
