@@ -7,10 +7,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/load_context.h"
+#include "game/levels/back_g_move.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
 #include "game/state/launch.h"
-#include "game/levels/back_g_move.h"
 #include "game/state/tags.h"
 
 namespace game {
@@ -117,7 +117,8 @@ const std::array<Spawner, LevelScript::kSpawnerCount> kSpawners{{
 
 const engine::Tag& tag_of(TagKind kind) {
   const GameTags& g = GameTags::get();
-  static const std::array<engine::Tag, 7> tags{g.Enemy, g.Enemy11, g.Enemy12, g.Enemy13, g.Enemy14, g.Scene, engine::Tag()};
+  static const std::array<engine::Tag, 7> tags{g.Enemy,   g.Enemy11, g.Enemy12,    g.Enemy13,
+                                               g.Enemy14, g.Scene,   engine::Tag()};
   return tags[kind];
 }
 
@@ -304,13 +305,15 @@ Extent extent_of(const engine::GameObject& o) {
     const engine::ColliderDesc& d = c->desc();
     switch (d.shape) {
       case engine::ShapeKind::circle:
-        for (const engine::vec2 corner : {engine::vec2(-1, -1), engine::vec2(1, -1), engine::vec2(1, 1), engine::vec2(-1, 1)})
+        for (const engine::vec2 corner :
+             {engine::vec2(-1, -1), engine::vec2(1, -1), engine::vec2(1, 1), engine::vec2(-1, 1)})
           add(d.offset + corner * d.radius);
         break;
       case engine::ShapeKind::box: {
         const float a = glm::radians(d.angle);
         const engine::vec2 u(std::cos(a), std::sin(a)), v(-std::sin(a), std::cos(a));
-        for (const engine::vec2 corner : {engine::vec2(-1, -1), engine::vec2(1, -1), engine::vec2(1, 1), engine::vec2(-1, 1)})
+        for (const engine::vec2 corner :
+             {engine::vec2(-1, -1), engine::vec2(1, -1), engine::vec2(1, 1), engine::vec2(-1, 1)})
           add(d.offset + u * (corner.x * d.size.x / 2) + v * (corner.y * d.size.y / 2));
         break;
       }
@@ -390,8 +393,10 @@ void LevelScript::run_phase(int m) {
   // 10. A call due the moment the phase begins runs now: scheduled from within a scheduled call
   // (every hand-over is one) it would wait for the next frame and come late.
   for (const TimedCall& c : schedule_of(m).calls) {
-    if (c.at > 0) schedule(c.call, c.at);
-    else call_now(c.call);
+    if (c.at > 0)
+      schedule(c.call, c.at);
+    else
+      call_now(c.call);
   }
 }
 

@@ -357,8 +357,8 @@ TEST(LevelDataErrors, NameTheFaultAndWhereItIs) {
   const Case cases[] = {
       {"phase1 = [{ at = 1, call = \"Enemy99B\" }]", ":3:", "has no call named \"Enemy99B\""},
       // Names other zones know are still wrong here: zone 1 has neither this spawner nor that phase.
-      {"phase1 = [\n  { at = 1, call = \"Enemy11B\" },\n  { at = 2, call = \"Enemy32B\" }]", ":5:",
-       "Level1 has no call named \"Enemy32B\""},
+      {"phase1 = [\n  { at = 1, call = \"Enemy11B\" },\n  { at = 2, call = \"Enemy32B\" }]",
+       ":5:", "Level1 has no call named \"Enemy32B\""},
       {"phase2 = [{ at = 150, call = \"Level2_3\" }]", ":3:", "Level1 has no call named \"Level2_3\""},
       {"phase1 = [{ at = 1, call = \"Enemy11B\", every = -1 }]", ":3:", "every must not be negative"},
       {"phase1 = [{ at = [1, 2], call = \"Enemy11B\", count = 3 }]", ":3:", "count must match"},
