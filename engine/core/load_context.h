@@ -18,6 +18,8 @@ struct LoadContext {
   // The scene object being read: its template is only known after resolve(), so part references
   // made in its overrides are checked then.
   const SceneObject* scene_object = nullptr;
+  // The behaviour whose fields are being read, so a field naming one of its methods can be checked.
+  const BehaviourType* behaviour = nullptr;
 };
 
 }  // namespace engine

@@ -267,7 +267,9 @@ BehaviourTable read_behaviour(const Entry& e, const BehaviourRegistry& registry,
     const FieldInfo* info = b.type->field(f.name());
     if (!info) fail_at(ctx, f.key->source(), b.type->name() + " has no field " + in_quotes(f.name()));
     ctx.key = f.name();
+    ctx.behaviour = b.type;
     b.fields.push_back(info->bind(*f.node, ctx));
+    ctx.behaviour = nullptr;
     ctx.key.clear();
   }
   return b;

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/load_context.h"
+#include "game/levels/back_g_move.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
 #include "game/state/launch.h"
@@ -116,7 +117,8 @@ const std::array<Spawner, LevelScript::kSpawnerCount> kSpawners{{
 
 const engine::Tag& tag_of(TagKind kind) {
   const GameTags& g = GameTags::get();
-  static const std::array<engine::Tag, 7> tags{g.Enemy, g.Enemy11, g.Enemy12, g.Enemy13, g.Enemy14, g.Scene, engine::Tag()};
+  static const std::array<engine::Tag, 7> tags{g.Enemy,   g.Enemy11, g.Enemy12,    g.Enemy13,
+                                               g.Enemy14, g.Scene,   engine::Tag()};
   return tags[kind];
 }
 
@@ -217,7 +219,6 @@ void LevelScript::start() {
   gameui = e.find_object_of_type<GameUI>();
   SpaceDust.resolve(e, type().name(), "SpaceDust");
   LevelObj.resolve(e, type().name(), zone_ == 6 ? "Level6Obj" : "Level7Obj");
-  check_schedules();
 
   // 2.
   yindex_ = 0;
@@ -247,46 +248,114 @@ void LevelScript::start() {
   if (first != 4) PlackMusic();
 }
 
-void LevelScript::check_schedules() {
-  // Content names calls any zone knows; a call this zone lacks would throw when scheduled.
-  int p = 0;
-  for (Schedule* s : {&phase1, &phase2, &phase3, &phase4}) {
-    ++p;
-    std::erase_if(s->calls, [&](const TimedCall& c) {
-      if (type().method_index(c.call) >= 0) return false;
-      log().error(type().name() + ": phase" + std::to_string(p) + " calls \"" + c.call + "\", which zone " +
-                  std::to_string(zone_) + " does not have");
-      return true;
+double LevelScript::time_to(int k, int phase) const {
+  // A phase ends when its hand-over call falls due; following the hand-overs from phase k to
+  // `phase` gives how long after k's start `phase` begins.
+  double until = 0;
+  int reached = k;
+  for (int hops = 0; reached != phase && hops < 4; ++hops) {
+    const auto& calls = schedule_of(reached).calls;
+    const auto handover = std::find_if(calls.begin(), calls.end(), [&](const TimedCall& c) {
+      int z = 0, p = 0;
+      return parse_phase_name(c.call, z, p) && z == zone_;
     });
+    if (handover == calls.end()) return -1;
+    int z = 0;
+    parse_phase_name(handover->call, z, reached);
+    until += handover->at;
   }
+  return reached == phase ? until : -1;
 }
 
 void LevelScript::carry_into(int phase) {
-  // A skipped phase ends when its hand-over call falls due; following the hand-overs from phase k
-  // to `phase` gives how long after k's start `phase` would begin. Phase k's calls due at or after
-  // that moment are scheduled for the same moments, and before the phase's own, as they would have
-  // been.
+  // Phase k's calls due at or after the moment `phase` would begin are scheduled for the same
+  // moments, and before the phase's own, as they would have been.
   for (int k = 1; k < phase; ++k) {
-    double until = 0;
-    int reached = k;
-    for (int hops = 0; reached != phase && hops < 4; ++hops) {
-      const auto& calls = schedule_of(reached).calls;
-      const auto handover = std::find_if(calls.begin(), calls.end(), [&](const TimedCall& c) {
-        int z = 0, p = 0;
-        return parse_phase_name(c.call, z, p) && z == zone_;
-      });
-      if (handover == calls.end()) break;
-      int z = 0;
-      parse_phase_name(handover->call, z, reached);
-      until += handover->at;
-    }
-    if (reached != phase) continue;
+    const double until = time_to(k, phase);
+    if (until < 0) continue;
     for (const TimedCall& c : schedule_of(k).calls) {
       int z = 0, p = 0;
       if (parse_phase_name(c.call, z, p)) continue;
       const double left = c.at - until;
       if (left > -engine::Scheduler::kEpsilon) schedule(c.call, std::max(0.0, left));
     }
+  }
+  carry_tiles(phase);
+}
+
+namespace {
+
+// Where an object's colliders reach in the world, as a box.
+struct Extent {
+  float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+  bool empty() const { return x0 > x1; }
+};
+
+Extent extent_of(const engine::GameObject& o) {
+  Extent out;
+  const engine::mat4 world = o.world_matrix();
+  const auto add = [&](engine::vec2 local) {
+    const engine::vec4 p = world * engine::vec4(local, 0, 1);
+    out.x0 = std::min(out.x0, p.x);
+    out.x1 = std::max(out.x1, p.x);
+    out.y0 = std::min(out.y0, p.y);
+    out.y1 = std::max(out.y1, p.y);
+  };
+  for (const auto& c : o.colliders()) {
+    const engine::ColliderDesc& d = c->desc();
+    switch (d.shape) {
+      case engine::ShapeKind::circle:
+        for (const engine::vec2 corner :
+             {engine::vec2(-1, -1), engine::vec2(1, -1), engine::vec2(1, 1), engine::vec2(-1, 1)})
+          add(d.offset + corner * d.radius);
+        break;
+      case engine::ShapeKind::box: {
+        const float a = glm::radians(d.angle);
+        const engine::vec2 u(std::cos(a), std::sin(a)), v(-std::sin(a), std::cos(a));
+        for (const engine::vec2 corner :
+             {engine::vec2(-1, -1), engine::vec2(1, -1), engine::vec2(1, 1), engine::vec2(-1, 1)})
+          add(d.offset + u * (corner.x * d.size.x / 2) + v * (corner.y * d.size.y / 2));
+        break;
+      }
+      case engine::ShapeKind::polygon:
+        for (const engine::vec2 point : d.points) add(d.offset + point);
+        break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void LevelScript::carry_tiles(int phase) {
+  // The ground the skipped phases laid and that would still be in the world, where it would have
+  // scrolled to by now, so that a phase reached at once looks as it does when played into.
+  engine::Engine& e = engine();
+  const std::vector<engine::GameObject*> zones = e.find_all_with_tag(GameTags::get().DeadZone);
+  for (const ClockTile& tile : tiles) {
+    const engine::Template* t = tile.templ.get();
+    int k = 0;  // the phase whose clock reaches this value
+    for (int m = 1; m <= 4; ++m)
+      if (clock_start[m - 1] < static_cast<float>(tile.clock)) k = m;
+    if (!t || k == 0 || k >= phase) continue;
+    const double laid = static_cast<double>(static_cast<float>(tile.clock) - clock_start[k - 1]);
+    const double phase_length = time_to(k, k + 1);
+    const double until = time_to(k, phase);
+    if (until < 0 || phase_length < 0 || laid > phase_length + engine::Scheduler::kEpsilon) continue;
+    engine::GameObject& made = e.instantiate(*t, tile.position, engine::euler(tile.rotation));
+    const BackGMove* scroll = made.get_component<BackGMove>();
+    if (!scroll) continue;
+    const Extent from = extent_of(made);
+    const float travelled = static_cast<float>(until - laid) * scroll->Speed;
+    made.translate({scroll->reverse_flg ? travelled : -travelled, 0, 0});
+    const Extent to = extent_of(made);
+    // A piece whose far end has passed a removal zone's near side would have left it and gone.
+    const bool gone = !from.empty() && std::any_of(zones.begin(), zones.end(), [&](const engine::GameObject* z) {
+      const Extent zone = extent_of(*z);
+      const bool level = from.y0 < zone.y1 && zone.y0 < from.y1;
+      return level && from.x1 > zone.x0 && to.x1 < zone.x0;
+    });
+    if (gone) e.destroy(made);
   }
 }
 
@@ -321,8 +390,19 @@ void LevelScript::run_phase(int m) {
     if (engine::GameObject* dust = SpaceDust.get(e)) dust->set_active(false);
     PlackBossMusic();
   }
-  // 10.
-  for (const TimedCall& c : schedule_of(m).calls) schedule(c.call, c.at);
+  // 10. A call due the moment the phase begins runs now: scheduled from within a scheduled call
+  // (every hand-over is one) it would wait for the next frame and come late.
+  for (const TimedCall& c : schedule_of(m).calls) {
+    if (c.at > 0)
+      schedule(c.call, c.at);
+    else
+      call_now(c.call);
+  }
+}
+
+void LevelScript::call_now(const std::string& name) {
+  const int index = type().method_index(name);
+  if (index >= 0) (this->*type().methods()[static_cast<size_t>(index)].method)();
 }
 
 void LevelScript::RealTime1S() {
@@ -456,6 +536,10 @@ FieldCodec<game::Schedule>::Stored FieldCodec<game::Schedule>::parse(const toml:
     const toml::node* call = row->get("call");
     if (!call || !call->is_string()) fail(ctx, row_node, "a scheduled call needs call = \"name\"");
     const std::string& name = call->as_string()->get();
+    // Read on a level script, the call must be one of that zone's own: another zone's spawner or
+    // phase would only be found missing when its time came.
+    if (ctx.behaviour && ctx.behaviour->method_index(name) < 0)
+      fail(ctx, *call, ctx.behaviour->name() + " has no call named " + in_quotes(name));
     if (!game::is_level_call(name)) fail(ctx, *call, "no level script has a call named " + in_quotes(name));
     const toml::node* at = row->get("at");
     if (!at) fail(ctx, row_node, "a scheduled call needs at = seconds");

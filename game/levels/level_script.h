@@ -90,8 +90,10 @@ class LevelScript : public engine::Behaviour {
   void run_phase(int m);
   void spawn(size_t index);
   void play(engine::SoundRef clip, const char* start_line, const char* stop_line);
-  void check_schedules();
+  void call_now(const std::string& name);
   void carry_into(int phase);
+  void carry_tiles(int phase);
+  double time_to(int k, int phase) const;  // from phase k's start to `phase`'s, -1 if never reached
   const std::vector<float>* current_table() const;
   const Schedule& schedule_of(int phase) const;
   std::string phase_name(int phase) const;

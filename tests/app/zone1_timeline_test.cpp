@@ -285,16 +285,21 @@ void ground_tiles_come_at_their_clock_values_and_places(const ZoneRun* run) {
 
 void the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears(const ZoneRun* run) {
   // The enemies stand where they appear until their movers come, so none may touch a removal zone;
-  // every tile scrolls off to the left and goes once its right edge has left the zone at x -34.
+  // a tile scrolls off to the left and goes once its far end has left the zone at x -34: phase 2's
+  // long pieces and the rock during phase 3, and phase 3's not before the boss, whose fight they
+  // frame. How far each reaches to the right of where it is laid, in the world:
+  const auto reach = [](const std::string& templ) {
+    if (templ == "Tile_Desert5") return 6.5f;
+    return templ == "Tile_Desert2" || templ == "Tile_Desert4" ? 945.0f : 960.0f;
+  };
   int tiles = 0;
   for (const ZoneRun::Gone& g : run->removed) {
     SCOPED_TRACE(g.templ);
     ASSERT_EQ(g.templ.rfind("Tile_", 0), 0u) << "removed at x " << g.last_x;
-    const float half_width = g.templ == "Tile_Desert5" ? 6.5f : 35.0f;
-    EXPECT_NEAR(g.last_x + half_width, -34.0f, 0.25f);
+    EXPECT_NEAR(g.last_x + reach(g.templ), -34.0f, 0.25f);
     ++tiles;
   }
-  EXPECT_EQ(tiles, 9);
+  EXPECT_EQ(tiles, 5);
   EXPECT_EQ(run->enemies_left, 54 + 43 + 25);
 }
 
@@ -308,7 +313,7 @@ void the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then(const 
   EXPECT_NEAR(boss->time, 322, 1e-6);
   EXPECT_TRUE(near(boss->position, {25, 0, 0}));
   EXPECT_EQ(boss->tag, "Enemy");
-  EXPECT_NEAR(backdrop->time, 320, 1.5 / 60) << "placed as phase 4 begins";
+  EXPECT_NEAR(backdrop->time, 320, 1e-6) << "placed as phase 4 begins";
   EXPECT_TRUE(near(backdrop->position, {0, -3.3f, 300}));
   EXPECT_NEAR(run->ground_stopped_at, 322, 1e-6) << "the ground scrolls through phases 1 to 3";
 }
@@ -361,39 +366,82 @@ TEST(Zone1TimelineShortcut, PhaseFourStartsAtOnceWithItsClockAndCheckPoint) {
   EXPECT_LT(line_index(run, "Backgroud Music Start"), line_index(run, "Boss Music Start"));
   EXPECT_NEAR(run.ground_stopped_at, 2, 1e-6);
   EXPECT_TRUE(std::any_of(run.spawns.begin(), run.spawns.end(), [](const Spawn& s) { return s.templ == "L1_Boss"; }));
+  // Phase 3's ground is where it would have scrolled to, under and over the boss fight; phase 2's
+  // and the rock had already gone.
+  struct Tile {
+    const char* templ;
+    float x;
+  };
+  const Tile want[] = {{"Tile_Desert1", 40 - 136 * 6.5f},
+                       {"Tile_Desert1", 97 - 135 * 6.5f},
+                       {"Tile_Desert2", 68 - 134 * 6.5f},
+                       {"Tile_Desert2", 128 - 133 * 6.5f}};
+  std::vector<Spawn> kept;
+  for (const Spawn& s : run.spawns)
+    if (s.templ.rfind("Tile_", 0) == 0 && s.time == 0 && s.position.x > -900) kept.push_back(s);
+  ASSERT_EQ(kept.size(), std::size(want));
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].templ, want[i].templ);
+    EXPECT_NEAR(kept[i].position.x, want[i].x, 1e-2f);
+  }
+  EXPECT_EQ(std::count_if(run.removed.begin(), run.removed.end(),
+                          [](const ZoneRun::Gone& g) { return g.templ.rfind("Tile_", 0) == 0; }),
+            5)
+      << "the pieces that had left the view are not kept";
 }
 
-TEST(Zone1Screenshot, DesertFloorAndCeilingShowEarlyInPhaseTwo) {
-  // At 45 s the two floor pieces laid at 34 and 36 s meet across the bottom of the view and the
-  // first ceiling piece, laid upside down at 40 s, hangs over the right half of the top.
+// Draws zone 1 at game time `at`, as the shipped binary does with no display.
+engine::Picture zone1_at(double at) {
   testing_support::TempDir dir;
   const std::string png = dir.path() + "/desert.png";
   const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) +
-                          " --headless --zone 1 --invincible --screenshot " + png + " --at 45 --data-dir " +
-                          dir.path() + " --config-dir " + dir.path() + " --log /dev/null";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+                          " --headless --zone 1 --invincible --screenshot " + png + " --at " + std::to_string(at) +
+                          " --data-dir " + dir.path() + " --config-dir " + dir.path() + " --log /dev/null";
   engine::Picture picture;
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::string why;
-  ASSERT_TRUE(engine::load_picture(png, picture, why)) << why;
-  ASSERT_EQ(picture.width, 1280);
-  // Sand is warm and bright; the sky is dark blue.
-  const auto sandy_share = [&](int x0, int y0, int x1, int y1) {
-    int sand = 0, all = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        const uint32_t p = picture.at(x, y);
-        const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
-        sand += r > 100 && r > b + 40 && g > b ? 1 : 0;
-        ++all;
-      }
+  EXPECT_TRUE(engine::load_picture(png, picture, why)) << why;
+  return picture;
+}
+
+// Sand is warm and bright; the sky is dark blue.
+double sandy_share(const engine::Picture& picture, int x0, int y0, int x1, int y1) {
+  int sand = 0, all = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const uint32_t p = picture.at(x, y);
+      const int r = (p >> 16) & 0xff, g = (p >> 8) & 0xff, b = p & 0xff;
+      sand += r > 100 && r > b + 40 && g > b ? 1 : 0;
+      ++all;
     }
-    return static_cast<double>(sand) / all;
-  };
-  EXPECT_GT(sandy_share(20, 660, 220, 715), 0.9) << "floor, bottom left, clear of the power-up bar";
-  EXPECT_GT(sandy_share(1100, 690, 1270, 715), 0.9) << "floor, bottom right, where the second piece begins";
-  EXPECT_GT(sandy_share(800, 2, 1100, 30), 0.9) << "ceiling, top right";
-  EXPECT_LT(sandy_share(20, 2, 560, 30), 0.05) << "no ceiling yet at the top left";
-  EXPECT_LT(sandy_share(300, 200, 900, 500), 0.05) << "open sky in the middle";
+  }
+  return static_cast<double>(sand) / all;
+}
+
+TEST(Zone1Screenshot, DesertFloorAndCeilingShowEarlyInPhaseTwo) {
+  // At 45 s the floor pieces laid at 34 and 36 s run across the bottom of the view and the first
+  // ceiling piece, laid upside down at 40 s, hangs over the right half of the top.
+  const engine::Picture picture = zone1_at(45);
+  ASSERT_EQ(picture.width, 1280);
+  EXPECT_GT(sandy_share(picture, 20, 660, 220, 715), 0.9) << "floor, bottom left, clear of the power-up bar";
+  EXPECT_GT(sandy_share(picture, 1100, 690, 1270, 715), 0.9) << "floor, bottom right";
+  EXPECT_GT(sandy_share(picture, 800, 2, 1100, 30), 0.9) << "ceiling, top right";
+  EXPECT_LT(sandy_share(picture, 20, 2, 560, 30), 0.05) << "no ceiling yet at the top left";
+  EXPECT_LT(sandy_share(picture, 300, 200, 900, 500), 0.05) << "open sky in the middle";
+}
+
+TEST(Zone1Screenshot, TheDesertLastsThroughPhasesTwoAndThreeAndTheBossFight) {
+  // Mid phase 2, just before and after phase 3 takes over the ground, late in phase 3, as the boss
+  // comes and while it fights over the halted ground.
+  for (const double at : {100.0, 181.0, 186.0, 250.0, 319.0, 330.0}) {
+    SCOPED_TRACE("at " + std::to_string(at));
+    const engine::Picture picture = zone1_at(at);
+    ASSERT_EQ(picture.width, 1280);
+    EXPECT_GT(sandy_share(picture, 20, 660, 220, 715), 0.9) << "floor, bottom left";
+    EXPECT_GT(sandy_share(picture, 1100, 690, 1270, 715), 0.9) << "floor, bottom right";
+    EXPECT_GT(sandy_share(picture, 220, 2, 560, 30), 0.9) << "ceiling, top left";
+    EXPECT_GT(sandy_share(picture, 800, 2, 1100, 30), 0.9) << "ceiling, top right";
+  }
 }
 
 }  // namespace

@@ -217,6 +217,8 @@ TEST_F(LevelScriptTest, BossHaltsTheGroundAndItsDeathCancelsTheRestOfTheZone) {
   EXPECT_FALSE(dust->active_self()) << "no dust in the boss fight";
   ASSERT_NE(script.L1BG(), nullptr);
   EXPECT_TRUE(near(script.L1BG()->position(), {0, -3.3f, 300}));
+  ASSERT_EQ(spawned("Backdrop").size(), 1u);
+  EXPECT_NEAR(spawned("Backdrop")[0].time, 9.0, 1e-6) << "due as phase 4 begins, not a frame later";
   EXPECT_EQ(script.L1BG()->tag().name(), "") << "the backdrop keeps its template's tag";
 
   run_until(10.0);
@@ -346,21 +348,6 @@ x2posion = [3, 4]
   EXPECT_EQ(spawns[1].tag, "Enemy");
 }
 
-TEST_F(LevelScriptTest, ACallTheZoneLacksIsReportedAndLeftOut) {
-  load(R"(
-[Script.Level1]
-Enemy1 = "Foe"
-phase1 = [{ at = 1, call = "Enemy32B" }, { at = 1, call = "Enemy11B" }]
-yposion = [2]
-)");
-  start<game::Level1>();
-  run_until(1.1);
-  EXPECT_TRUE(capture.contains("Level1: phase1 calls \"Enemy32B\", which zone 1 does not have"))
-      << testing_support::all_lines(capture);
-  ASSERT_EQ(spawns.size(), 1u);
-  EXPECT_TRUE(near(spawns[0].position, {25, 2, 0}));
-}
-
 TEST(LevelDataErrors, NameTheFaultAndWhereItIs) {
   struct Case {
     const char* field;
@@ -368,7 +355,11 @@ TEST(LevelDataErrors, NameTheFaultAndWhereItIs) {
     const char* says;
   };
   const Case cases[] = {
-      {"phase1 = [{ at = 1, call = \"Enemy99B\" }]", ":3:", "no level script has a call named \"Enemy99B\""},
+      {"phase1 = [{ at = 1, call = \"Enemy99B\" }]", ":3:", "has no call named \"Enemy99B\""},
+      // Names other zones know are still wrong here: zone 1 has neither this spawner nor that phase.
+      {"phase1 = [\n  { at = 1, call = \"Enemy11B\" },\n  { at = 2, call = \"Enemy32B\" }]",
+       ":5:", "Level1 has no call named \"Enemy32B\""},
+      {"phase2 = [{ at = 150, call = \"Level2_3\" }]", ":3:", "Level1 has no call named \"Level2_3\""},
       {"phase1 = [{ at = 1, call = \"Enemy11B\", every = -1 }]", ":3:", "every must not be negative"},
       {"phase1 = [{ at = [1, 2], call = \"Enemy11B\", count = 3 }]", ":3:", "count must match"},
       {"phase1 = [{ at = -1, call = \"Enemy11B\" }]", ":3:", "times must be 0 s or later"},
