@@ -97,6 +97,12 @@ void UiButton::invoke(const std::string& method) {
   if (method.empty()) return;
   GameObject* target_object = target.empty() ? &game_object() : engine().find(target);
   if (!target_object) {
+    // A target hidden for now (the ship lost, awaiting its continue) takes no orders until it is
+    // shown again; that is no broken binding. A press then must not reach it either: a bar spent
+    // by a lost ship would show an option the respawn then forgets.
+    for (const GameObject* o : engine().objects()) {
+      if (o->name() == target && !o->destroy_pending()) return;
+    }
     if (!warned_) log().warning("UiButton " + game_object().name() + ": no object \"" + target + "\"");
     warned_ = true;
     return;
