@@ -216,6 +216,17 @@ TEST_F(ShipLookTest, TheFireAndPowerButtonsPressTheShip) {
   EXPECT_FALSE(ship->but_onfire);
   EXPECT_EQ(Ship::bounce_cnt, Ship::kOption) << "a lost ship spends nothing";
   EXPECT_EQ(Ship::magicb_cnt, 0);
+  // A thumb kept on FIRE through the respawn fires once the ship is back.
+  p.feed_input = [&](engine::Input& in) { in.touch_begin(4, fire); };
+  e.frame(1.0 / 60.0);
+  p.feed_input = nullptr;
+  ship->Player_ReBurn();
+  e.frame(1.0 / 60.0);
+  EXPECT_TRUE(ship->but_onfire);
+  p.feed_input = [&](engine::Input& in) { in.touch_end(4, fire); };
+  e.frame(1.0 / 60.0);
+  p.feed_input = nullptr;
+  EXPECT_FALSE(ship->but_onfire);
   EXPECT_EQ(capture.count_at_least(engine::LogLevel::warning), 0);
 }
 
