@@ -94,25 +94,32 @@ void UiButton::describe(Describe<UiButton>& d) {
   d.field("font_size", &UiButton::font_size);
 }
 
-void UiButton::invoke(const std::string& method) {
-  if (method.empty()) return;
+bool UiButton::invoke(const std::string& method) {
+  if (method.empty()) return true;
   GameObject* target_object = target.empty() ? &game_object() : engine().find(target);
   if (!target_object) {
+    // A target hidden for now (the ship lost, awaiting its continue) takes no orders until it is
+    // shown again; that is no broken binding. A press then must not reach it either: a bar spent
+    // by a lost ship would show an option the respawn then forgets.
+    for (const GameObject* o : engine().objects()) {
+      if (o->name() == target && !o->destroy_pending()) return false;
+    }
     if (!warned_) log().warning("UiButton " + game_object().name() + ": no object \"" + target + "\"");
     warned_ = true;
-    return;
+    return true;
   }
   for (const auto& b : target_object->behaviours()) {
     if (b->destroyed()) continue;
     const int i = b->type().method_index(method);
     if (i < 0) continue;
     (b.get()->*(b->type().methods()[static_cast<size_t>(i)].method))();
-    return;
+    return true;
   }
   if (!warned_)
     log().warning("UiButton " + game_object().name() + ": \"" + target_object->name() + "\" has no operation \"" +
                   method + "\"");
   warned_ = true;
+  return true;
 }
 
 bool UiButton::blocked_at(vec2 point, const Screen& screen) const {
@@ -163,10 +170,17 @@ void UiButton::update() {
     if (action_tag_.empty()) action_tag_ = Tag::of(action);
     if (input->action_held(action_tag_) || input->action_down(action_tag_)) now_held = true;
   }
-  if (now_held && !held_) invoke(press);
+  if (now_held && !held_) {
+    press_pending_ = !invoke(press);
+  } else if (now_held && press_pending_) {
+    // Held while its target was hidden: the press arrives once the target shows again, so a thumb
+    // kept on the fire button through a respawn fires when the ship is back.
+    press_pending_ = !invoke(press);
+  }
   if (!now_held && (held_ || tapped)) {
     if (!held_) invoke(press);  // down and up within one frame still presses once
     invoke(release);
+    press_pending_ = false;
   }
   held_ = now_held;
 }

@@ -109,9 +109,11 @@ class UiButton : public UiImage {
   bool held() const { return held_; }
 
  private:
-  void invoke(const std::string& method);
+  // False when the target is hidden for now, so the call did not reach it.
+  bool invoke(const std::string& method);
   bool blocked_at(vec2 point, const Screen& screen) const;
   bool held_ = false;
+  bool press_pending_ = false;    // pressed while the target was hidden; delivered once it shows
   std::vector<int> fingers_;      // touches that went down on it and are still down
   std::vector<int> seen_;         // touch ids present at the last update
   uint64_t seen_frame_ = 0;       // the frame of that update, plus one (0: never)

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "game/play/game_ui.h"
 #include "game/player/player_controller1.h"
 #include "game/state/launch.h"
@@ -73,8 +74,8 @@ void Autopilot::update() {
   }
   fly(*input, body);
 
-  // Fire whenever there is something to shoot at.
-  set_fire(*input, engine().find_with_tag(GameTags::get().Enemy) != nullptr, *ship);
+  // Fire whenever there is something in view to shoot at.
+  set_fire(*input, enemy_in_view_, *ship);
 
   // The bar: a press, then a release in the next frame, like a thumb on the button.
   const GameTags& tags = GameTags::get();
@@ -101,10 +102,24 @@ void Autopilot::update() {
   }
 }
 
+bool Autopilot::in_view(const engine::vec3& p) const {
+  if (!has_view_) return true;  // a scene without a camera: nothing to tell by
+  const engine::vec3 px = view_.world_to_screen(p);
+  // A little inside the edges: what only just shows is not worth turning for.
+  const float mx = view_.width * 0.02f, my = view_.height * 0.02f;
+  return px.x > mx && px.x < view_.width - mx && px.y > my && px.y < view_.height - my;
+}
+
 void Autopilot::fly(engine::Input& input, const engine::GameObject& ship) {
   const GameTags& tags = GameTags::get();
   const engine::vec3 at = ship.position();
   engine::Engine& e = engine();
+  // What a player sees is what the camera shows: enemies waiting beyond the edge of the picture
+  // (or below the floor) are neither chased nor fired at.
+  const engine::Camera* camera = engine::Camera::current(e);
+  has_view_ = camera != nullptr;
+  if (camera) view_ = camera->view(input.screen());
+  enemy_in_view_ = false;
 
   // Where to go: a capsule within reach first, else in line with the nearest enemy ahead.
   engine::vec2 goal{home_x, 1.0f};
@@ -113,6 +128,7 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship) {
   e.find_all_with_tag(tags.Bounce, seen_);
   for (const engine::GameObject* o : seen_) {
     const engine::vec3 p = o->position();
+    if (!in_view(p)) continue;
     if (p.x < at.x - 1.0f || p.x > kRightmost + 2.0f || p.y < kLowest - 1.0f || p.y > kHighest + 1.0f) continue;
     const float d = glm::length(engine::vec2(p.x - at.x, p.y - at.y));
     if (d < best) {
@@ -121,17 +137,20 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship) {
       chasing_capsule = true;
     }
   }
-  if (!chasing_capsule) {
-    e.find_all_with_tag(tags.Enemy, seen_);
-    for (const engine::GameObject* o : seen_) {
-      const engine::vec3 p = o->position();
-      if (p.x < at.x + 1.5f || p.x > 30.0f) continue;
-      const float d = std::fabs(p.y - at.y) + 0.1f * (p.x - at.x);
-      if (d < best) {
-        best = d;
-        // Too close for comfort: back off and keep shooting.
-        goal = {std::min(home_x, p.x - 6.0f), p.y};
-      }
+  e.find_all_with_tag(tags.Enemy, seen_);
+  for (const engine::GameObject* o : seen_) {
+    const engine::vec3 p = o->position();
+    if (!in_view(p)) continue;
+    enemy_in_view_ = true;
+    if (chasing_capsule || p.x < at.x + 1.5f) continue;
+    // One the ship cannot line up with (down by the floor or up by the ceiling) counts as far, so it
+    // never pins the ship to an edge while anything it can hit is about.
+    const bool reachable = p.y >= kLowest - 0.5f && p.y <= kHighest + 0.5f;
+    const float d = std::fabs(p.y - at.y) + 0.1f * (p.x - at.x) + (reachable ? 0.0f : 100.0f);
+    if (d < best) {
+      best = d;
+      // Too close for comfort: back off and keep shooting.
+      goal = {std::min(home_x, p.x - 6.0f), p.y};
     }
   }
   goal.x = std::clamp(goal.x, kLeftmost, kRightmost);

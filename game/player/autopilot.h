@@ -10,6 +10,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/behaviour_type.h"
 #include "engine/core/math.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 class GameObject;
@@ -39,6 +40,7 @@ class Autopilot : public engine::Behaviour {
   void answer_dialogs(engine::Input& input);
   void set_fire(engine::Input& input, bool want, const PlayerController1& ship);
   void release_everything(engine::Input& input);
+  bool in_view(const engine::vec3& p) const;
 
   engine::Ref<PlayerController1> ship_;
   engine::Ref<GameUI> ui_;
@@ -50,6 +52,9 @@ class Autopilot : public engine::Behaviour {
   double next_report_ = 0;
   engine::vec3 last_report_at_{0.0f};
   int spent_ = 0;
+  engine::CameraView view_;  // this frame's picture, to tell what a player can see
+  bool has_view_ = false;
+  bool enemy_in_view_ = false;
 };
 
 }  // namespace game

@@ -112,6 +112,18 @@ TEST_F(AutopilotTest, FliesFiresCollectsCapsulesAndSpendsTheBar) {
   }
 }
 
+TEST_F(AutopilotTest, WhatLiesBeyondThePictureIsNeitherChasedNorShot) {
+  // Level with the ship but past the right edge of the view, and in view but well above it.
+  const engine::ObjectHandle unseen = target({25, 1, 0}), seen = target({10, 6, 0});
+  for (int s = 0; s < 20 && e().get(seen); ++s) e().run_seconds(1.0, 1.0 / 60.0);
+  EXPECT_EQ(e().get(seen), nullptr) << "the one in view lined up and shot down";
+  e().run_seconds(1.0, 1.0 / 60.0);  // the last shots fly out
+  const int shots = lines_with("spawn W_Shot ");
+  e().run_seconds(5.0, 1.0 / 60.0);
+  EXPECT_EQ(lines_with("spawn W_Shot "), shots) << "nothing in view, nothing to fire at";
+  EXPECT_NE(e().get(unseen), nullptr) << "never lined up with";
+}
+
 TEST_F(AutopilotTest, WithInvincibilityItBeatsAStandingBoss) {
   // Zone 1's boss where its zone script puts it, with its hit points cut to a tenth to keep the test short.
   engine::GameObject& boss = e().instantiate("L1_Boss", vec3(25, 0, 0));

@@ -182,5 +182,33 @@ TEST_F(UiTest, AMissingTargetOrOperationIsReportedOnce) {
   EXPECT_TRUE(log.contains("UiButton PauseButton: \"Ship\" has no operation \"Pause_But\""));
 }
 
+TEST_F(UiTest, AHiddenTargetTakesNoPressesAndIsNoFault) {
+  LogCapture log(e.log());
+  ship->game_object().set_active(false);
+  frame([](Input& i) { i.touch_begin(0, {150, 150}); });
+  frame([](Input& i) { i.touch_end(0, {150, 150}); });
+  EXPECT_EQ(ship->downs, 0);
+  EXPECT_EQ(ship->ups, 0);
+  EXPECT_EQ(log.count_at_least(LogLevel::warning), 0);
+  // Shown again, it answers as before.
+  ship->game_object().set_active(true);
+  frame([](Input& i) { i.touch_begin(0, {150, 150}); });
+  frame([](Input& i) { i.touch_end(0, {150, 150}); });
+  EXPECT_EQ(ship->downs, 1);
+  EXPECT_EQ(ship->ups, 1);
+  // Pressed while hidden and still held when it shows: the press arrives then, once.
+  ship->game_object().set_active(false);
+  frame([](Input& i) { i.touch_begin(0, {150, 150}); });
+  frame();
+  EXPECT_EQ(ship->downs, 1);
+  ship->game_object().set_active(true);
+  frame();
+  frame();
+  EXPECT_EQ(ship->downs, 2);
+  frame([](Input& i) { i.touch_end(0, {150, 150}); });
+  EXPECT_EQ(ship->ups, 2);
+  EXPECT_EQ(log.count_at_least(LogLevel::warning), 0);
+}
+
 }  // namespace
 }  // namespace engine

@@ -6,11 +6,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 
 #include "app/session.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
@@ -199,6 +201,61 @@ TEST_F(ShipLookTest, TheFireAndPowerButtonsPressTheShip) {
   p.feed_input = nullptr;
   EXPECT_TRUE(Ship::ismissile);
   EXPECT_EQ(Ship::bounce_cnt, 0);
+
+  // Tapped while the ship is lost, the buttons do nothing, and say nothing about it.
+  engine::LogCapture capture(e.log());
+  ship->Player_Hit("Enemy");
+  Ship::bounce_cnt = Ship::kOption;
+  for (const engine::vec2 at : {fire, power}) {
+    p.feed_input = [&](engine::Input& in) { in.touch_begin(3, at); };
+    e.frame(1.0 / 60.0);
+    p.feed_input = [&](engine::Input& in) { in.touch_end(3, at); };
+    e.frame(1.0 / 60.0);
+  }
+  p.feed_input = nullptr;
+  EXPECT_FALSE(ship->but_onfire);
+  EXPECT_EQ(Ship::bounce_cnt, Ship::kOption) << "a lost ship spends nothing";
+  EXPECT_EQ(Ship::magicb_cnt, 0);
+  // A thumb kept on FIRE through the respawn fires once the ship is back.
+  p.feed_input = [&](engine::Input& in) { in.touch_begin(4, fire); };
+  e.frame(1.0 / 60.0);
+  p.feed_input = nullptr;
+  ship->Player_ReBurn();
+  e.frame(1.0 / 60.0);
+  EXPECT_TRUE(ship->but_onfire);
+  p.feed_input = [&](engine::Input& in) { in.touch_end(4, fire); };
+  e.frame(1.0 / 60.0);
+  p.feed_input = nullptr;
+  EXPECT_FALSE(ship->but_onfire);
+  EXPECT_EQ(capture.count_at_least(engine::LogLevel::warning), 0);
+}
+
+TEST_F(ShipLookTest, FourOptionsRestApartAndClearOfTheShip) {
+  engine::Engine& e = session->engine();
+  engine::GameObject& body = ship->game_object();
+  ship->Bounce_AddAll();
+  std::vector<engine::GameObject*> options;
+  for (const char* name : {"MagicBall1", "MagicBall2", "MagicBall3", "MagicBall4"}) options.push_back(e.find(name));
+  for (engine::GameObject* o : options) ASSERT_NE(o, nullptr);
+  // The hull is 1.9 long and an orb 0.6 across: resting nearer than this, they would sit on it.
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (size_t i = 0; i < options.size(); ++i) {
+      const vec3 d = options[i]->position() - body.position();
+      EXPECT_TRUE(std::fabs(d.x) > 1.4f || std::fabs(d.y) > 0.7f) << "option " << i + 1 << " on the ship";
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_GT(glm::length(options[i]->position() - options[j]->position()), 0.8f)
+            << "options " << j + 1 << " and " << i + 1 << " on one another";
+    }
+  };
+  e.run_seconds(10.0, 1.0 / 60.0);
+  check("in line behind the ship");
+  body.set_position(body.position() + vec3(1, 4, 0));
+  e.run_seconds(30.0, 1.0 / 60.0);
+  check("after a climb");
+  body.set_position(body.position() + vec3(0, -7, 0));
+  e.run_seconds(30.0, 1.0 / 60.0);
+  check("after a dive");
 }
 
 }  // namespace
