@@ -137,7 +137,9 @@ int Session::boot(std::ostream& err) {
 bool Session::stop_reached() const {
   if (engine_.quit_requested()) return true;
   if (options_.frames && frames_run_ >= *options_.frames) return true;
-  if (options_.seconds && engine_.time().time() + engine::Scheduler::kEpsilon >= *options_.seconds) return true;
+  if (options_.seconds &&
+      engine_.time().time() + still_seconds_ + engine::Scheduler::kEpsilon >= *options_.seconds)
+    return true;
   return false;
 }
 
@@ -152,8 +154,23 @@ int Session::run_headless(std::ostream& err) {
     const double next = t.frame_count() == 0 ? 0.0 : t.time() + options_.step * static_cast<double>(t.time_scale());
     const bool take = want_shot && !shot_taken && next + engine::Scheduler::kEpsilon >= *options_.screenshot_at;
     if (take) p.capture_next_frame(options_.screenshot);
+    const double before = t.time();
     engine_.frame(options_.step);
     ++frames_run_;
+    // Nobody answers a dialog in a headless run, and a paused game's clock stands still: such
+    // frames count their step toward --seconds, so the run still ends. A screenshot still waiting
+    // after a long stand-still would never come.
+    if (t.time() == before && frames_run_ > 1) {
+      still_seconds_ += options_.step;
+      still_run_ += options_.step;
+    } else {
+      still_run_ = 0;
+    }
+    if (want_shot && !shot_taken && !take && still_run_ >= kGiveUpStill) {
+      err << "zonefall: the game has stood still since " << t.time()
+          << " s (a dialog waits for a player); --at " << *options_.screenshot_at << " was never reached\n";
+      return 1;
+    }
     if (take) {
       shot_taken = true;
       std::string why;

@@ -53,6 +53,9 @@ class Session {
   std::filesystem::path data_dir_;
   std::FILE* log_file_ = nullptr;
   int64_t frames_run_ = 0;
+  // Headless frames in which game time stood still: in all, and in the current stretch.
+  double still_seconds_ = 0, still_run_ = 0;
+  static constexpr double kGiveUpStill = 60.0;
 };
 
 // main(): parse, boot, run.

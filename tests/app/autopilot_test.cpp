@@ -125,7 +125,7 @@ TEST_F(AutopilotTest, WhatLiesBeyondThePictureIsNeitherChasedNorShot) {
 }
 
 TEST_F(AutopilotTest, WithInvincibilityItBeatsAStandingBoss) {
-  // Zone 1's boss where its zone script puts it, with its hit points cut to a tenth to keep the test short.
+  // Zone 1's boss where its zone script puts it, with its hit points cut to keep the test short.
   engine::GameObject& boss = e().instantiate("L1_Boss", vec3(25, 0, 0));
   boss.set_tag("Enemy");
   boss.get_component<game::DamageManager>()->HP = 600;

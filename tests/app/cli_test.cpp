@@ -119,6 +119,19 @@ TEST_F(Cli, FramesOptionStopsAfterThatManyFrames) {
   EXPECT_LE(std::stod(last.substr(0, last.find(' '))), 1.0 + 1e-9) << last;
 }
 
+// Nobody answers the continue offer in a headless run: once the idle ship is lost, game time stands
+// still under the dialog, yet --seconds still ends the run, and a screenshot that can never come is
+// an error rather than a run that never ends.
+TEST_F(Cli, AGameStandingStillUnderADialogStillEnds) {
+  const std::string lost = "--headless --zone 1 --phase 4 --pilot idle --log -" + data_arg();
+  const RunResult r = run(lost + " --seconds 40");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("player life=4"), std::string::npos) << "the ship was lost";
+  const RunResult shot = run(lost + " --screenshot " + data.path() + "/never.png --at 100");
+  EXPECT_EQ(shot.status, 1);
+  EXPECT_NE(shot.err.find("stood still since"), std::string::npos) << shot.err;
+}
+
 TEST_F(Cli, BrokenContentNamesFileLineAndColumn) {
   const struct {
     const char* templates;
