@@ -22,6 +22,7 @@
 #include "game/state/launch.h"
 #include "game/weapons/damage_manager.h"
 #include "game/weapons/enemy_dead.h"
+#include "helpers/game_frame.h"
 #include "helpers/temp_dir.h"
 
 namespace {
@@ -32,16 +33,12 @@ using Ship = game::PlayerController1;
 class AutopilotTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::Options o;
-    o.headless = true;
+    app::Options o = testing_support::headless_options(data.path());
     o.scene = "snake1";
     o.zone = 1;
     o.pilot = "auto";
     o.invincible = true;  // a soak run: no dialog may stop it
     o.trace = {"spawns"};
-    o.data_dir = data.path();
-    o.config_dir = data.path();
-    o.log = "/dev/null";
     session = std::make_unique<app::Session>(o);
     capture = std::make_unique<engine::LogCapture>(session->engine().log());
     std::ostringstream err;

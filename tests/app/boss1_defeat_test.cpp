@@ -23,6 +23,7 @@
 #include "game/play/game_ui.h"
 #include "game/player/player_controller1.h"
 #include "game/weapons/damage_manager.h"
+#include "helpers/game_frame.h"
 #include "helpers/temp_dir.h"
 
 namespace {
@@ -35,14 +36,10 @@ constexpr double kStep = 1.0 / 60.0;
 class Boss1DefeatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::Options o;
-    o.headless = true;
+    app::Options o = testing_support::headless_options(data.path());
     o.zone = 1;
     o.phase = 4;
     o.scene = "snake1";
-    o.data_dir = data.path();
-    o.config_dir = data.path();
-    o.log = "/dev/null";
     session = std::make_unique<app::Session>(o);
     capture = std::make_unique<engine::LogCapture>(session->engine().log());
     std::ostringstream err;
@@ -74,26 +71,7 @@ class Boss1DefeatTest : public ::testing::Test {
     return n;
   }
   // The frame as the run draws it, offscreen; kept as `png` under $ZONEFALL_RENDER_PNG when set.
-  std::vector<uint32_t> draw(const std::string& png) {
-    engine::Presentation& p = session->presentation();
-    auto target = engine::OffscreenTarget::create(p.screen().width, p.screen().height);
-    EXPECT_TRUE(target);
-    if (!target) return {};
-    engine::UiRenderer ui_renderer(p.ui_assets(), target->renderer());
-    p.draw(target->renderer(), ui_renderer);
-    SDL_RenderFlush(target->renderer());
-    if (const char* dir = std::getenv("ZONEFALL_RENDER_PNG"); dir && *dir) {
-      std::string why;
-      EXPECT_TRUE(target->save_png((fs::path(dir) / png).string(), why)) << why;
-    }
-    const SDL_Surface* s = target->surface();
-    std::vector<uint32_t> px(static_cast<size_t>(s->w * s->h));
-    for (int y = 0; y < s->h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-      std::copy(row, row + s->w, px.begin() + y * s->w);
-    }
-    return px;
-  }
+  std::vector<uint32_t> draw(const std::string& png) { return testing_support::draw_frame(*session, png); }
 
   testing_support::TempDir data;
   std::unique_ptr<app::Session> session;

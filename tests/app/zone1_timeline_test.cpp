@@ -19,6 +19,7 @@
 #include "game/levels/level_scripts.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
+#include "helpers/game_frame.h"
 #include "helpers/math_asserts.h"
 #include "helpers/temp_dir.h"
 
@@ -55,12 +56,8 @@ bool is_wave(const std::string& templ) { return templ.rfind("Enemy", 0) == 0 || 
 ZoneRun run_zone1(double seconds, int music, int phase = 1) {
   ZoneRun out;
   testing_support::TempDir data;
-  app::Options o;
-  o.headless = true;
+  app::Options o = testing_support::headless_options(data.path());
   o.scene = "snake1";
-  o.data_dir = data.path();
-  o.config_dir = data.path();
-  o.log = "/dev/null";
   o.zone = 1;
   o.phase = phase;
   o.invincible = true;

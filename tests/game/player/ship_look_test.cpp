@@ -21,6 +21,7 @@
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
 #include "game/player/player_controller1.h"
+#include "helpers/game_frame.h"
 #include "helpers/temp_dir.h"
 
 namespace {
@@ -32,12 +33,8 @@ class ShipLookTest : public ::testing::Test {
  protected:
   void SetUp() override {
     game::MenuStart::which_zone = 1;
-    app::Options o;
-    o.headless = true;
+    app::Options o = testing_support::headless_options(data.path());
     o.scene = "snake1";
-    o.data_dir = data.path();
-    o.config_dir = data.path();
-    o.log = "/dev/null";
     session = std::make_unique<app::Session>(o);
     std::ostringstream err;
     ASSERT_LT(session->boot(err), 0) << err.str();
@@ -52,26 +49,7 @@ class ShipLookTest : public ::testing::Test {
   }
 
   // The frame as the run draws it, kept as `png` when asked.
-  std::vector<uint32_t> draw(const std::string& png) {
-    engine::Presentation& p = session->presentation();
-    auto target = engine::OffscreenTarget::create(p.screen().width, p.screen().height);
-    EXPECT_TRUE(target);
-    if (!target) return {};
-    engine::UiRenderer ui_renderer(p.ui_assets(), target->renderer());
-    p.draw(target->renderer(), ui_renderer);
-    SDL_RenderFlush(target->renderer());
-    if (const char* dir = std::getenv("ZONEFALL_RENDER_PNG"); dir && *dir) {
-      std::string why;
-      EXPECT_TRUE(target->save_png((fs::path(dir) / png).string(), why)) << why;
-    }
-    const SDL_Surface* s = target->surface();
-    std::vector<uint32_t> px(static_cast<size_t>(s->w * s->h));
-    for (int y = 0; y < s->h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-      std::copy(row, row + s->w, px.begin() + y * s->w);
-    }
-    return px;
-  }
+  std::vector<uint32_t> draw(const std::string& png) { return testing_support::draw_frame(*session, png); }
   // A box of `half` world units each way round a world point, in view pixels.
   engine::Rect box_round(vec3 at, float half) {
     const engine::Camera* camera = engine::Camera::current(session->engine());
