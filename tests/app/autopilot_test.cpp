@@ -121,7 +121,7 @@ TEST_F(AutopilotTest, WhatLiesBeyondThePictureIsNeitherChasedNorShot) {
   EXPECT_NE(e().get(unseen), nullptr) << "never lined up with";
 }
 
-TEST_F(AutopilotTest, WithInvincibilityItBeatsAStandingBoss) {
+TEST_F(AutopilotTest, WithInvincibilityItBeatsZoneOnesBoss) {
   // Zone 1's boss where its zone script puts it, with its hit points cut to keep the test short.
   engine::GameObject& boss = e().instantiate("L1_Boss", vec3(25, 0, 0));
   boss.set_tag("Enemy");
