@@ -265,11 +265,21 @@ void MenuStart::select_laser(int variant, int threshold) {
   Redraw_Laser();
 }
 
-void MenuStart::Double1_Selected() { select_double(1, kDoubleThreshold[1]); }
+// Variant 1 of each weapon is always there: a broken stored reward count (below 0) must not lock it
+// behind a video, as the ladder's comparison alone would.
+void MenuStart::Double1_Selected() {
+  click();
+  Ship::double_type = 1;
+  Redraw_Double();
+}
 void MenuStart::Double2_Selected() { select_double(2, kDoubleThreshold[2]); }
 void MenuStart::Double3_Selected() { select_double(3, kDoubleThreshold[3]); }
 void MenuStart::Double41_Selected() { select_double(4, kDoubleThreshold[4]); }
-void MenuStart::Laser1_Selected() { select_laser(1, kLaserThreshold[1]); }
+void MenuStart::Laser1_Selected() {
+  click();
+  Ship::laser_type = 1;
+  Redraw_Laser();
+}
 void MenuStart::Laser2_Selected() { select_laser(2, kLaserThreshold[2]); }
 void MenuStart::Laser3_Selected() { select_laser(3, kLaserThreshold[3]); }
 void MenuStart::Laser4_Selected() { select_laser(4, kLaserThreshold[4]); }
