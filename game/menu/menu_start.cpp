@@ -231,7 +231,10 @@ void MenuStart::on_destroy() {
 
 // --- buttons -----------------------------------------------------------------------------------
 
+// Once play has begun to load, the zone is settled: the game scene starts the zone in which_zone, so
+// an arrow pressed under the loading bar would fly a zone other than the one written, locked or not.
 void MenuStart::Arrow_Left() {
+  if (load_begun_) return;
   click();
   which_zone -= 1;
   if (which_zone <= 0) which_zone = 7;
@@ -239,6 +242,7 @@ void MenuStart::Arrow_Left() {
 }
 
 void MenuStart::Arrow_Right() {
+  if (load_begun_) return;
   click();
   which_zone += 1;
   if (which_zone >= 8) which_zone = 1;

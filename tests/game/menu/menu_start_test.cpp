@@ -388,6 +388,12 @@ TEST_F(MenuStartTest, StartingPlayWritesTheChoicesAndAFreshRunThenLoadsTheGameSc
   EXPECT_EQ(MenuStart::is_music_on, 0);
   EXPECT_EQ(Ship::is_auto_shoot, 1);
   EXPECT_EQ(MenuStart::which_zone, 2);
+  // The zone is settled once loading begins: the arrows cannot slip a locked zone 3 into play.
+  menu().Arrow_Right();
+  menu().Arrow_Left();
+  menu().Arrow_Left();
+  EXPECT_EQ(MenuStart::which_zone, 2);
+  EXPECT_FALSE(shown("lock_img"));
 
   ASSERT_NE(e.scene_load(), nullptr);
   std::vector<float> fills;
