@@ -160,4 +160,22 @@ TEST_F(InterstitialTest, MainMenuAsksForAnAdFromThePauseAndTheContinueOfferButNo
   }
 }
 
+TEST_F(InterstitialTest, ALaterRequestInTheSameSceneDropsTheAdStillOnItsWay) {
+  engine::HouseAdsConfig config;
+  config.delay = 3.0;
+  CountingHouse& house = use_house(config);
+  start_scene();
+  // The last life goes (its ad asked for at 1.5 s, due at 4.5 s), then the boss dies at 2 s (its ad
+  // asked for at 2.5 s, due at 5.5 s, after the reload at 5 s).
+  ui().play_life = 1;
+  const double died = e.time().time();
+  ui().Player_Dead();
+  run_until(died + 2.0);
+  ui().Boss_Dead(1);
+  run_until(died + 4.9);
+  EXPECT_EQ(house.created, 2);
+  EXPECT_FALSE(ads.covering());
+  EXPECT_EQ(count("HandleAdLoaded event received"), 0) << "the first ad was dropped by the second request";
+}
+
 }  // namespace
