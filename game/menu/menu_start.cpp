@@ -231,7 +231,10 @@ void MenuStart::on_destroy() {
 
 // --- buttons -----------------------------------------------------------------------------------
 
+// Once play has begun to load, the zone is settled: the game scene starts the zone in which_zone, so
+// an arrow pressed under the loading bar would fly a zone other than the one written, locked or not.
 void MenuStart::Arrow_Left() {
+  if (load_begun_) return;
   click();
   which_zone -= 1;
   if (which_zone <= 0) which_zone = 7;
@@ -239,6 +242,7 @@ void MenuStart::Arrow_Left() {
 }
 
 void MenuStart::Arrow_Right() {
+  if (load_begun_) return;
   click();
   which_zone += 1;
   if (which_zone >= 8) which_zone = 1;
@@ -265,11 +269,21 @@ void MenuStart::select_laser(int variant, int threshold) {
   Redraw_Laser();
 }
 
-void MenuStart::Double1_Selected() { select_double(1, kDoubleThreshold[1]); }
+// Variant 1 of each weapon is always there: a broken stored reward count (below 0) must not lock it
+// behind a video, as the ladder's comparison alone would.
+void MenuStart::Double1_Selected() {
+  click();
+  Ship::double_type = 1;
+  Redraw_Double();
+}
 void MenuStart::Double2_Selected() { select_double(2, kDoubleThreshold[2]); }
 void MenuStart::Double3_Selected() { select_double(3, kDoubleThreshold[3]); }
 void MenuStart::Double41_Selected() { select_double(4, kDoubleThreshold[4]); }
-void MenuStart::Laser1_Selected() { select_laser(1, kLaserThreshold[1]); }
+void MenuStart::Laser1_Selected() {
+  click();
+  Ship::laser_type = 1;
+  Redraw_Laser();
+}
 void MenuStart::Laser2_Selected() { select_laser(2, kLaserThreshold[2]); }
 void MenuStart::Laser3_Selected() { select_laser(3, kLaserThreshold[3]); }
 void MenuStart::Laser4_Selected() { select_laser(4, kLaserThreshold[4]); }

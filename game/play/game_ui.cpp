@@ -408,6 +408,8 @@ void GameUI::leave_to_menu(bool request_ad) {
 void GameUI::Request_Ads() {
   try {
     engine::Ads& service = ads();
+    // The ad of an earlier trigger that has not come yet is dropped, not left loose to pop up later
+    // over whatever the game is showing by then.
     if (interstitial) interstitial->destroy();
     interstitial = service.create_interstitial(service.interstitial_unit_id);
     interstitial->handlers.loaded = [this] { HandleOnAdLoaded(); };

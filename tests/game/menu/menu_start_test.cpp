@@ -249,16 +249,16 @@ TEST_F(MenuStartTest, TheUnlockLadderFollowsTheRewardsEarned) {
   struct Case {
     int rewards;
     std::string ladder;
-    std::vector<bool> selectable;  // double 2..4, laser 2..4
+    std::vector<bool> selectable;  // double 1..4, laser 1..4
   };
   const std::vector<Case> cases{
-      {0, "###### Double_Text1", {false, false, false, false, false, false}},
-      {1, ".##### Double_Text2", {true, false, false, false, false, false}},
-      {3, "...### Laser_Text1", {true, true, true, false, false, false}},
-      {5, ".....# Laser_Text3", {true, true, true, true, true, false}},
-      {6, "...... ", {true, true, true, true, true, true}},
-      {7, "...... ", {true, true, true, true, true, true}},
-      {-1, "...... ", {false, false, false, false, false, false}},
+      {0, "###### Double_Text1", {true, false, false, false, true, false, false, false}},
+      {1, ".##### Double_Text2", {true, true, false, false, true, false, false, false}},
+      {3, "...### Laser_Text1", {true, true, true, true, true, false, false, false}},
+      {5, ".....# Laser_Text3", {true, true, true, true, true, true, true, false}},
+      {6, "...... ", {true, true, true, true, true, true, true, true}},
+      {7, "...... ", {true, true, true, true, true, true, true, true}},
+      {-1, "...... ", {true, false, false, false, true, false, false, false}},
   };
   start_menu();
   for (const Case& c : cases) {
@@ -266,14 +266,16 @@ TEST_F(MenuStartTest, TheUnlockLadderFollowsTheRewardsEarned) {
     menu().start();  // a fresh menu start reads the count again
     EXPECT_EQ(ladder(), c.ladder) << c.rewards << " rewards";
     using Op = void (MenuStart::*)();
-    const Op ops[] = {&MenuStart::Double2_Selected, &MenuStart::Double3_Selected, &MenuStart::Double41_Selected,
-                      &MenuStart::Laser2_Selected,  &MenuStart::Laser3_Selected,  &MenuStart::Laser4_Selected};
-    for (int i = 0; i < 6; ++i) {
-      Ship::double_type = Ship::laser_type = 1;
+    const Op ops[] = {&MenuStart::Double1_Selected, &MenuStart::Double2_Selected, &MenuStart::Double3_Selected,
+                      &MenuStart::Double41_Selected, &MenuStart::Laser1_Selected,  &MenuStart::Laser2_Selected,
+                      &MenuStart::Laser3_Selected,   &MenuStart::Laser4_Selected};
+    for (int i = 0; i < 8; ++i) {
+      // Start from a variant no button picks, so variant 1 being chosen shows too.
+      Ship::double_type = Ship::laser_type = 9;
       object("DialogVideo").set_active(false);
       (menu().*ops[i])();
-      const int variant = i % 3 + 2;
-      const int chosen = i < 3 ? Ship::double_type : Ship::laser_type;
+      const int variant = i % 4 + 1;
+      const int chosen = i < 4 ? Ship::double_type : Ship::laser_type;
       EXPECT_EQ(chosen == variant, c.selectable[static_cast<size_t>(i)]) << c.rewards << " rewards, op " << i;
       EXPECT_EQ(shown("DialogVideo"), !c.selectable[static_cast<size_t>(i)]) << c.rewards << " rewards, op " << i;
     }
@@ -386,6 +388,12 @@ TEST_F(MenuStartTest, StartingPlayWritesTheChoicesAndAFreshRunThenLoadsTheGameSc
   EXPECT_EQ(MenuStart::is_music_on, 0);
   EXPECT_EQ(Ship::is_auto_shoot, 1);
   EXPECT_EQ(MenuStart::which_zone, 2);
+  // The zone is settled once loading begins: the arrows cannot slip a locked zone 3 into play.
+  menu().Arrow_Right();
+  menu().Arrow_Left();
+  menu().Arrow_Left();
+  EXPECT_EQ(MenuStart::which_zone, 2);
+  EXPECT_FALSE(shown("lock_img"));
 
   ASSERT_NE(e.scene_load(), nullptr);
   std::vector<float> fills;

@@ -54,6 +54,9 @@ class InterstitialTest : public play_testing::PlayScene {
   void run_frames_for(double seconds) {
     for (double t = 0; t < seconds; t += kStep) frame();
   }
+  void frames_until_menu() {
+    for (int i = 0; i < 10 && e.find_object_of_type<GameUI>(); ++i) frame();
+  }
 
   engine::Ads ads;
   int held_frames = 0;
@@ -126,6 +129,53 @@ TEST_F(InterstitialTest, AnAdThatLoadsAfterItsSceneWasReplacedIsNeverShown) {
   EXPECT_EQ(held_frames, 0);
   EXPECT_EQ(count("HandleAdLoaded event received"), 0);
   EXPECT_EQ(count("GameUI destory!!"), 2);
+}
+
+TEST_F(InterstitialTest, MainMenuAsksForAnAdFromThePauseAndTheContinueOfferButNotAgainAfterAGameOver) {
+  struct Case {
+    const char* dialog;
+    int lives;     // before the death; 0: no death, the pause instead
+    int requests;  // interstitials asked for once "Main menu" was pressed
+  };
+  engine::HouseAdsConfig config;
+  config.fail_every_load = true;
+  CountingHouse& house = use_house(config);
+  for (const Case& c : {Case{"pause", 0, 1}, Case{"continue", 3, 1}, Case{"game over", 1, 1}}) {
+    SCOPED_TRACE(c.dialog);
+    const int before = house.created;
+    start_scene();
+    if (c.lives == 0) {
+      ui().Pause_But();
+    } else {
+      ui().play_life = c.lives;
+      ui().Player_Dead();
+      run_frames_for(3.5);  // the continue offer opens at 2 s, the game over at 3 s (its ad asked at 1.5)
+    }
+    frame();
+    ASSERT_NE(ui().Mode, GameUI::kPlaying);
+    tap({960, 720});  // "Main menu", the second button of a 1920 x 1080 dialog
+    frames_until_menu();
+    EXPECT_EQ(e.find_object_of_type<GameUI>(), nullptr);
+    EXPECT_EQ(house.created - before, c.requests);
+  }
+}
+
+TEST_F(InterstitialTest, ALaterRequestInTheSameSceneDropsTheAdStillOnItsWay) {
+  engine::HouseAdsConfig config;
+  config.delay = 3.0;
+  CountingHouse& house = use_house(config);
+  start_scene();
+  // The last life goes (its ad asked for at 1.5 s, due at 4.5 s), then the boss dies at 2 s (its ad
+  // asked for at 2.5 s, due at 5.5 s, after the reload at 5 s).
+  ui().play_life = 1;
+  const double died = e.time().time();
+  ui().Player_Dead();
+  run_until(died + 2.0);
+  ui().Boss_Dead(1);
+  run_until(died + 4.9);
+  EXPECT_EQ(house.created, 2);
+  EXPECT_FALSE(ads.covering());
+  EXPECT_EQ(count("HandleAdLoaded event received"), 0) << "the first ad was dropped by the second request";
 }
 
 }  // namespace
