@@ -54,26 +54,33 @@ void DamageManager::ApplyDamage(int damage, engine::ObjectHandle killer) {
 
 void DamageManager::hit_flash() {
   if (HitFlash <= 0.0f) return;
-  // Hits in quick succession keep one flash lit rather than starting another.
+  if (!flash_parts_found_) {
+    flash_parts_found_ = true;
+    if (const auto* models = engine().service<engine::ModelLibrary>()) find_flash_parts(*models, object());
+  }
+  // Hits in quick succession keep one flash lit rather than starting another. Only parts showing
+  // their own colours flash: one another behaviour has switched to another material (a boss's
+  // eyes) keeps it.
   if (flashed_.empty()) {
-    if (const auto* models = engine().service<engine::ModelLibrary>()) collect_flash_parts(*models, object());
+    for (engine::ObjectHandle h : flash_parts_) {
+      engine::GameObject* o = engine().get(h);
+      if (o && o->material == 0) {
+        o->material = 1;
+        flashed_.push_back(h);
+      }
+    }
   }
   if (flashed_.empty()) return;
   cancel("End_Hit_Flash");
   schedule("End_Hit_Flash", static_cast<double>(HitFlash));
 }
 
-void DamageManager::collect_flash_parts(const engine::ModelLibrary& models, engine::GameObject& o) {
-  // Only parts showing their own colours: one another behaviour has switched to another material
-  // (a boss's eyes) keeps it.
-  if (!o.model.empty() && o.material == 0) {
+void DamageManager::find_flash_parts(const engine::ModelLibrary& models, const engine::GameObject& o) {
+  if (!o.model.empty()) {
     const engine::Model* m = models.find(o.model);
-    if (m && m->materials.size() > 1) {
-      o.material = 1;
-      flashed_.push_back(o.handle());
-    }
+    if (m && m->materials.size() > 1) flash_parts_.push_back(o.handle());
   }
-  for (engine::GameObject* child : o.children()) collect_flash_parts(models, *child);
+  for (const engine::GameObject* child : o.children()) find_flash_parts(models, *child);
 }
 
 void DamageManager::End_Hit_Flash() {

@@ -48,10 +48,13 @@ class DamageManager : public engine::Behaviour {
  private:
   void set_burning(bool on);
   void hit_flash();
-  void collect_flash_parts(const engine::ModelLibrary& models, engine::GameObject& o);
+  void find_flash_parts(const engine::ModelLibrary& models, const engine::GameObject& o);
   engine::PartRef on_fire_part_;
   bool parts_bound_ = false;
   std::vector<engine::ObjectHandle> flashed_;  // the parts showing the flash now
+  // The parts whose model has a flash material, found by name once, at the first hit survived.
+  std::vector<engine::ObjectHandle> flash_parts_;
+  bool flash_parts_found_ = false;
 };
 
 }  // namespace game
