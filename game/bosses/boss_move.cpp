@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
-#include "game/state/tags.h"
 
 namespace game {
 
@@ -20,13 +19,7 @@ const std::string& BossMove::step_setter(int step) {
   return names.at(static_cast<size_t>(step));
 }
 
-BossMove::BossMove(std::span<const BossStep> steps) : steps_(steps) {
-  dead_tag_ = GameTags::get().DeadZone;
-}
-
-void BossMove::dead_zone(const engine::Contact& c) {
-  if (c.other_tag == dead_tag_) engine().destroy(object());
-}
+BossMove::BossMove(std::span<const BossStep> steps) : steps_(steps) {}
 
 const BossStep& BossMove::current_step() const {
   static const BossStep still{};
@@ -60,14 +53,7 @@ void BossMove::turn_part(const BossPart& part, float degrees) {
   if (engine::GameObject* o = part.get(engine())) o->rotate(engine::vec3(1, 0, 0), degrees, engine::Space::self);
 }
 
-void BossMove::show_part(const BossPart& part, bool shown) {
-  if (engine::GameObject* o = part.get(engine())) o->set_active(shown);
-}
+void BossMove::show_part(const BossPart& part, bool shown) { show(part, shown); }
 
-void BossMove::take_weapon() { weapon = object().get_component<WeaponControllerEnemy>(); }
-
-void BossMove::fire(int slot) {
-  if (WeaponControllerEnemy* w = weapon.get()) w->LaunchWeapon(slot);
-}
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// What every boss shares: the step machine, the removal by a "DeadZone", firing through the boss's
-// own enemy weapon selector, and flying to a point without passing it.
+// What every boss shares on top of the enemies' common ground (removal by a "DeadZone", firing
+// through its own enemy weapon selector): the step machine, and flying to a point without passing it.
 //
 // The step machine: `move_step` picks a constant motion applied every frame; the setters
 // "Change_Step_to_2", "Change_Step_to_3", ... each set their step and schedule the next setter by
@@ -20,16 +20,13 @@
 #include "engine/core/behaviour_type.h"
 #include "engine/core/engine.h"
 #include "engine/core/template.h"
-#include "game/weapons/weapon_controller_enemy.h"
+#include "game/enemies/enemy_behaviour.h"
 
 namespace game {
 
-// A part of the boss's own model named on its template ("craft", "Wing1"). Kept as a handle: a wing
+// A part of the boss's own model named on its template ("craft", "Wing1"), kept by handle: a wing
 // with hit points of its own may be shot off while the boss flies on.
-struct BossPart {
-  engine::ObjectHandle handle;
-  engine::GameObject* get(const engine::Engine& e) const { return handle.is_null() ? nullptr : e.get(handle); }
-};
+using BossPart = EnemyPart;
 
 struct BossStep {
   engine::vec2 move{0.0f};
@@ -38,16 +35,11 @@ struct BossStep {
   double delay = 0.0;
 };
 
-class BossMove : public engine::Behaviour {
+class BossMove : public EnemyBehaviour {
  public:
   static constexpr int kMaxStep = 20;
 
-  std::string DeadTag = "DeadZone";
   int move_step = 1;
-
-  // Touching a removal zone takes the boss away without a death: no score, no end of the zone.
-  void on_trigger_begin(const engine::Contact& c) override { dead_zone(c); }
-  void on_collision_begin(const engine::Contact& c) override { dead_zone(c); }
 
   // "Change_Step_to_N" for a step number (2..kMaxStep).
   static const std::string& step_setter(int step);
@@ -78,13 +70,6 @@ class BossMove : public engine::Behaviour {
   void turn_part(const BossPart& part, float degrees);
   void show_part(const BossPart& part, bool shown);
 
-  // The selector on the boss's own object, taken when the boss starts.
-  void take_weapon();
-  // One request to the launcher in `slot`; an empty slot or a missing selector fires nothing.
-  void fire(int slot);
-
-  engine::Ref<WeaponControllerEnemy> weapon;
-
  private:
   template <int N>
   void Change_Step_to() {
@@ -94,10 +79,8 @@ class BossMove : public engine::Behaviour {
   static constexpr auto setters(std::integer_sequence<int, N...>) {
     return std::array<void (BossMove::*)(), sizeof...(N)>{&BossMove::Change_Step_to<N>...};
   }
-  void dead_zone(const engine::Contact& c);
 
   std::span<const BossStep> steps_;
-  engine::Tag dead_tag_;
 };
 
 template <class T>
@@ -108,18 +91,3 @@ void BossMove::describe_steps(engine::Describe<T>& d, int first, int last) {
 
 }  // namespace game
 
-namespace engine {
-
-// A boss part is written as a part path, like any part reference, and becomes the instance's handle.
-template <>
-struct FieldCodec<game::BossPart> {
-  using Stored = std::string;
-  static constexpr const char* type_name = "part path";
-  static Stored parse(const toml::node& n, LoadContext& ctx) { return FieldCodec<PartRef>::parse(n, ctx); }
-  static void apply(game::BossPart& f, const Stored& s, const InstanceContext& inst) {
-    GameObject* o = s.empty() ? nullptr : inst.part(s);
-    f.handle = o ? o->handle() : ObjectHandle{};
-  }
-};
-
-}  // namespace engine
