@@ -1,10 +1,15 @@
+#include "game/enemies/register_enemies.h"
+
 #include "engine/core/behaviour_type.h"
 #include "game/register.h"
 
 namespace game {
 
 void register_enemies(engine::BehaviourRegistry& registry) {
-  (void)registry;
+  register_enemy_movers(registry);
+  register_enemy_guns(registry);
+  register_enemy_specials(registry);
+  register_emplacements(registry);
 }
 
 }  // namespace game

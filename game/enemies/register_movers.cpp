@@ -1,0 +1,8 @@
+#include "engine/core/behaviour_type.h"
+#include "game/enemies/register_enemies.h"
+
+namespace game {
+
+void register_enemy_movers(engine::BehaviourRegistry& registry) { (void)registry; }
+
+}  // namespace game
