@@ -1,0 +1,122 @@
+// Zone 1's enemies as shipped, in the game scene with all the game's content: every enemy and tile
+// builds and runs without a warning, each falls to the number of bare-gun shots its template was
+// tuned for and pays its score.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "engine/core/log.h"
+#include "game/menu/menu_start.h"
+#include "game/play/game_manager.h"
+#include "game/play/game_ui.h"
+#include "game/weapons/damage_manager.h"
+#include "helpers/files.h"
+#include "helpers/game_frame.h"
+#include "helpers/temp_dir.h"
+
+namespace {
+
+using engine::vec3;
+
+constexpr double kStep = 1.0 / 60.0;
+
+// The game scene of zone 1 with an invincible ship, booted and one frame in.
+class Zone1Content : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app::Options o = testing_support::headless_options(data.path());
+    o.scene = "snake1";
+    o.zone = 1;
+    o.invincible = true;
+    game::MenuStart::which_zone = 1;
+    game::GameUI::scense_stop = false;
+    session = std::make_unique<app::Session>(o);
+    std::ostringstream err;
+    ASSERT_LT(session->boot(err), 0) << err.str();
+    e().frame(kStep);
+  }
+  void TearDown() override { game::GameUI::scense_stop = false; }
+  engine::Engine& e() { return session->engine(); }
+  void run_for(double seconds) {
+    const double end = e().time().time() + seconds;
+    while (e().time().time() + 1e-6 < end) e().frame(kStep);
+  }
+
+  testing_support::TempDir data;
+  std::unique_ptr<app::Session> session;
+};
+
+// The templates zone 1's script and tiles spawn, and the embers its burners breed.
+const char* const kEnemies[] = {"Enemy1",      "Enemy15",    "Enemy16",     "Enemy21",      "Enemy22",
+                                "Enemy23",     "Enemy24",    "Enemy3",      "Enemy41",      "Enemy42",
+                                "Dragon1",     "Dragon2",    "Dragon3",     "Dragon4",      "WallSand",
+                                "EnemyGun11",  "EnemyGun12", "EnemyGun21",  "EnemyGun22",   "EnemyCatcus1",
+                                "EnemyCatcus1B", "EnemyCatcus2"};
+
+TEST_F(Zone1Content, EveryEnemyAndTileBuildsAndRunsQuietly) {
+  engine::LogCapture log(e().log());
+  float x = -14.0f;
+  for (const char* name : kEnemies) {
+    SCOPED_TRACE(name);
+    e().instantiate(name, vec3(x, 2, 0));
+    x += 1.3f;
+  }
+  const std::pair<const char*, vec3> tiles[] = {{"Tile_Desert1", {40, -8, 0}},
+                                                {"Tile_Desert2", {70, 10.5f, 0}},
+                                                {"Tile_Desert3", {97, -8, 0}},
+                                                {"Tile_Desert4", {130, 10.5f, 0}},
+                                                {"Tile_Desert5", {40, 1, 0}}};
+  for (const auto& [name, at] : tiles) {
+    const bool ceiling = at.y > 10;
+    e().instantiate(name, at, ceiling ? engine::euler(0, 0, 180) : engine::quat(1, 0, 0, 0));
+  }
+  run_for(3.0);
+  EXPECT_EQ(log.count_at_least(engine::LogLevel::warning), 0) << testing_support::all_lines(log);
+}
+
+TEST_F(Zone1Content, EachEnemyFallsToTheShotsItWasTunedForAndScores) {
+  // Shots of the bare gun (10 each) to bring it down. The serpent's segments and the wall's
+  // blocks are separate targets: the serpent dies by its head, the wall a block at a time.
+  struct Case {
+    const char* templ;
+    const char* part;  // the object that takes the hits: "" for the enemy itself
+    int shots;
+    int score;
+  };
+  const Case cases[] = {
+      {"Enemy1", "", 1, 100},         {"Enemy15", "", 3, 300},       {"Enemy16", "", 2, 200},
+      {"Enemy21", "", 4, 300},        {"Enemy22", "", 4, 400},       {"Enemy23", "", 2, 200},
+      {"Enemy24", "", 2, 200},        {"Enemy3", "", 6, 500},        {"Enemy41", "", 1, 100},
+      {"Enemy42", "", 1, 100},        {"Dragon1", "", 8, 800},       {"Dragon3", "", 8, 800},
+      {"WallSand", "block3", 4, 150}, {"EnemyGun11", "", 4, 300},    {"EnemyGun12", "", 6, 500},
+      {"EnemyGun21", "", 6, 500},     {"EnemyGun22", "", 6, 500},    {"EnemyCatcus1", "", 3, 200},
+      {"EnemyCatcus1B", "", 3, 250},  {"EnemyCatcus2", "", 3, 200},
+  };
+  engine::GameObject* ship = e().find_with_tag(engine::Tag::of("Player"));
+  ASSERT_NE(ship, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.templ);
+    engine::GameObject& enemy = e().instantiate(c.templ, vec3(6, 30, 0));
+    enemy.set_tag("Enemy");
+    e().frame(kStep);
+    engine::GameObject* target = *c.part ? enemy.find_child(c.part) : &enemy;
+    ASSERT_NE(target, nullptr);
+    const engine::ObjectHandle handle = target->handle();
+    const int before = game::GameManager::Score;
+    int shots = 0;
+    while (e().get(handle) && shots < 100) {
+      e().get(handle)->get_component<game::DamageManager>()->ApplyDamage(10, ship->handle());
+      ++shots;
+      e().frame(kStep);
+    }
+    EXPECT_EQ(shots, c.shots);
+    EXPECT_EQ(game::GameManager::Score - before, c.score);
+    if (e().get(enemy.handle())) e().destroy(enemy);
+  }
+}
+
+}  // namespace
