@@ -137,20 +137,24 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship) {
       chasing_capsule = true;
     }
   }
-  e.find_all_with_tag(tags.Enemy, seen_);
-  for (const engine::GameObject* o : seen_) {
-    const engine::vec3 p = o->position();
-    if (!in_view(p)) continue;
-    enemy_in_view_ = true;
-    if (chasing_capsule || p.x < at.x + 1.5f) continue;
-    // One the ship cannot line up with (down by the floor or up by the ceiling) counts as far, so it
-    // never pins the ship to an edge while anything it can hit is about.
-    const bool reachable = p.y >= kLowest - 0.5f && p.y <= kHighest + 0.5f;
-    const float d = std::fabs(p.y - at.y) + 0.1f * (p.x - at.x) + (reachable ? 0.0f : 100.0f);
-    if (d < best) {
-      best = d;
-      // Too close for comfort: back off and keep shooting.
-      goal = {std::min(home_x, p.x - 6.0f), p.y};
+  // The members of a formation carry their formation's tag instead of "Enemy".
+  const engine::Tag hostile[] = {tags.Enemy, tags.Enemy11, tags.Enemy12, tags.Enemy13, tags.Enemy14};
+  for (engine::Tag t : hostile) {
+    e.find_all_with_tag(t, seen_);
+    for (const engine::GameObject* o : seen_) {
+      const engine::vec3 p = o->position();
+      if (!in_view(p)) continue;
+      enemy_in_view_ = true;
+      if (chasing_capsule || p.x < at.x + 1.5f) continue;
+      // One the ship cannot line up with (down by the floor or up by the ceiling) counts as far, so
+      // it never pins the ship to an edge while anything it can hit is about.
+      const bool reachable = p.y >= kLowest - 0.5f && p.y <= kHighest + 0.5f;
+      const float d = std::fabs(p.y - at.y) + 0.1f * (p.x - at.x) + (reachable ? 0.0f : 100.0f);
+      if (d < best) {
+        best = d;
+        // Too close for comfort: back off and keep shooting.
+        goal = {std::min(home_x, p.x - 6.0f), p.y};
+      }
     }
   }
   goal.x = std::clamp(goal.x, kLeftmost, kRightmost);
@@ -158,14 +162,16 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship) {
 
   // Swerve from anything hostile that comes near, vertically first (the way a shot is dodged).
   engine::vec2 away{0.0f};
-  for (engine::Tag t : {tags.EnemyBullet, tags.Enemy, tags.Stone, tags.Scene}) {
+  for (engine::Tag t : {tags.EnemyBullet, tags.Enemy, tags.Enemy11, tags.Enemy12, tags.Enemy13, tags.Enemy14, tags.Stone,
+                        tags.Scene}) {
     e.find_all_with_tag(t, seen_);
     const float reach = t == tags.Scene ? 2.0f : danger;
     for (const engine::GameObject* o : seen_) {
       const engine::vec3 p = o->position();
       const engine::vec2 d{at.x - p.x, at.y - p.y};
       const float len = glm::length(d);
-      if (len >= reach || d.x > 1.5f) continue;  // far, or already behind the ship
+      // Far, or already behind the ship; a shot from behind still comes on.
+      if (len >= reach || (d.x > 1.5f && t != tags.EnemyBullet)) continue;
       const float push = (reach - len) / reach;
       away.y += (d.y >= 0.0f ? 1.0f : -1.0f) * push * 2.0f;
       away.x += (d.x >= 0.0f ? 1.0f : -1.0f) * push * 0.5f;
