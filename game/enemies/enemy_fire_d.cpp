@@ -5,7 +5,8 @@ namespace game {
 namespace {
 constexpr double kSway = 1.5;  // seconds each way
 // Drift in units per second, by move_style 1..6.
-constexpr engine::vec2 kDrift[] = {{0.8f, 0.8f}, {-0.8f, 0.8f}, {0.8f, 0.0f}, {-1.6f, 0.0f}, {0.8f, -0.8f}, {-0.8f, -0.8f}};
+constexpr engine::vec2 kDrift[] = {{0.8f, 0.8f},  {-0.8f, 0.8f}, {0.8f, 0.0f},
+                                   {-1.6f, 0.0f}, {0.8f, -0.8f}, {-0.8f, -0.8f}};
 }  // namespace
 
 void EnemyFireD::describe(engine::Describe<EnemyFireD>& d) {

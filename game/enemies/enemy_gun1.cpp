@@ -10,7 +10,9 @@ constexpr double kRecheck = 1.5;  // seconds between looks while the ship is awa
 }  // namespace
 
 void EnemyGun1::describe(engine::Describe<EnemyGun1>& d) {
-  d.field("is_flower", &EnemyGun1::is_flower).field("flower1", &EnemyGun1::flower1).field("flower2", &EnemyGun1::flower2);
+  d.field("is_flower", &EnemyGun1::is_flower)
+      .field("flower1", &EnemyGun1::flower1)
+      .field("flower2", &EnemyGun1::flower2);
   d.method("Change_Flower1", &EnemyGun1::Change_Flower1).method("Change_Flower2", &EnemyGun1::Change_Flower2);
 }
 

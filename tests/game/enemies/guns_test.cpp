@@ -154,8 +154,8 @@ struct AimCase {
 
 TEST_F(GunsTest, AimingPartsTurnTheirAxisTowardTheShipGraduallyAndHoldWithoutOne) {
   const AimCase cases[] = {
-      {"Cactus", {5, 0, 0}, 1},   {"Cactus", {0, -6, 0}, 1}, {"Cactus", {-3, 4, 0}, 1},
-      {"Turret", {5, 0, 0}, -1},  {"Turret", {0, 6, 0}, -1}, {"Turret", {-4, -3, 0}, -1},
+      {"Cactus", {5, 0, 0}, 1},  {"Cactus", {0, -6, 0}, 1}, {"Cactus", {-3, 4, 0}, 1},
+      {"Turret", {5, 0, 0}, -1}, {"Turret", {0, 6, 0}, -1}, {"Turret", {-4, -3, 0}, -1},
   };
   for (const AimCase& c : cases) {
     SCOPED_TRACE(std::string(c.templ) + " ship at " + std::to_string(c.ship.x) + "," + std::to_string(c.ship.y));
@@ -206,7 +206,8 @@ TEST_F(GunsTest, SwayingCactusSwingsTwoAndAHalfSecondsEachWayFirstAsRotateLeftSa
     engine::GameObject& craft = *cactus.find_child("craft");
     const float sign = left ? 1.0f : -1.0f;
     // 20 degrees per second: out to 50 in 2.5 s, back to 0 by 5 s, out again by 7.5 s.
-    const std::pair<double, float> samples[] = {{1.0, 20}, {2.5, 50}, {4.0, 20}, {5.0, 0}, {6.5, 30}, {7.5, 50}, {9.0, 20}};
+    const std::pair<double, float> samples[] = {{1.0, 20}, {2.5, 50}, {4.0, 20}, {5.0, 0},
+                                                {6.5, 30}, {7.5, 50}, {9.0, 20}};
     for (const auto& [at, angle] : samples) {
       t.run_until(at);
       EXPECT_NEAR(z_angle(craft.local_rotation()), sign * angle, 0.7f) << "at " << at;
@@ -224,8 +225,7 @@ TEST_F(GunsTest, RangeGunFiresOnlyWhileTheShipIsWithinForty) {
     bool fires;
   };
   const Case cases[] = {
-      {true, {39.5f, 0, 0}, true},
-      {true, {40.5f, 0, 0}, false},
+      {true, {39.5f, 0, 0}, true},   {true, {40.5f, 0, 0}, false},
       {true, {24, 32.5f, 0}, false},  // 40.3 away: the full distance counts
       {false, {39.5f, 0, 0}, true},   // no ship: measured to the origin
       {false, {0, 0, 41}, false},
@@ -385,13 +385,11 @@ TEST_F(GunsTest, ThreeLauncherGunFiresWithinFortyOnTheSideItGuards) {
     bool fires;
   };
   const Case cases[] = {
-      {false, false, {5, 6, 0}, true},   {false, false, {5, -6, 0}, true},
-      {true, false, {5, 6, 0}, true},    {true, false, {5, -6, 0}, false},
-      {false, true, {5, -6, 0}, true},   {false, true, {5, 6, 0}, false},
-      {true, true, {5, 6, 0}, true},     {true, true, {5, -6, 0}, false},  // only the upward rule
-      {true, false, {5, 0, 0}, true},    {false, true, {5, 0, 0}, true},    // level: either side
-      {true, true, {5, 0, 0}, true},     {false, false, {0, 40.5f, 0}, false},
-      {false, false, {0, 39.5f, 0}, true},
+      {false, false, {5, 6, 0}, true},  {false, false, {5, -6, 0}, true},     {true, false, {5, 6, 0}, true},
+      {true, false, {5, -6, 0}, false}, {false, true, {5, -6, 0}, true},      {false, true, {5, 6, 0}, false},
+      {true, true, {5, 6, 0}, true},    {true, true, {5, -6, 0}, false},  // only the upward rule
+      {true, false, {5, 0, 0}, true},   {false, true, {5, 0, 0}, true},   // level: either side
+      {true, true, {5, 0, 0}, true},    {false, false, {0, 40.5f, 0}, false}, {false, false, {0, 39.5f, 0}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "up " << c.up << " dn " << c.dn << " ship " << c.ship.x << "," << c.ship.y);
@@ -467,8 +465,9 @@ TEST_F(GunsTest, FireDestroysItselfThroughItsHitPointsWithoutScore) {
 // ---- EnemyFireD
 
 TEST_F(GunsTest, SerpentDriftsByItsMoveStyleAndSwaysBodyAndTailEveryOneAndAHalfSeconds) {
-  const std::pair<int, engine::vec2> drift[] = {{1, {0.8f, 0.8f}},  {2, {-0.8f, 0.8f}}, {3, {0.8f, 0}}, {4, {-1.6f, 0}},
-                                                {5, {0.8f, -0.8f}}, {6, {-0.8f, -0.8f}}, {0, {0, 0}},  {7, {0, 0}}};
+  const std::pair<int, engine::vec2> drift[] = {{1, {0.8f, 0.8f}}, {2, {-0.8f, 0.8f}}, {3, {0.8f, 0}},
+                                                {4, {-1.6f, 0}},   {5, {0.8f, -0.8f}}, {6, {-0.8f, -0.8f}},
+                                                {0, {0, 0}},       {7, {0, 0}}};
   std::vector<engine::ObjectHandle> serpents;
   for (const auto& [style, v] : drift) {
     engine::GameObject& o = s.spawn("Serpent", {0, 0, 0});
