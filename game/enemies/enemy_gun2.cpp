@@ -21,7 +21,13 @@ void EnemyGun2::describe(engine::Describe<EnemyGun2>& d) {
       .method("Burn_Enemies", &EnemyGun2::Burn_Enemies);
 }
 
-void EnemyGun2::start() { burn_enabled = true; }
+void EnemyGun2::start() {
+  burn_enabled = true;
+  // A burner with nothing to let out still spins; say so once instead of failing in silence.
+  if (!(is_upsidedonw ? Enemy42 : Enemy41))
+    log().warning(std::string("EnemyGun2 on ") + object().name() + ": no " + (is_upsidedonw ? "Enemy42" : "Enemy41") +
+                  " to release");
+}
 
 void EnemyGun2::update() {
   if (start_burn) {
