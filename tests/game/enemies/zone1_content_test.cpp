@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/session.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_manager.h"
 #include "game/play/game_ui.h"
@@ -27,10 +29,13 @@ constexpr double kStep = 1.0 / 60.0;
 // The game scene of zone 1 with an invincible ship, booted and one frame in.
 class Zone1Content : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { boot(1); }
+  void boot(int phase) {
+    session.reset();
     app::Options o = testing_support::headless_options(data.path());
     o.scene = "snake1";
     o.zone = 1;
+    o.phase = phase;
     o.invincible = true;
     game::MenuStart::which_zone = 1;
     game::GameUI::scense_stop = false;
@@ -117,6 +122,77 @@ TEST_F(Zone1Content, EachEnemyFallsToTheShotsItWasTunedForAndScores) {
     EXPECT_EQ(game::GameManager::Score - before, c.score);
     if (e().get(enemy.handle())) e().destroy(enemy);
   }
+}
+
+TEST_F(Zone1Content, GroundGunsFireAlongTheirBarrelsAndCrownsIntoTheOpen) {
+  // A floor and a ceiling over x -2; each gun in turn stands there, the ship waits at (-9, 1).
+  // Every shot must clear the ground it was fired from (none bursts within 0.4 s), fly at the
+  // launcher's speed and leave the way its barrel or crown points. Directions are degrees from +x,
+  // counter-clockwise.
+  e().instantiate("Tile_Desert1", vec3(-30, -8, 0));
+  e().instantiate("Tile_Desert2", vec3(-20, 10.5f, 0), engine::euler(0, 0, 180));
+  struct Case {
+    const char* templ;
+    vec3 at;
+    const char* shot;
+    float speed;
+    std::vector<std::pair<float, float>> ways;  // the ranges the shots' directions fall in, each hit
+  };
+  const Case cases[] = {
+      // The turret turns from straight up toward the ship (131 degrees from it).
+      {"EnemyGun11", {-2, -7, -0.1f}, "Z1_Shell", 6.5f, {{95, 140}}},
+      // The battery fans down-left, down and down-right.
+      {"EnemyGun12", {-2, 7.5f, -0.1f}, "Z1_Shell", 6.0f, {{237, 243}, {267, 273}, {297, 303}}},
+      // Swaying crowns: up (or, hanging, down) give or take the sway and the spread.
+      {"EnemyCatcus1", {-2, -6, 0.1f}, "Z1_Spine", 6.5f, {{50, 130}}},
+      {"EnemyCatcus2", {-2, 9, 0.1f}, "Z1_Spine", 6.5f, {{230, 310}}},
+      // The aiming cactus turns its crown slowly from upright toward the ship (about 147 degrees).
+      {"EnemyCatcus1B", {-2, -6, 0.1f}, "Z1_Spine", 7.0f, {{88, 150}}},
+  };
+  struct Shot {
+    engine::ObjectHandle handle;
+    double at;
+  };
+  std::vector<Shot> shots;
+  const engine::Template* watched = nullptr;
+  e().on_spawn = [&](const engine::GameObject& o, const engine::Template& t) {
+    if (&t == watched) shots.push_back({o.handle(), e().time().time()});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.templ);
+    watched = &e().templates().get(c.shot);
+    shots.clear();
+    engine::GameObject& gun = e().instantiate(c.templ, c.at);
+    gun.set_tag("Enemy");
+    std::vector<int> hits(c.ways.size(), 0);
+    for (int frame = 0; frame < 300; ++frame) {
+      e().frame(kStep);
+      for (const Shot& s : shots) {
+        const engine::GameObject* o = e().get(s.handle);
+        const double age = e().time().time() - s.at;
+        if (age < 0.4) {
+          ASSERT_TRUE(o && !o->destroy_pending()) << "a shot burst " << age << " s after it left";
+        }
+        if (!o || age < 0.1 || age > 0.12) continue;
+        const vec3 v = o->rigid_body()->velocity;
+        EXPECT_NEAR(std::hypot(v.x, v.y), c.speed, 0.1f);
+        EXPECT_NEAR(v.z, 0.0f, 0.01f);
+        float way = std::atan2(v.y, v.x) * 57.29578f;
+        if (way < 0) way += 360;
+        bool matched = false;
+        for (size_t i = 0; i < c.ways.size(); ++i) {
+          if (way >= c.ways[i].first && way <= c.ways[i].second) {
+            ++hits[i];
+            matched = true;
+          }
+        }
+        EXPECT_TRUE(matched) << "a shot left at " << way << " degrees";
+      }
+    }
+    for (size_t i = 0; i < hits.size(); ++i) EXPECT_GT(hits[i], 0) << "no shot went " << c.ways[i].first << ".." << c.ways[i].second;
+    e().destroy(gun);
+  }
+  e().on_spawn = nullptr;
 }
 
 }  // namespace
