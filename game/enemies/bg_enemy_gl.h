@@ -94,8 +94,8 @@ class EmplacementGenerator : public engine::Behaviour {
         }
         continue;
       }
-      place_emplacement(engine(), *templ.get(), carrier, row.at,
-                        row.turn == Turn::own ? own : engine::quat(1, 0, 0, 0), row.tag);
+      place_emplacement(engine(), *templ.get(), carrier, row.at, row.turn == Turn::own ? own : engine::quat(1, 0, 0, 0),
+                        row.tag);
       ++placed;
     }
     return placed;
