@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,7 +52,13 @@ struct ZoneRun {
   int last_index_of_phase3 = -1;  // the script's yindex just before phase 4 began
 };
 
-bool is_wave(const std::string& templ) { return templ.rfind("Enemy", 0) == 0 || templ.rfind("Dragon", 0) == 0; }
+// The templates the script's wave calls spawn (not the emplacements the tiles carry, nor what those
+// release).
+bool is_wave(const std::string& templ) {
+  static const std::set<std::string> waves{"Enemy1",  "Enemy15", "Enemy16", "Enemy21", "Enemy22", "Enemy23", "Enemy24",
+                                           "Enemy3",  "Dragon1", "Dragon2", "Dragon3", "Dragon4"};
+  return waves.contains(templ);
+}
 
 ZoneRun run_zone1(double seconds, int music, int phase = 1) {
   ZoneRun out;

@@ -15,6 +15,7 @@
 #include "game/menu/menu_start.h"
 #include "game/play/game_manager.h"
 #include "game/play/game_ui.h"
+#include "game/weapons/damage_base.h"
 #include "game/weapons/damage_manager.h"
 #include "helpers/files.h"
 #include "helpers/game_frame.h"
@@ -124,6 +125,47 @@ TEST_F(Zone1Content, EachEnemyFallsToTheShotsItWasTunedForAndScores) {
   }
 }
 
+TEST_F(Zone1Content, EmplacementsStandOnTheFloorOrHangFromTheCeiling) {
+  // Each tile where the zone clock lays it, floor pieces upright and ceiling pieces upside down. The
+  // floor's surface is at y -7 and the ceiling's at 9.5; the rock's anchor is squeezed so that its
+  // cacti reach both. Floor pieces stand 0 to 1 over the floor, hanging ones 0.5 to 2 under the
+  // ceiling, none squashed by the anchor.
+  struct Case {
+    const char* tile;
+    vec3 at;
+    size_t placed;
+  };
+  const Case cases[] = {{"Tile_Desert1", {40, -8, 0}, 3},
+                        {"Tile_Desert2", {70, 10.5f, 0}, 3},
+                        {"Tile_Desert3", {97, -8, 0}, 4},
+                        {"Tile_Desert4", {130, 10.5f, 0}, 4},
+                        {"Tile_Desert5", {40, 1, 0}, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tile);
+    const bool ceiling = c.at.y > 10;
+    engine::GameObject& tile =
+        e().instantiate(c.tile, c.at, ceiling ? engine::euler(0, 0, 180) : engine::quat(1, 0, 0, 0));
+    e().frame(kStep);
+    const std::vector<game::DamageManager*> placed = tile.get_components_in_children<game::DamageManager>();
+    ASSERT_EQ(placed.size(), c.placed);
+    for (const game::DamageManager* hp : placed) {
+      const engine::GameObject& o = hp->game_object();
+      SCOPED_TRACE(o.source_template()->name);
+      const float y = o.position().y;
+      if (y < 1) {
+        EXPECT_TRUE(y >= -7.01f && y <= -5.99f) << y;
+      } else {
+        EXPECT_TRUE(y >= 7.49f && y <= 9.01f) << y;
+      }
+      const vec3 scale = o.lossy_scale();
+      EXPECT_NEAR(scale.x, 1.0f, 1e-4f);
+      EXPECT_NEAR(scale.y, 1.0f, 1e-4f);
+    }
+    e().destroy(tile);
+    e().frame(kStep);
+  }
+}
+
 TEST_F(Zone1Content, GroundGunsFireAlongTheirBarrelsAndCrownsIntoTheOpen) {
   // A floor and a ceiling over x -2; each gun in turn stands there, the ship waits at (-9, 1).
   // Every shot must clear the ground it was fired from (none bursts within 0.4 s), fly at the
@@ -154,16 +196,18 @@ TEST_F(Zone1Content, GroundGunsFireAlongTheirBarrelsAndCrownsIntoTheOpen) {
     double at;
   };
   std::vector<Shot> shots;
-  const engine::Template* watched = nullptr;
-  e().on_spawn = [&](const engine::GameObject& o, const engine::Template& t) {
-    if (&t == watched) shots.push_back({o.handle(), e().time().time()});
+  // The tiles' own emplacements fire too: only the shots of the gun under test count.
+  engine::ObjectHandle gun_handle;
+  e().on_spawn = [&](const engine::GameObject& o, const engine::Template&) {
+    const auto* damage = o.get_component<game::DamageBase>();
+    if (damage && damage->Owner == gun_handle) shots.push_back({o.handle(), e().time().time()});
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.templ);
-    watched = &e().templates().get(c.shot);
     shots.clear();
     engine::GameObject& gun = e().instantiate(c.templ, c.at);
     gun.set_tag("Enemy");
+    gun_handle = gun.handle();
     std::vector<int> hits(c.ways.size(), 0);
     for (int frame = 0; frame < 300; ++frame) {
       e().frame(kStep);
@@ -174,6 +218,7 @@ TEST_F(Zone1Content, GroundGunsFireAlongTheirBarrelsAndCrownsIntoTheOpen) {
           ASSERT_TRUE(o && !o->destroy_pending()) << "a shot burst " << age << " s after it left";
         }
         if (!o || age < 0.1 || age > 0.12) continue;
+        EXPECT_EQ(o->source_template()->name, c.shot);
         const vec3 v = o->rigid_body()->velocity;
         EXPECT_NEAR(std::hypot(v.x, v.y), c.speed, 0.1f);
         EXPECT_NEAR(v.z, 0.0f, 0.01f);

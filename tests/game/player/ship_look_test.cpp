@@ -212,6 +212,9 @@ TEST_F(ShipLookTest, FourOptionsRestApartAndClearOfTheShip) {
   engine::Engine& e = session->engine();
   engine::GameObject& body = ship->game_object();
   ship->Bounce_AddAll();
+  // A minute of zone 1 with the ship sitting still: its enemies would shoot it down, and the clock
+  // would stand still under the continue offer.
+  ship->unbeatable = true;
   std::vector<engine::GameObject*> options;
   for (const char* name : {"MagicBall1", "MagicBall2", "MagicBall3", "MagicBall4"}) options.push_back(e.find(name));
   for (engine::GameObject* o : options) ASSERT_NE(o, nullptr);
