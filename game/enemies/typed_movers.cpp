@@ -7,7 +7,9 @@ namespace game {
 // --- EnemyMove6 ------------------------------------------------------------------------------------
 
 void EnemyMove6::describe(engine::Describe<EnemyMove6>& d) {
-  d.field("start_shoot", &EnemyMove6::start_shoot).field("e_type", &EnemyMove6::e_type).field("craft", &EnemyMove6::craft);
+  d.field("start_shoot", &EnemyMove6::start_shoot)
+      .field("e_type", &EnemyMove6::e_type)
+      .field("craft", &EnemyMove6::craft);
   d.method("Start_Fire", &EnemyMove6::Start_Fire).method("Destroy_Self", &EnemyMove6::Destroy_Self);
 }
 
@@ -51,7 +53,9 @@ void EnemyMove6::Destroy_Self() { destroy_through_hit_points(); }
 // --- EnemyMove7 ------------------------------------------------------------------------------------
 
 void EnemyMove7::describe(engine::Describe<EnemyMove7>& d) {
-  d.field("craft", &EnemyMove7::craft).field("start_shoot", &EnemyMove7::start_shoot).field("e_type", &EnemyMove7::e_type);
+  d.field("craft", &EnemyMove7::craft)
+      .field("start_shoot", &EnemyMove7::start_shoot)
+      .field("e_type", &EnemyMove7::e_type);
   d.method("Start_to_Shoot", &EnemyMove7::Start_to_Shoot);
 }
 

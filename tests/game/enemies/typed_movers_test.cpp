@@ -243,7 +243,9 @@ TEST_P(Move7Fire, FiresLeftOfXTwentyOnceItsWholeSecondMarkHasPassed) {
     EXPECT_GT(t, (GetParam().start_x - 20.0f) / 7.0f);
     EXPECT_LT(t, (GetParam().start_x - 20.0f) / 7.0f + 0.02f);
   } else {
-    EXPECT_TRUE(std::abs(t - (2.0 + testing_support::kStep)) < 1e-3 || std::abs(t - (3.0 + testing_support::kStep)) < 1e-3) << t;
+    EXPECT_TRUE(std::abs(t - (2.0 + testing_support::kStep)) < 1e-3 ||
+                std::abs(t - (3.0 + testing_support::kStep)) < 1e-3)
+        << t;
   }
   EXPECT_EQ(shots.size(), static_cast<size_t>(std::lround((8.0 - t) * 60.0)) + 1) << "one shot every frame after";
 }
