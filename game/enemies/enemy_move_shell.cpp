@@ -8,8 +8,9 @@ namespace {
 // The lid is open once its x angle is down to this.
 constexpr float kOpenAngle = 271.0f;
 // Read back as Euler angles, an x angle below 270 folds to above it (with y and z flipped), so a
-// lid turned past 270 in one step would look closed again and swing on through.
-constexpr float kFold = 270.0f;
+// lid turned past 270 in one long step would look closed again and swing on through. A step never
+// takes it below this, a little clear of the fold itself, where the angles read back unsteadily.
+constexpr float kLowest = 270.5f;
 }  // namespace
 
 void EnemyMoveShell::describe(engine::Describe<EnemyMoveShell>& d) {
@@ -39,7 +40,7 @@ void EnemyMoveShell::Open_Shell() {
   const float x = lid ? lid->local_euler_angles().x : 0.0f;
   if (x > kOpenAngle) {
     // One step of 60 degrees a second, never past the fold, however long the frame was.
-    const float step = std::min(60.0f * dt(), x - kFold);
+    const float step = std::min(60.0f * dt(), x - kLowest);
     lid->rotate(engine::vec3(1, 0, 0), -step, engine::Space::self);
     schedule("Open_Shell", 0.03);
     return;
