@@ -425,7 +425,7 @@ struct LidCase {
 TEST_F(SpecialsTest, ShellLidReleasesAtOnceWhenOpenAndNeverSwingsThroughOnLongFrames) {
   const LidCase cases[] = {
       {"lid at 0", 0.0f, testing_support::kStep},
-      {"slow frames", 300.0f, 0.1},  // six degrees a step: would skip past the fold at 270
+      {"slow frames", 303.0f, 0.1},  // six degrees a step: 273 would turn to 267, past the fold at 270
   };
   for (const LidCase& c : cases) {
     SCOPED_TRACE(c.name);
