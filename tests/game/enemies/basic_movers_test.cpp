@@ -208,7 +208,7 @@ TEST_F(BasicMoversTest, WeaverAndClimberStartFiringAfterARandomWholeSecond) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.behaviour);
     std::set<int> seen;
-    for (uint64_t seed = 1; seed <= 16; ++seed) {
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
       EnemyScene scene;
       scene.e.random().reseed(seed);
       scene.load("[Pellet]\n" + flyer("F", c.behaviour, ""));
@@ -225,7 +225,10 @@ TEST_F(BasicMoversTest, WeaverAndClimberStartFiringAfterARandomWholeSecond) {
       EXPECT_LE(whole, c.hi);
       seen.insert(whole);
     }
-    EXPECT_GE(seen.size(), 3u);
+    // Every value in the range comes up, the ends included.
+    EXPECT_EQ(seen.size(), static_cast<size_t>(c.hi - c.lo + 1));
+    EXPECT_EQ(*seen.begin(), c.lo);
+    EXPECT_EQ(*seen.rbegin(), c.hi);
   }
 }
 
@@ -240,7 +243,7 @@ TEST_F(BasicMoversTest, StopperDrawsItsStopLineAndCruisesToIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.enemy_32);
     std::set<int> seen;
-    for (uint64_t seed = 1; seed <= 24; ++seed) {
+    for (uint64_t seed = 1; seed <= 100; ++seed) {
       EnemyScene scene;
       scene.e.random().reseed(seed);
       scene.load("[Pellet]\n" + flyer("F", "EnemyMove3", ""));
@@ -267,7 +270,10 @@ TEST_F(BasicMoversTest, StopperDrawsItsStopLineAndCruisesToIt) {
         EXPECT_NEAR(f.position().x, stopped, 1e-4f);
       }
     }
-    EXPECT_GE(seen.size(), 5u);
+    // Every value in the range comes up, the ends included.
+    EXPECT_EQ(seen.size(), static_cast<size_t>(c.hi - c.lo + 1));
+    EXPECT_EQ(*seen.begin(), c.lo);
+    EXPECT_EQ(*seen.rbegin(), c.hi);
   }
 }
 
