@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "game/levels/level_scripts.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_manager.h"
 #include "game/play/game_ui.h"
@@ -46,6 +47,8 @@ class AutopilotTest : public ::testing::Test {
     // Input polled each frame as the headless run does it.
     session->presentation().start_headless(engine::Screen::fit(1280, 720));
     e().frame(1.0 / 60.0);
+    // The zone's own waves and tiles stay out of it: each test sets out what the autopilot meets.
+    if (auto* script = e().find_object_of_type<game::Level1>()) script->cancel_all();
   }
   void TearDown() override {
     game::MenuStart::which_zone = 1;

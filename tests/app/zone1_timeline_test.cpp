@@ -287,9 +287,8 @@ void ground_tiles_come_at_their_clock_values_and_places(const ZoneRun* run) {
   }
 }
 
-void the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears(const ZoneRun* run) {
-  // The enemies stand where they appear until their movers come, so none may touch a removal zone;
-  // a tile scrolls off to the left and goes once its far end has left the zone at x -34: phase 2's
+void the_removal_zones_take_tiles_as_they_leave_and_every_wave_is_gone_by_the_boss(const ZoneRun* run) {
+  // A tile scrolls off to the left and goes once its far end has left the zone at x -34: phase 2's
   // long pieces and the rock during phase 3, and phase 3's not before the boss, whose fight they
   // frame. How far each reaches to the right of where it is laid, in the world:
   const auto reach = [](const std::string& templ) {
@@ -298,13 +297,15 @@ void the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears(const 
   };
   int tiles = 0;
   for (const ZoneRun::Gone& g : run->removed) {
+    if (g.templ.rfind("Tile_", 0) != 0) continue;
     SCOPED_TRACE(g.templ);
-    ASSERT_EQ(g.templ.rfind("Tile_", 0), 0u) << "removed at x " << g.last_x;
     EXPECT_NEAR(g.last_x + reach(g.templ), -34.0f, 0.25f);
     ++tiles;
   }
   EXPECT_EQ(tiles, 5);
-  EXPECT_EQ(run->enemies_left, 54 + 43 + 25);
+  // The waves fly off, time out or end themselves: none is left hanging about for the boss fight
+  // (an invincible ship that shot nothing down).
+  EXPECT_EQ(run->enemies_left, 0);
 }
 
 void the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then(const ZoneRun* run) {
@@ -342,8 +343,8 @@ TEST(Zone1Timeline, FromItsStartToItsBoss) {
     ground_tiles_come_at_their_clock_values_and_places(&run);
   }
   {
-    SCOPED_TRACE("the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears");
-    the_removal_zones_take_tiles_as_they_leave_and_no_wave_as_it_appears(&run);
+    SCOPED_TRACE("the_removal_zones_take_tiles_as_they_leave_and_every_wave_is_gone_by_the_boss");
+    the_removal_zones_take_tiles_as_they_leave_and_every_wave_is_gone_by_the_boss(&run);
   }
   {
     SCOPED_TRACE("the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then");

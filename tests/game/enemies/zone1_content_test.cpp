@@ -240,4 +240,53 @@ TEST_F(Zone1Content, GroundGunsFireAlongTheirBarrelsAndCrownsIntoTheOpen) {
   e().on_spawn = nullptr;
 }
 
+// Where an object shows in the view, in pixels from the bottom-left; off the picture when it is
+// outside it.
+bool in_view(const engine::Engine& e, const engine::GameObject& o, float margin) {
+  const engine::Camera* camera = engine::Camera::current(e);
+  const vec3 p = camera->world_to_screen(o.position());
+  return p.x > margin && p.x < 1280 - margin && p.y > margin && p.y < 720 - margin;
+}
+
+// Which of `templates` have one or more enemies in the view, in the order asked.
+std::vector<std::string> shown(const engine::Engine& e, const std::vector<std::string>& templates) {
+  std::vector<std::string> out;
+  for (const std::string& name : templates) {
+    for (const engine::GameObject* o : e.find_all_with_tag(engine::Tag::of("Enemy"))) {
+      if (o->source_template() && o->source_template()->name == name && in_view(e, *o, 40)) {
+        out.push_back(name);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+TEST_F(Zone1Content, PhaseTwoShowsGroundEmplacementsAndAWave) {
+  // Fifteen seconds into phase 2: the first floor and ceiling tiles have brought a turret, a cactus
+  // and the ceiling battery into the view, the mine hovers at x 7 and the first stalker has come in.
+  boot(2);
+  run_for(15.5);
+  const std::vector<std::string> emplacements =
+      shown(e(), {"EnemyGun11", "EnemyGun12", "EnemyCatcus1"});
+  EXPECT_EQ(emplacements, (std::vector<std::string>{"EnemyGun11", "EnemyGun12", "EnemyCatcus1"}));
+  const std::vector<std::string> wave = shown(e(), {"Enemy22", "Enemy15"});
+  EXPECT_EQ(wave, (std::vector<std::string>{"Enemy22", "Enemy15"}));
+  // Every emplacement in the view stands on its ground: its tile is the one under (or over) it.
+  for (const engine::GameObject* o : e().find_all_with_tag(engine::Tag::of("Enemy"))) {
+    if (!o->parent() || !in_view(e(), *o, 0)) continue;
+    SCOPED_TRACE(o->source_template()->name);
+    // Floor pieces stand 0 to 1 above the floor's surface (y -7), hanging ones 0.5 to 2 under the
+    // ceiling's (y 9.5).
+    const float y = o->position().y;
+    if (y < 1) {
+      EXPECT_NEAR(y, -6.5f, 0.55f);
+    } else {
+      EXPECT_NEAR(y, 8.25f, 0.8f);
+    }
+  }
+  const std::vector<uint32_t> px = testing_support::draw_frame(*session, "zone1_phase2.png");
+  ASSERT_EQ(px.size(), 1280u * 720u);
+}
+
 }  // namespace
