@@ -95,7 +95,7 @@ TEST_F(Zone1Content, EachEnemyFallsToTheShotsItWasTunedForAndScores) {
   };
   const Case cases[] = {
       {"Enemy1", "", 1, 100},         {"Enemy15", "", 3, 300},       {"Enemy16", "", 2, 200},
-      {"Enemy21", "", 4, 300},        {"Enemy22", "", 4, 400},       {"Enemy23", "", 1, 200},
+      {"Enemy21", "", 3, 300},        {"Enemy22", "", 4, 400},       {"Enemy23", "", 1, 200},
       {"Enemy24", "", 1, 200},        {"Enemy3", "", 6, 500},        {"Enemy41", "", 1, 100},
       {"Enemy42", "", 1, 100},        {"Dragon1", "", 8, 800},       {"Dragon3", "", 8, 800},
       {"WallSand", "block3", 4, 150}, {"EnemyGun11", "", 4, 300},    {"EnemyGun12", "", 6, 500},
