@@ -15,6 +15,7 @@
 #include "game/enemies/enemy_move_bug.h"
 #include "game/enemies/enemy_move_cloume.h"
 #include "game/enemies/walls.h"
+#include "helpers/math_asserts.h"
 
 namespace {
 
@@ -500,6 +501,53 @@ TEST_F(SpecialsTest, WallUpDnWaitsForTheShipAndStopsAtItsLimit) {
     EXPECT_LE(w.position().y, c.rest_max);
     EXPECT_EQ(w.position().x, 0.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- removal zones and the spinner
+
+// A removal zone sweeping over each one as it stands: the enemies leave at once, the walls and the
+// spinner stay (they answer no contact).
+TEST(SpecialsRemovalTest, RemovalZonesTakeTheEnemiesButNotTheWallsOrTheSpinner) {
+  const std::pair<const char*, bool> kinds[] = {
+      {"EnemyMoai1", true}, {"EnemyMoveBubble", true}, {"EnemyMoveBug", true}, {"EnemyMoveCloume", true},
+      {"EnemyMoveLion", true}, {"EnemyMoveShell", true}, {"WallMove", false}, {"WallUpDn", false},
+      {"ObjRotate", false},
+  };
+  for (const auto& [kind, removed] : kinds) {
+    SCOPED_TRACE(kind);
+    EnemyScene t;
+    t.load(std::string("[Thing]\ncolliders = [{ circle = 0.5, trigger = true }]\n[Thing.") + kind + "]\n");
+    t.player({0, -60, 0});
+    const auto h = t.spawn("Thing", {0, 0, 0}).handle();
+    engine::GameObject& zone = t.zone("DeadZone", {0, 20, 0}, {4, 4});
+    t.run_until(0.5);
+    ASSERT_TRUE(t.alive(h));
+    zone.set_position(t.get(h)->position());
+    t.frames(2);
+    EXPECT_EQ(t.alive(h), !removed);
+  }
+}
+
+TEST(SpecialsRemovalTest, SpinnerTurnsItsPartAboutItsOwnZAtItsSpeed) {
+  EnemyScene t;
+  t.load(R"(
+[Spinner]
+[Spinner.parts.blade]
+rotation = [90, 0, 0]
+[Spinner.ObjRotate]
+Obj = "blade"
+speed_rotation = -30.0
+)");
+  engine::GameObject& spinner = t.spawn("Spinner", {0, 0, 0});
+  engine::GameObject& blade = *spinner.find_child("blade");
+  t.run_until(2.0);
+  // 60 degrees the negative way about the blade's own z, which its tilt lays along the world's -y.
+  EXPECT_TRUE(testing_support::near(blade.right(), vec3(0.5f, 0, -0.8660254f), 2e-3f)) << blade.right().x;
+  EXPECT_TRUE(testing_support::near(spinner.right(), vec3(1, 0, 0), 1e-5f));
 }
 
 }  // namespace
