@@ -176,26 +176,44 @@ struct SideCase {
   bool attack_up;
   vec3 ship;
   bool fires;
+  bool free = false;  // is_attack_free
+  bool boss = false;  // left of 13, so it does not slide; first opens at 5 s
 };
 
 TEST_F(SpecialsTest, HeadFiresOnlyAtAShipOnItsSideAndInRange) {
   const SideCase cases[] = {
-      {true, {0, 2, 0}, true},   {true, {0, 0, 0}, true},    {true, {0, -2, 0}, false},
-      {false, {0, -2, 0}, true}, {false, {0, 0, 0}, true},   {false, {0, 2, 0}, false},
+      {true, {0, 2, 0}, true},
+      {true, {0, 0, 0}, true},
+      {true, {0, -2, 0}, false},
+      {false, {0, -2, 0}, true},
+      {false, {0, 0, 0}, true},
+      {false, {0, 2, 0}, false},
       {true, {-25, 0, 0}, false},  // 30 units away: out of range
       {true, {-24.9f, 0, 0}, true},
+      // Firing free: any side, still only within 30.
+      {true, {0, -2, 0}, true, true},
+      {false, {0, 2, 0}, true, true},
+      {true, {-25, 0, 0}, false, true},
+      // A boss not firing free keeps to its side, on its first launcher.
+      {true, {0, 2, 0}, true, false, true},
+      {true, {0, -2, 0}, false, false, true},
   };
   for (const SideCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "attack_up " << c.attack_up << " ship " << c.ship.x << "," << c.ship.y);
+    SCOPED_TRACE(testing::Message() << "attack_up " << c.attack_up << " free " << c.free << " boss " << c.boss
+                                    << " ship " << c.ship.x << "," << c.ship.y);
     EnemyScene fresh;
     fresh.load(kTemplates);
     int fired = 0;
     fresh.e.on_spawn = [&](const engine::GameObject&, const engine::Template& t) { fired += t.name == "ShotA"; };
     fresh.player(c.ship);
     engine::GameObject& h = fresh.spawn("Head", {5, 0, 0});
-    h.get_component<game::EnemyMoai1>()->is_attack_up = c.attack_up;
-    fresh.run_until(6.0);  // the first burst opens by 3.5 s and lasts 2 s
+    auto* m = h.get_component<game::EnemyMoai1>();
+    m->is_attack_up = c.attack_up;
+    m->is_attack_free = c.free;
+    m->is_boss = c.boss;
+    fresh.run_until(6.0);  // the first burst opens by 3.5 s (a boss's at 5 s) and lasts 2 s
     EXPECT_EQ(fired > 0, c.fires) << fired << " shots";
+    EXPECT_EQ(h.position(), vec3(5, 0, 0));  // neither rolling nor sliding: it stands where it was put
   }
 }
 
@@ -513,9 +531,9 @@ namespace {
 // spinner stay (they answer no contact).
 TEST(SpecialsRemovalTest, RemovalZonesTakeTheEnemiesButNotTheWallsOrTheSpinner) {
   const std::pair<const char*, bool> kinds[] = {
-      {"EnemyMoai1", true}, {"EnemyMoveBubble", true}, {"EnemyMoveBug", true}, {"EnemyMoveCloume", true},
-      {"EnemyMoveLion", true}, {"EnemyMoveShell", true}, {"WallMove", false}, {"WallUpDn", false},
-      {"ObjRotate", false},
+      {"EnemyMoai1", true},      {"EnemyMoveBubble", true}, {"EnemyMoveBug", true},
+      {"EnemyMoveCloume", true}, {"EnemyMoveLion", true},   {"EnemyMoveShell", true},
+      {"WallMove", false},       {"WallUpDn", false},       {"ObjRotate", false},
   };
   for (const auto& [kind, removed] : kinds) {
     SCOPED_TRACE(kind);
