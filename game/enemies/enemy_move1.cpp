@@ -1,5 +1,7 @@
 #include "game/enemies/enemy_move1.h"
 
+#include "game/state/tags.h"
+
 namespace game {
 
 void EnemyMove1::describe(engine::Describe<EnemyMove1>& d) {
@@ -17,7 +19,6 @@ void EnemyMove1::start() {
   take_weapon();
   up = 0.0f;
   dirx = -1;
-  return_tag_ = engine::Tag::of(ReturnTag);
   if (!do_not_updn) {
     schedule("MoveUpStart", 1.5);
     schedule("MoveUpStop", 2.0);
@@ -46,7 +47,9 @@ void EnemyMove1::MoveUpStart() {
 void EnemyMove1::MoveUpStop() { up = 0.0f; }
 
 void EnemyMove1::touched(const engine::Contact& c) {
-  if (c.other_tag != return_tag_) return;
+  // The game's own tag, not one looked up when it starts: a touch that comes before its first frame
+  // (made in a physics step) must not pass an untagged object for a return zone.
+  if (c.other_tag != GameTags::get().ReturnZone) return;
   dirx = 1;
   Speed *= 1.3f;
 }

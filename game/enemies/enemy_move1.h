@@ -28,12 +28,11 @@ class EnemyMove1 : public EnemyBehaviour {
   void touched(const engine::Contact& c) override;
 
  private:
-  const std::string ReturnTag = "ReturnZone";
+  const std::string ReturnTag = "ReturnZone";  // the turning zones' tag, as GameTags has it
   int Lifetime = 13;
   float Speed = 7.5f;  // grows by 1.3 on each return
   float up = 0.0f;
   int dirx = -1;
-  engine::Tag return_tag_;
 };
 
 }  // namespace game

@@ -166,6 +166,37 @@ TEST_F(BasicMoversTest, StepperThatNeverReturnsNeverFires) {
   EXPECT_TRUE(shots.empty());
 }
 
+// Only a return zone turns it: not scenery on its way, and not an untagged touch in the physics step
+// of the frame it was made in, before it has started.
+TEST_F(BasicMoversTest, StepperTurnsBackOnlyAtAReturnZoneEvenBeforeItsFirstFrame) {
+  EnemyMove1& m = spawn<EnemyMove1>("M1", {10, 0, 0});
+  m.do_not_updn = true;
+  m.on_trigger_begin(engine::Contact{});
+  s.zone("Scene", {5, 0, 0}, {1, 30});
+  s.run_until(1.0);
+  EXPECT_NEAR(pos().x, 10.0f - 7.5f, 0.15f);
+  EXPECT_NEAR(pos().y, 0.0f, 1e-4f);
+}
+
+// The crafts' spin for show: its rate and its way (positive turns +x toward +y). The climber's is
+// checked with its climb.
+TEST_F(BasicMoversTest, CraftsSpinTheirOwnWayAtTheirOwnRate) {
+  const struct {
+    const char* templ;
+    const char* field;  // the part it spins
+    float degrees_per_second;
+  } cases[] = {{"M1", "craft", 20.0f}, {"M5", "Head", 28.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templ);
+    EnemyScene scene;
+    scene.load("[Pellet]\n" + flyer("F", std::string("EnemyMove") + c.templ[1], std::string(c.field) + " = \"craft\""));
+    engine::GameObject& f = scene.spawn("F", {25, 0, 0});
+    scene.run_until(0.5);
+    EXPECT_NEAR(engine::delta_angle(0.0f, f.find_child("craft")->local_euler_angles().z), 0.5f * c.degrees_per_second,
+                0.5f);
+  }
+}
+
 // --- EnemyMove2 ---------------------------------------------------------------------------------
 
 TEST_F(BasicMoversTest, WeaverFlagsPickTheVerticalMotion) {

@@ -496,3 +496,30 @@ TEST_F(GunsTest, SerpentDriftsByItsMoveStyleAndSwaysBodyAndTailEveryOneAndAHalfS
 }
 
 }  // namespace
+
+namespace {
+
+// ---- removal zones
+
+// Every gun, aiming part and flame leaves at once when a removal zone reaches it, however long its
+// own timers still had to run: a zone sweeps over each one as it stands.
+TEST(GunsRemovalTest, EachLeavesAtOnceWhenARemovalZoneReachesIt) {
+  const char* kinds[] = {"Cactus_LookAT", "Gun_LookAt", "EnemyGun1", "EnemyGun2",
+                         "EnemyGun3",     "EnemyFire1", "EnemyFireD"};
+  for (const char* kind : kinds) {
+    SCOPED_TRACE(kind);
+    EnemyScene t;
+    t.load(std::string("[Imp41]\n[Thing]\ncolliders = [{ circle = 0.5, trigger = true }]\n[Thing.") + kind + "]\n" +
+           (std::string(kind) == "EnemyGun2" ? "Enemy41 = \"Imp41\"\n" : ""));
+    t.player({30, 0, 0});
+    const auto h = t.spawn("Thing", {0, 0, 0}).handle();
+    engine::GameObject& zone = t.zone("DeadZone", {0, 20, 0}, {4, 4});
+    t.run_until(1.0);
+    ASSERT_TRUE(t.alive(h));
+    zone.set_position({0, 0, 0});
+    t.frames(2);
+    EXPECT_FALSE(t.alive(h));
+  }
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "game/enemies/enemy_move_bug.h"
 #include "game/enemies/enemy_move_cloume.h"
 #include "game/enemies/walls.h"
+#include "helpers/math_asserts.h"
 
 namespace {
 
@@ -175,26 +176,44 @@ struct SideCase {
   bool attack_up;
   vec3 ship;
   bool fires;
+  bool free = false;  // is_attack_free
+  bool boss = false;  // left of 13, so it does not slide; first opens at 5 s
 };
 
 TEST_F(SpecialsTest, HeadFiresOnlyAtAShipOnItsSideAndInRange) {
   const SideCase cases[] = {
-      {true, {0, 2, 0}, true},   {true, {0, 0, 0}, true},    {true, {0, -2, 0}, false},
-      {false, {0, -2, 0}, true}, {false, {0, 0, 0}, true},   {false, {0, 2, 0}, false},
+      {true, {0, 2, 0}, true},
+      {true, {0, 0, 0}, true},
+      {true, {0, -2, 0}, false},
+      {false, {0, -2, 0}, true},
+      {false, {0, 0, 0}, true},
+      {false, {0, 2, 0}, false},
       {true, {-25, 0, 0}, false},  // 30 units away: out of range
       {true, {-24.9f, 0, 0}, true},
+      // Firing free: any side, still only within 30.
+      {true, {0, -2, 0}, true, true},
+      {false, {0, 2, 0}, true, true},
+      {true, {-25, 0, 0}, false, true},
+      // A boss not firing free keeps to its side, on its first launcher.
+      {true, {0, 2, 0}, true, false, true},
+      {true, {0, -2, 0}, false, false, true},
   };
   for (const SideCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "attack_up " << c.attack_up << " ship " << c.ship.x << "," << c.ship.y);
+    SCOPED_TRACE(testing::Message() << "attack_up " << c.attack_up << " free " << c.free << " boss " << c.boss
+                                    << " ship " << c.ship.x << "," << c.ship.y);
     EnemyScene fresh;
     fresh.load(kTemplates);
     int fired = 0;
     fresh.e.on_spawn = [&](const engine::GameObject&, const engine::Template& t) { fired += t.name == "ShotA"; };
     fresh.player(c.ship);
     engine::GameObject& h = fresh.spawn("Head", {5, 0, 0});
-    h.get_component<game::EnemyMoai1>()->is_attack_up = c.attack_up;
-    fresh.run_until(6.0);  // the first burst opens by 3.5 s and lasts 2 s
+    auto* m = h.get_component<game::EnemyMoai1>();
+    m->is_attack_up = c.attack_up;
+    m->is_attack_free = c.free;
+    m->is_boss = c.boss;
+    fresh.run_until(6.0);  // the first burst opens by 3.5 s (a boss's at 5 s) and lasts 2 s
     EXPECT_EQ(fired > 0, c.fires) << fired << " shots";
+    EXPECT_EQ(h.position(), vec3(5, 0, 0));  // neither rolling nor sliding: it stands where it was put
   }
 }
 
@@ -500,6 +519,53 @@ TEST_F(SpecialsTest, WallUpDnWaitsForTheShipAndStopsAtItsLimit) {
     EXPECT_LE(w.position().y, c.rest_max);
     EXPECT_EQ(w.position().x, 0.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- removal zones and the spinner
+
+// A removal zone sweeping over each one as it stands: the enemies leave at once, the walls and the
+// spinner stay (they answer no contact).
+TEST(SpecialsRemovalTest, RemovalZonesTakeTheEnemiesButNotTheWallsOrTheSpinner) {
+  const std::pair<const char*, bool> kinds[] = {
+      {"EnemyMoai1", true},      {"EnemyMoveBubble", true}, {"EnemyMoveBug", true},
+      {"EnemyMoveCloume", true}, {"EnemyMoveLion", true},   {"EnemyMoveShell", true},
+      {"WallMove", false},       {"WallUpDn", false},       {"ObjRotate", false},
+  };
+  for (const auto& [kind, removed] : kinds) {
+    SCOPED_TRACE(kind);
+    EnemyScene t;
+    t.load(std::string("[Thing]\ncolliders = [{ circle = 0.5, trigger = true }]\n[Thing.") + kind + "]\n");
+    t.player({0, -60, 0});
+    const auto h = t.spawn("Thing", {0, 0, 0}).handle();
+    engine::GameObject& zone = t.zone("DeadZone", {0, 20, 0}, {4, 4});
+    t.run_until(0.5);
+    ASSERT_TRUE(t.alive(h));
+    zone.set_position(t.get(h)->position());
+    t.frames(2);
+    EXPECT_EQ(t.alive(h), !removed);
+  }
+}
+
+TEST(SpecialsRemovalTest, SpinnerTurnsItsPartAboutItsOwnZAtItsSpeed) {
+  EnemyScene t;
+  t.load(R"(
+[Spinner]
+[Spinner.parts.blade]
+rotation = [90, 0, 0]
+[Spinner.ObjRotate]
+Obj = "blade"
+speed_rotation = -30.0
+)");
+  engine::GameObject& spinner = t.spawn("Spinner", {0, 0, 0});
+  engine::GameObject& blade = *spinner.find_child("blade");
+  t.run_until(2.0);
+  // 60 degrees the negative way about the blade's own z, which its tilt lays along the world's -y.
+  EXPECT_TRUE(testing_support::near(blade.right(), vec3(0.5f, 0, -0.8660254f), 2e-3f)) << blade.right().x;
+  EXPECT_TRUE(testing_support::near(spinner.right(), vec3(1, 0, 0), 1e-5f));
 }
 
 }  // namespace

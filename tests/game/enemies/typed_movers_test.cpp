@@ -88,6 +88,10 @@ WeaponLists = ["gun"]
 [Egg.EnemyMove10]
 craft = "shell"
 SubE1_Obj = "Chick"
+
+[EggBare]
+[EggBare.EnemyMove10]
+SubE1_Obj = "Chick"
 )";
 
 class TypedMoversTest : public ::testing::Test {
@@ -270,6 +274,8 @@ TEST_P(Move7Zigzag, TurnsJustPastYTenAndYMinusEightAndNeverFires) {
   const engine::ObjectHandle h = m.object().handle();
   s.run_until(0.5);
   EXPECT_TRUE(near(at(h), vec3(15.0f - 4.5f, GetParam().first_y_step * 5.5f, 0), 1e-3f));
+  EXPECT_TRUE(same_rotation(m.object().find_child("craft")->local_rotation(), engine::angle_axis(-100, vec3(0, 0, 1)),
+                            1e-4f));  // clockwise at 200 degrees per second
   const auto [lo, hi] = y_range_until(h, 5.0);
   const float step = 11.0f * kFrameStep + 1e-4f;
   EXPECT_GT(hi, 10.0f);
@@ -458,6 +464,18 @@ TEST_F(TypedMoversTest, Move10LeavesAfterSixtyThreeSecondsUnhatchedWhenTheShipSt
   s.run_until(62.95);
   ASSERT_TRUE(s.alive(h));
   EXPECT_EQ(shell->local_scale(), vec3(1.0f));
+  s.run_until(63.05);
+  EXPECT_FALSE(s.alive(h));
+  EXPECT_EQ(s.count("Chick"), 0);
+}
+
+// An egg whose template names no growing part has nothing to swell: it burns, never hatches, and
+// leaves with its lifetime.
+TEST_F(TypedMoversTest, Move10WithoutAGrowingPartNeverHatches) {
+  s.player(vec3(0, 0, 0));
+  const engine::ObjectHandle h = make<EnemyMove10>("EggBare", vec3(5, 0, 0)).object().handle();
+  s.run_until(62.95);
+  EXPECT_TRUE(s.alive(h));
   s.run_until(63.05);
   EXPECT_FALSE(s.alive(h));
   EXPECT_EQ(s.count("Chick"), 0);
