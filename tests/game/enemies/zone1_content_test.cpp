@@ -106,10 +106,11 @@ TEST_F(Zone1Content, EachEnemyFallsToTheShotsItWasTunedForAndScores) {
   ASSERT_NE(ship, nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.templ);
-    engine::GameObject& enemy = e().instantiate(c.templ, vec3(6, 30, 0));
-    enemy.set_tag("Enemy");
+    engine::GameObject& made = e().instantiate(c.templ, vec3(6, 30, 0));
+    made.set_tag("Enemy");
+    const engine::ObjectHandle enemy = made.handle();
     e().frame(kStep);
-    engine::GameObject* target = *c.part ? enemy.find_child(c.part) : &enemy;
+    engine::GameObject* target = *c.part ? made.find_child(c.part) : &made;
     ASSERT_NE(target, nullptr);
     const engine::ObjectHandle handle = target->handle();
     const int before = game::GameManager::Score;
@@ -121,7 +122,7 @@ TEST_F(Zone1Content, EachEnemyFallsToTheShotsItWasTunedForAndScores) {
     }
     EXPECT_EQ(shots, c.shots);
     EXPECT_EQ(game::GameManager::Score - before, c.score);
-    if (e().get(enemy.handle())) e().destroy(enemy);
+    if (engine::GameObject* left = e().get(enemy)) e().destroy(*left);
   }
 }
 
@@ -235,7 +236,7 @@ TEST_F(Zone1Content, GroundGunsFireAlongTheirBarrelsAndCrownsIntoTheOpen) {
       }
     }
     for (size_t i = 0; i < hits.size(); ++i) EXPECT_GT(hits[i], 0) << "no shot went " << c.ways[i].first << ".." << c.ways[i].second;
-    e().destroy(gun);
+    if (engine::GameObject* left = e().get(gun_handle)) e().destroy(*left);
   }
   e().on_spawn = nullptr;
 }
