@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "game/play/game_ui.h"
 #include "game/player/player_controller1.h"
@@ -19,6 +20,43 @@ namespace {
 // The part of the play area the autopilot keeps to, clear of the floor and ceiling tiles.
 constexpr float kLowest = -5.5f, kHighest = 8.0f, kLeftmost = -13.0f, kRightmost = 11.0f;
 constexpr int kTouchId = 7701;  // its own finger on the dialogs
+
+// The box round all of an object's colliders in the world; false when it has none.
+bool world_box(const engine::GameObject& o, engine::vec2& lo, engine::vec2& hi) {
+  bool any = false;
+  lo = engine::vec2(1e30f);
+  hi = engine::vec2(-1e30f);
+  const engine::mat4 m = o.world_matrix();
+  const engine::vec3 scale = o.lossy_scale();
+  auto take = [&](engine::vec2 local, float pad) {
+    const engine::vec4 w = m * engine::vec4(local.x, local.y, 0.0f, 1.0f);
+    lo = glm::min(lo, engine::vec2(w.x - pad, w.y - pad));
+    hi = glm::max(hi, engine::vec2(w.x + pad, w.y + pad));
+    any = true;
+  };
+  for (const auto& c : o.colliders()) {
+    if (!c->enabled()) continue;
+    const engine::ColliderDesc& d = c->desc();
+    switch (d.shape) {
+      case engine::ShapeKind::circle:
+        take(d.offset, d.radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
+        break;
+      case engine::ShapeKind::box: {
+        const float a = glm::radians(d.angle), ca = std::cos(a), sa = std::sin(a);
+        for (float sx : {-0.5f, 0.5f})
+          for (float sy : {-0.5f, 0.5f}) {
+            const engine::vec2 q{sx * d.size.x, sy * d.size.y};
+            take(d.offset + engine::vec2(q.x * ca - q.y * sa, q.x * sa + q.y * ca), 0.0f);
+          }
+        break;
+      }
+      case engine::ShapeKind::polygon:
+        for (const engine::vec2& q : d.points) take(d.offset + q, 0.0f);
+        break;
+    }
+  }
+  return any;
+}
 
 }  // namespace
 
@@ -72,7 +110,7 @@ void Autopilot::update() {
     release_everything(*input);
     return;
   }
-  fly(*input, body);
+  fly(*input, body, ship->speed_forware);
 
   // Fire whenever there is something in view to shoot at.
   set_fire(*input, enemy_in_view_, *ship);
@@ -110,7 +148,71 @@ bool Autopilot::in_view(const engine::vec3& p) const {
   return px.x > mx && px.x < view_.width - mx && px.y > my && px.y < view_.height - my;
 }
 
-void Autopilot::fly(engine::Input& input, const engine::GameObject& ship) {
+bool Autopilot::box_in_view(engine::vec2 lo, engine::vec2 hi) const {
+  if (!has_view_) return true;
+  // A long floor or a big rock shows when any of it is in the picture, wherever its middle is.
+  const engine::vec3 a = view_.world_to_screen({lo.x, lo.y, 0.0f}), b = view_.world_to_screen({hi.x, hi.y, 0.0f});
+  return std::max(a.x, b.x) > 0.0f && std::min(a.x, b.x) < view_.width && std::max(a.y, b.y) > 0.0f &&
+         std::min(a.y, b.y) < view_.height;
+}
+
+void Autopilot::see_hazards(engine::Tag tag, float clearance) {
+  engine::Engine& e = engine();
+  e.find_all_with_tag(tag, seen_);
+  const float dt = std::max(time().delta(), 1e-4f);
+  for (const engine::GameObject* o : seen_) {
+    if (!o->active_in_hierarchy()) continue;
+    engine::vec2 lo, hi;
+    if (!world_box(*o, lo, hi)) continue;
+    if (!box_in_view(lo, hi)) continue;
+    const engine::vec3 p = o->position();
+    const engine::ObjectHandle h = o->handle();
+    const uint64_t key = (static_cast<uint64_t>(h.index) << 32) | h.generation;
+    seen_now_[key] = {p.x, p.y};
+    engine::vec2 vel{0.0f};
+    if (auto it = last_seen_.find(key); it != last_seen_.end()) {
+      vel = (engine::vec2(p.x, p.y) - it->second) / dt;
+      // A jump (a respawn, a teleport) is no speed to plan by.
+      if (glm::length(vel) > 40.0f) vel = engine::vec2(0.0f);
+    }
+    hazards_.push_back({lo, hi, vel, clearance});
+  }
+}
+
+float Autopilot::path_cost(engine::vec2 at, engine::vec2 stick, float speed, engine::vec2 goal) const {
+  // The ship's own box, half its width and height.
+  constexpr float kHalfW = 0.95f, kHalfH = 0.25f;
+  constexpr int kSteps = 6;
+  constexpr float kStep = 0.1f;  // seconds: far enough ahead to get out of the way at the ship's speed
+  float cost = 0.0f;
+  engine::vec2 c = at;
+  for (int k = 1; k <= kSteps; ++k) {
+    const float t = static_cast<float>(k) * kStep;
+    c = at + stick * speed * t;
+    c.x = std::clamp(c.x, kLeftmost - 1.0f, kRightmost + 1.0f);
+    // The nearer moment matters most: what lies further ahead can still be swerved from later.
+    const float weight = 1.0f - 0.08f * static_cast<float>(k - 1);
+    for (const Hazard& hz : hazards_) {
+      const engine::vec2 lo = hz.lo + hz.vel * t, hi = hz.hi + hz.vel * t;
+      const float gx = std::max({0.0f, lo.x - (c.x + kHalfW), (c.x - kHalfW) - hi.x});
+      const float gy = std::max({0.0f, lo.y - (c.y + kHalfH), (c.y - kHalfH) - hi.y});
+      const float gap = std::sqrt(gx * gx + gy * gy);
+      if (gap <= 0.0f)
+        cost += 1000.0f * weight;  // a hit
+      else if (gap < hz.clearance) {
+        const float f = (hz.clearance - gap) / hz.clearance;
+        cost += 20.0f * f * f * weight;
+      }
+    }
+    // Backed against the left edge the ship has nowhere to go when something comes at it.
+    if (c.x < kLeftmost + 1.5f) cost += 8.0f * (kLeftmost + 1.5f - c.x) * weight;
+  }
+  // Then where it wants to be: lined up (height) matters more than the distance along.
+  cost += 1.0f * std::fabs(c.y - goal.y) + 0.4f * std::fabs(c.x - goal.x);
+  return cost;
+}
+
+void Autopilot::fly(engine::Input& input, const engine::GameObject& ship, float speed) {
   const GameTags& tags = GameTags::get();
   const engine::vec3 at = ship.position();
   engine::Engine& e = engine();
@@ -146,45 +248,49 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship) {
       if (!in_view(p)) continue;
       enemy_in_view_ = true;
       if (chasing_capsule || p.x < at.x + 1.5f) continue;
-      // One the ship cannot line up with (down by the floor or up by the ceiling) counts as far, so
-      // it never pins the ship to an edge while anything it can hit is about.
-      const bool reachable = p.y >= kLowest - 0.5f && p.y <= kHighest + 0.5f;
-      const float d = std::fabs(p.y - at.y) + 0.1f * (p.x - at.x) + (reachable ? 0.0f : 100.0f);
+      // Guns and cacti on the floor and ceiling are not lined up with: climbing or diving at them
+      // takes the ship into the ground or into their fire. It shoots what flies in the open lane.
+      if (p.y < kLowest + 0.5f || p.y > kHighest - 0.5f) continue;
+      const float d = std::fabs(p.y - at.y) + 0.1f * (p.x - at.x);
       if (d < best) {
         best = d;
-        // Too close for comfort: back off and keep shooting.
-        goal = {std::min(home_x, p.x - 6.0f), p.y};
+        // Shoot from well back, where there is time to see its shots coming.
+        goal = {std::min(home_x, p.x - 7.0f), p.y};
       }
     }
   }
-  goal.x = std::clamp(goal.x, kLeftmost, kRightmost);
+  goal.x = std::clamp(goal.x, kLeftmost + 2.0f, kRightmost);
   goal.y = std::clamp(goal.y, kLowest, kHighest);
 
-  // Swerve from anything hostile that comes near, vertically first (the way a shot is dodged).
-  engine::vec2 away{0.0f};
-  for (engine::Tag t : {tags.EnemyBullet, tags.Enemy, tags.Enemy11, tags.Enemy12, tags.Enemy13, tags.Enemy14, tags.Stone,
-                        tags.Scene}) {
-    e.find_all_with_tag(t, seen_);
-    const float reach = t == tags.Scene ? 2.0f : danger;
-    for (const engine::GameObject* o : seen_) {
-      const engine::vec3 p = o->position();
-      const engine::vec2 d{at.x - p.x, at.y - p.y};
-      const float len = glm::length(d);
-      // Far, or already behind the ship; a shot from behind still comes on.
-      if (len >= reach || (d.x > 1.5f && t != tags.EnemyBullet)) continue;
-      const float push = (reach - len) / reach;
-      away.y += (d.y >= 0.0f ? 1.0f : -1.0f) * push * 2.0f;
-      away.x += (d.x >= 0.0f ? 1.0f : -1.0f) * push * 0.5f;
-    }
-  }
-  if (at.y + away.y * 0.5f < kLowest) away.y = std::fabs(away.y);
-  if (at.y + away.y * 0.5f > kHighest) away.y = -std::fabs(away.y);
+  // What to keep clear of: shots, enemies and scenery in view, by their boxes and their motion.
+  hazards_.clear();
+  seen_now_.clear();
+  see_hazards(tags.EnemyBullet, 1.0f);
+  for (engine::Tag t : hostile) see_hazards(t, 1.2f);
+  see_hazards(tags.Stone, 1.2f);
+  see_hazards(tags.Scene, 1.0f);
+  last_seen_.swap(seen_now_);
 
-  engine::vec2 stick{(goal.x - at.x) * 0.8f, (goal.y - at.y) * 1.2f};
-  stick += away;
-  if (std::fabs(stick.x) < 0.05f) stick.x = 0.0f;
-  if (std::fabs(stick.y) < 0.05f) stick.y = 0.0f;
-  input.set_stick(std::clamp(stick.x, -1.0f, 1.0f), std::clamp(stick.y, -1.0f, 1.0f));
+  // Try the stick's settings and take the cheapest path; ties keep to the gentler settings first.
+  constexpr float kSettings[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f};
+  const engine::vec2 here{at.x, at.y};
+  engine::vec2 choice{0.0f};
+  float cheapest = 1e30f;
+  for (float sy : kSettings)
+    for (float sx : kSettings) {
+      const float c = path_cost(here, {sx, sy}, speed, goal);
+      if (c < cheapest) {
+        cheapest = c;
+        choice = {sx, sy};
+      }
+    }
+  // Close to the goal with nothing about, ease in rather than overshoot it.
+  if (choice == engine::vec2(0.0f) || cheapest < 1e-3f) {
+    const engine::vec2 fine{std::clamp((goal.x - at.x) * 0.8f, -0.5f, 0.5f),
+                            std::clamp((goal.y - at.y) * 1.2f, -0.5f, 0.5f)};
+    if (path_cost(here, fine, speed, goal) <= cheapest) choice = fine;
+  }
+  input.set_stick(choice.x, choice.y);
 }
 
 void Autopilot::set_fire(engine::Input& input, bool want, const PlayerController1& ship) {

@@ -1,10 +1,15 @@
 #pragma once
 // The autopilot (`--pilot auto`): it flies the ship for soak runs, demos and benchmarks. It sees what
 // a player sees, the places of enemies, their shots, capsules and the ground, and plays through the
-// same joystick and buttons: it lines up with the nearest enemy ahead while holding fire, swerves
-// from whatever comes too close, picks up capsules, spends the bar on the slots worth having and
-// answers "OK" to the continue offer. It need not play well.
+// same joystick and buttons: it lines up with an enemy it can shoot from a safe distance while
+// holding fire, picks up capsules, spends the bar on the slots worth having and answers "OK" to the
+// continue offer. Each frame it tries a handful of stick settings, follows each a moment ahead
+// against where the shots, enemies and scenery it sees will be by then (their boxes, moved along
+// the way they moved since the last frame) and takes the one that stays clear and gets closest to
+// where it wants to be. It need not play perfectly.
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -36,11 +41,20 @@ class Autopilot : public engine::Behaviour {
   static bool worth_spending(int slot);
 
  private:
-  void fly(engine::Input& input, const engine::GameObject& ship);
+  // Something to keep clear of: its collider box in the world and how fast it moves.
+  struct Hazard {
+    engine::vec2 lo, hi, vel;
+    float clearance;  // how wide a berth it wants
+  };
+
+  void fly(engine::Input& input, const engine::GameObject& ship, float speed);
+  void see_hazards(engine::Tag tag, float clearance);
+  float path_cost(engine::vec2 at, engine::vec2 stick, float speed, engine::vec2 goal) const;
   void answer_dialogs(engine::Input& input);
   void set_fire(engine::Input& input, bool want, const PlayerController1& ship);
   void release_everything(engine::Input& input);
   bool in_view(const engine::vec3& p) const;
+  bool box_in_view(engine::vec2 lo, engine::vec2 hi) const;
 
   engine::Ref<PlayerController1> ship_;
   engine::Ref<GameUI> ui_;
@@ -55,6 +69,9 @@ class Autopilot : public engine::Behaviour {
   engine::CameraView view_;  // this frame's picture, to tell what a player can see
   bool has_view_ = false;
   bool enemy_in_view_ = false;
+  std::vector<Hazard> hazards_;
+  // Where each object it saw stood in the last frame, by handle, to tell which way it moves.
+  std::unordered_map<uint64_t, engine::vec2> last_seen_, seen_now_;
 };
 
 }  // namespace game
