@@ -19,6 +19,10 @@ namespace {
 
 // The part of the play area the autopilot keeps to, clear of the floor and ceiling tiles.
 constexpr float kLowest = -5.5f, kHighest = 8.0f, kLeftmost = -13.0f, kRightmost = 11.0f;
+// How far ahead it follows each stick setting: long enough to get out of the way at the ship's
+// speed, short enough that what it sees moving still moves that way.
+constexpr int kSteps = 6;
+constexpr float kLookAhead = 0.6f;  // seconds
 constexpr int kTouchId = 7701;  // its own finger on the dialogs
 
 // The box round all of an object's colliders in the world; false when it has none.
@@ -182,8 +186,7 @@ void Autopilot::see_hazards(engine::Tag tag, float clearance) {
 float Autopilot::path_cost(engine::vec2 at, engine::vec2 stick, float speed, engine::vec2 goal) const {
   // The ship's own box, half its width and height.
   constexpr float kHalfW = 0.95f, kHalfH = 0.25f;
-  constexpr int kSteps = 6;
-  constexpr float kStep = 0.1f;  // seconds: far enough ahead to get out of the way at the ship's speed
+  constexpr float kStep = kLookAhead / kSteps;
   float cost = 0.0f;
   engine::vec2 c = at;
   for (int k = 1; k <= kSteps; ++k) {
@@ -271,11 +274,13 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship, float 
   see_hazards(tags.Scene, 1.0f);
   last_seen_.swap(seen_now_);
 
-  // Try the stick's settings and take the cheapest path; ties keep to the gentler settings first.
+  // Try the stick's settings and take the cheapest path. Besides the fixed ones there is the setting
+  // that arrives just at the goal, so it settles there rather than overshooting to either side.
   constexpr float kSettings[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f};
   const engine::vec2 here{at.x, at.y};
-  engine::vec2 choice{0.0f};
-  float cheapest = 1e30f;
+  const engine::vec2 arrive = glm::clamp((goal - here) / std::max(speed * kLookAhead, 0.1f), -1.0f, 1.0f);
+  engine::vec2 choice = arrive;
+  float cheapest = path_cost(here, arrive, speed, goal);
   for (float sy : kSettings)
     for (float sx : kSettings) {
       const float c = path_cost(here, {sx, sy}, speed, goal);
@@ -284,12 +289,6 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship, float 
         choice = {sx, sy};
       }
     }
-  // Close to the goal with nothing about, ease in rather than overshoot it.
-  if (choice == engine::vec2(0.0f) || cheapest < 1e-3f) {
-    const engine::vec2 fine{std::clamp((goal.x - at.x) * 0.8f, -0.5f, 0.5f),
-                            std::clamp((goal.y - at.y) * 1.2f, -0.5f, 0.5f)};
-    if (path_cost(here, fine, speed, goal) <= cheapest) choice = fine;
-  }
   input.set_stick(choice.x, choice.y);
 }
 
