@@ -22,7 +22,7 @@ constexpr float kLowest = -5.5f, kHighest = 8.0f, kLeftmost = -13.0f, kRightmost
 // How far ahead it follows each stick setting: long enough to get out of the way at the ship's
 // speed, short enough that what it sees moving still moves that way.
 constexpr int kSteps = 6;
-constexpr float kLookAhead = 0.6f;  // seconds
+constexpr float kLookAhead = 0.45f;  // seconds
 constexpr int kTouchId = 7701;  // its own finger on the dialogs
 
 // The box round all of an object's colliders in the world; false when it has none.
