@@ -160,7 +160,7 @@ bool Autopilot::box_in_view(engine::vec2 lo, engine::vec2 hi) const {
          std::min(a.y, b.y) < view_.height;
 }
 
-void Autopilot::see_hazards(engine::Tag tag, float clearance) {
+void Autopilot::see_hazards(engine::Tag tag, float clearance, engine::vec2 ship, float reach) {
   engine::Engine& e = engine();
   e.find_all_with_tag(tag, seen_);
   const float dt = std::max(time().delta(), 1e-4f);
@@ -179,6 +179,9 @@ void Autopilot::see_hazards(engine::Tag tag, float clearance) {
       // A jump (a respawn, a teleport) is no speed to plan by.
       if (glm::length(vel) > 40.0f) vel = engine::vec2(0.0f);
     }
+    // Out of reach even after both have moved for the whole look-ahead: not worth planning round.
+    const float gx = std::max({0.0f, lo.x - ship.x, ship.x - hi.x}), gy = std::max({0.0f, lo.y - ship.y, ship.y - hi.y});
+    if (std::sqrt(gx * gx + gy * gy) > reach + glm::length(vel) * kLookAhead) continue;
     hazards_.push_back({lo, hi, vel, clearance});
   }
 }
@@ -268,16 +271,17 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship, float 
   // What to keep clear of: shots, enemies and scenery in view, by their boxes and their motion.
   hazards_.clear();
   seen_now_.clear();
-  see_hazards(tags.EnemyBullet, 1.0f);
-  for (engine::Tag t : hostile) see_hazards(t, 1.2f);
-  see_hazards(tags.Stone, 1.2f);
-  see_hazards(tags.Scene, 1.0f);
+  const engine::vec2 here{at.x, at.y};
+  const float reach = danger + speed * kLookAhead;
+  see_hazards(tags.EnemyBullet, 1.0f, here, reach);
+  for (engine::Tag t : hostile) see_hazards(t, 1.2f, here, reach);
+  see_hazards(tags.Stone, 1.2f, here, reach);
+  see_hazards(tags.Scene, 1.0f, here, reach);
   last_seen_.swap(seen_now_);
 
   // Try the stick's settings and take the cheapest path. Besides the fixed ones there is the setting
   // that arrives just at the goal, so it settles there rather than overshooting to either side.
   constexpr float kSettings[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f};
-  const engine::vec2 here{at.x, at.y};
   const engine::vec2 arrive = glm::clamp((goal - here) / std::max(speed * kLookAhead, 0.1f), -1.0f, 1.0f);
   engine::vec2 choice = arrive;
   float cheapest = path_cost(here, arrive, speed, goal);

@@ -30,7 +30,7 @@ class PlayerController1;
 class Autopilot : public engine::Behaviour {
  public:
   float home_x = -8.0f;       // where it hangs back when nothing calls it forward
-  float danger = 3.0f;        // world units: anything hostile nearer than this is swerved from
+  float danger = 3.0f;        // world units: what stays farther than this over the look-ahead is ignored
   float report_every = 5.0f;  // seconds between its log lines
 
   static void describe(engine::Describe<Autopilot>& d);
@@ -48,7 +48,7 @@ class Autopilot : public engine::Behaviour {
   };
 
   void fly(engine::Input& input, const engine::GameObject& ship, float speed);
-  void see_hazards(engine::Tag tag, float clearance);
+  void see_hazards(engine::Tag tag, float clearance, engine::vec2 ship, float reach);
   float path_cost(engine::vec2 at, engine::vec2 stick, float speed, engine::vec2 goal) const;
   void answer_dialogs(engine::Input& input);
   void set_fire(engine::Input& input, bool want, const PlayerController1& ship);
