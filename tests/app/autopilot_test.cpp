@@ -136,6 +136,28 @@ TEST_F(AutopilotTest, WithInvincibilityItBeatsZoneOnesBoss) {
   EXPECT_EQ(capture->count_at_least(engine::LogLevel::warning), 0);
 }
 
+TEST_F(AutopilotTest, AWideRockComingAlongItsLineIsFlownRoundByItsEdgesNotItsMiddle) {
+  // A floating rock as wide as zone 1's, drifting left through the ship's line: its middle stays far
+  // from the ship until its near end is already on it, so only its box and its motion give warning.
+  e().service<game::Launch>()->invincible = false;
+  Ship* ship = e().find_object_of_type<Ship>();
+  ASSERT_NE(ship, nullptr);
+  const vec3 start = ship->game_object().position();
+  engine::GameObject& rock = e().create_object("Rock");
+  rock.set_tag("Scene");
+  engine::ColliderDesc c;
+  c.shape = engine::ShapeKind::box;
+  c.size = {13.0f, 2.6f};
+  rock.add_collider(c);
+  int frame = 0;
+  for (; frame < 420 && ship->game_object().active_self(); ++frame) {
+    rock.set_position({14.0f - 5.0f * static_cast<float>(frame) / 60.0f, start.y, 0.0f});
+    e().frame(1.0 / 60.0);
+  }
+  EXPECT_EQ(frame, 420) << "lost to the rock after " << frame << " frames";
+  EXPECT_EQ(lines_with("player life="), 0);
+}
+
 TEST_F(AutopilotTest, ALostShipIsBroughtBackThroughTheContinueOffer) {
   e().service<game::Launch>()->invincible = false;
   Ship* ship = e().find_object_of_type<Ship>();
