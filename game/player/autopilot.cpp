@@ -110,8 +110,10 @@ void Autopilot::update() {
   answer_dialogs(*input);
   const engine::GameObject& body = ship->game_object();
   if (!body.active_in_hierarchy() || time().time_scale() == 0.0f) {
-    // Lost, or held by a dialog: let go of everything so the ship comes back clean.
+    // Lost, or held by a dialog: let go of everything so the ship comes back clean, and forget
+    // where things stood, or the gap would read as a burst of speed.
     release_everything(*input);
+    last_seen_.clear();
     return;
   }
   fly(*input, body, ship->speed_forware);
