@@ -1,4 +1,4 @@
-// The enemies under load: a screenful of every kind of mover, gun and special enemy at once, each
+// The enemies under load: a screenful of every kind of mover, gun and odd enemy at once, each
 // with hit points, a death handler and (for those that shoot) a weapon selector with a launcher, all
 // looking the ship up and firing at it. Enemies that leave the field are put back on the right, so
 // the count holds steady; enemy bullets fly and expire.

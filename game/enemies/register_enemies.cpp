@@ -8,7 +8,7 @@ namespace game {
 void register_enemies(engine::BehaviourRegistry& registry) {
   register_enemy_movers(registry);
   register_enemy_guns(registry);
-  register_enemy_specials(registry);
+  register_odd_enemies(registry);
   register_emplacements(registry);
 }
 

@@ -1,4 +1,4 @@
-// The special enemies and obstacles: the stone head's shot cycle, rolling path and boss entry, the
+// The odd enemies and obstacles: the stone head's shot cycle, rolling path and boss entry, the
 // bubble's growth and burst, the insect's homing and flapping, the column, the lion, the shell's
 // lid, and the walls.
 
@@ -98,11 +98,11 @@ void record_shots(EnemyScene& scene, std::vector<std::pair<std::string, double>>
   };
 }
 
-struct SpecialsTest : ::testing::Test {
+struct OddEnemiesTest : ::testing::Test {
   EnemyScene s;
   std::vector<std::pair<std::string, double>> shots;  // every spawn: template and game time
 
-  SpecialsTest() {
+  OddEnemiesTest() {
     s.load(kTemplates);
     record_shots(s, shots);
   }
@@ -131,7 +131,7 @@ struct ShotCycleCase {
   double open;                  // how long it stays open
 };
 
-TEST_F(SpecialsTest, HeadHidesItsMouthWhileFiringInTimedBursts) {
+TEST_F(OddEnemiesTest, HeadHidesItsMouthWhileFiringInTimedBursts) {
   for (const ShotCycleCase c : {ShotCycleCase{false, 0.3, 3.5, 2.0}, ShotCycleCase{true, 5.0, 5.0, 3.0}}) {
     SCOPED_TRACE(c.boss ? "boss" : "plain head");
     EnemyScene fresh;
@@ -180,7 +180,7 @@ struct SideCase {
   bool boss = false;  // left of 13, so it does not slide; first opens at 5 s
 };
 
-TEST_F(SpecialsTest, HeadFiresOnlyAtAShipOnItsSideAndInRange) {
+TEST_F(OddEnemiesTest, HeadFiresOnlyAtAShipOnItsSideAndInRange) {
   const SideCase cases[] = {
       {true, {0, 2, 0}, true},
       {true, {0, 0, 0}, true},
@@ -217,7 +217,7 @@ TEST_F(SpecialsTest, HeadFiresOnlyAtAShipOnItsSideAndInRange) {
   }
 }
 
-TEST_F(SpecialsTest, RollingHeadSpinsOnlyWhileFirstStoppedAndFollowsItsPath) {
+TEST_F(OddEnemiesTest, RollingHeadSpinsOnlyWhileFirstStoppedAndFollowsItsPath) {
   engine::GameObject& h = head({0, 0, 0}, false, true);
   engine::GameObject* body = h.find_child("body");
   // x along the path: -3 for 3.5 s, rest, -8 from 7 s, +8 from 10 s, rest from 13 s, -8 from 19 s.
@@ -242,7 +242,7 @@ TEST_F(SpecialsTest, RollingHeadSpinsOnlyWhileFirstStoppedAndFollowsItsPath) {
   EXPECT_NEAR(h.local_euler_angles().z, 0.0f, 1e-3f);  // only the body turns
 }
 
-TEST_F(SpecialsTest, BossSlidesInToThirteenAndCyclesItsLaunchersFromTheSecond) {
+TEST_F(OddEnemiesTest, BossSlidesInToThirteenAndCyclesItsLaunchersFromTheSecond) {
   s.player({0, 0, 0});
   engine::GameObject& h = head({20, 0, 0}, true, false, true);
   s.run_until(1.0);
@@ -261,7 +261,7 @@ TEST_F(SpecialsTest, BossSlidesInToThirteenAndCyclesItsLaunchersFromTheSecond) {
 
 // --- Bubble -------------------------------------------------------------------------------------
 
-TEST_F(SpecialsTest, SmallBubbleDriftsLeftNeverGrowsAndLeavesAtTwenty) {
+TEST_F(OddEnemiesTest, SmallBubbleDriftsLeftNeverGrowsAndLeavesAtTwenty) {
   engine::GameObject& b = s.spawn("Bubble", {10, 0, 0});
   const auto h = b.handle();
   engine::GameObject* shell = b.find_child("shell");
@@ -276,7 +276,7 @@ TEST_F(SpecialsTest, SmallBubbleDriftsLeftNeverGrowsAndLeavesAtTwenty) {
   EXPECT_EQ(s.count("Follower"), 0);
 }
 
-TEST_F(SpecialsTest, BigBubbleRisesRocksSwellsAndBurstsIntoItsEnemy) {
+TEST_F(OddEnemiesTest, BigBubbleRisesRocksSwellsAndBurstsIntoItsEnemy) {
   engine::GameObject& b = s.spawn("Bubble", {0, 0, 0});
   b.get_component<game::EnemyMoveBubble>()->big_bubble = true;
   const auto h = b.handle();
@@ -311,7 +311,7 @@ TEST_F(SpecialsTest, BigBubbleRisesRocksSwellsAndBurstsIntoItsEnemy) {
   EXPECT_NEAR(s.made_from("Follower").front()->local_euler_angles().z, 0.0f, 1e-4f);
 }
 
-TEST_F(SpecialsTest, BigBubbleStillSwellingAtTwentyLeavesWithoutItsEnemy) {
+TEST_F(OddEnemiesTest, BigBubbleStillSwellingAtTwentyLeavesWithoutItsEnemy) {
   engine::GameObject& b = s.spawn("Bubble", {0, 0, 0});
   b.get_component<game::EnemyMoveBubble>()->big_bubble = true;
   // A shell starting far below any bursting size: 80 steps or more, so the burst would come after 20 s.
@@ -327,7 +327,7 @@ TEST_F(SpecialsTest, BigBubbleStillSwellingAtTwentyLeavesWithoutItsEnemy) {
 
 // --- Insect -------------------------------------------------------------------------------------
 
-TEST_F(SpecialsTest, InsectHomesAtThreeAndLandsExactlyOnANearShip) {
+TEST_F(OddEnemiesTest, InsectHomesAtThreeAndLandsExactlyOnANearShip) {
   engine::GameObject& ship = s.player({0, 0.02f, 0});
   engine::GameObject& near = s.spawn("Bug", {0.03f, 0, 0});
   engine::GameObject& far = s.spawn("Bug", {10, 0, 0});
@@ -346,7 +346,7 @@ TEST_F(SpecialsTest, InsectHomesAtThreeAndLandsExactlyOnANearShip) {
   EXPECT_EQ(far.position(), vec3(4, 3, 0));
 }
 
-TEST_F(SpecialsTest, InsectFacesTheShipThenBlendsItsAnglesTowardTheTargetNumbers) {
+TEST_F(OddEnemiesTest, InsectFacesTheShipThenBlendsItsAnglesTowardTheTargetNumbers) {
   s.player({0, 5, 0});
   engine::GameObject& bug = s.spawn("Bug", {10, 0, 0});
   s.frames(2);  // the first frame of a run has no time
@@ -359,7 +359,7 @@ TEST_F(SpecialsTest, InsectFacesTheShipThenBlendsItsAnglesTowardTheTargetNumbers
   EXPECT_GT(std::abs(glm::dot(bug.rotation(), expected)), 1.0f - 1e-6f);
 }
 
-TEST_F(SpecialsTest, InsectSwitchesItsPictureEveryTenthFromOnePointOne) {
+TEST_F(OddEnemiesTest, InsectSwitchesItsPictureEveryTenthFromOnePointOne) {
   engine::GameObject& bug = s.spawn("Bug", {10, 0, 0});
   engine::GameObject* img = bug.find_child("img");
   const std::pair<double, int> samples[] = {{0.05, 2}, {0.95, 2}, {1.05, 2}, {1.15, 3},
@@ -372,7 +372,7 @@ TEST_F(SpecialsTest, InsectSwitchesItsPictureEveryTenthFromOnePointOne) {
 
 // --- Column, lion, shell --------------------------------------------------------------------------
 
-TEST_F(SpecialsTest, ColumnRisesForFiveSecondsThenSinksAndRisesByTurns) {
+TEST_F(OddEnemiesTest, ColumnRisesForFiveSecondsThenSinksAndRisesByTurns) {
   for (const bool rolling : {false, true}) {
     SCOPED_TRACE(rolling ? "rolling" : "upright");
     EnemyScene fresh;
@@ -390,7 +390,7 @@ TEST_F(SpecialsTest, ColumnRisesForFiveSecondsThenSinksAndRisesByTurns) {
   }
 }
 
-TEST_F(SpecialsTest, LionWakesWithinTwentyTwoAndKeepsFiringAfterTheShipLeaves) {
+TEST_F(OddEnemiesTest, LionWakesWithinTwentyTwoAndKeepsFiringAfterTheShipLeaves) {
   engine::GameObject& ship = s.player({30, 0, 0});
   s.spawn("Lion", {0, 0, 0});
   s.run_until(1.0);
@@ -405,7 +405,7 @@ TEST_F(SpecialsTest, LionWakesWithinTwentyTwoAndKeepsFiringAfterTheShipLeaves) {
   EXPECT_GE(shots.size() - before, 55u);  // every frame of that second
 }
 
-TEST_F(SpecialsTest, ShellOpensItsLidStepByStepReleasesOnceAndGoesTwentyTwoSecondsLater) {
+TEST_F(OddEnemiesTest, ShellOpensItsLidStepByStepReleasesOnceAndGoesTwentyTwoSecondsLater) {
   engine::GameObject& ship = s.player({30, 0, 0});
   engine::GameObject& shell = s.spawn("Shell", {0, 1, 0});
   const auto h = shell.handle();
@@ -441,7 +441,7 @@ struct LidCase {
   double frame;
 };
 
-TEST_F(SpecialsTest, ShellLidReleasesAtOnceWhenOpenAndNeverSwingsThroughOnLongFrames) {
+TEST_F(OddEnemiesTest, ShellLidReleasesAtOnceWhenOpenAndNeverSwingsThroughOnLongFrames) {
   const LidCase cases[] = {
       {"lid at 0", 0.0f, testing_support::kStep},
       {"slow frames", 303.0f, 0.1},  // six degrees a step: 273 would turn to 267, past the fold at 270
@@ -474,7 +474,7 @@ TEST_F(SpecialsTest, ShellLidReleasesAtOnceWhenOpenAndNeverSwingsThroughOnLongFr
 
 // --- Walls --------------------------------------------------------------------------------------
 
-TEST_F(SpecialsTest, WallMoveDriftsThroughARemovalZoneAndGoesOnlyAtSixty) {
+TEST_F(OddEnemiesTest, WallMoveDriftsThroughARemovalZoneAndGoesOnlyAtSixty) {
   s.zone("DeadZone", {3, 0, 0}, {1, 10});
   engine::GameObject& w = s.spawn("Wall", {5, 0, 0});
   const auto h = w.handle();
@@ -493,7 +493,7 @@ struct SliderCase {
   float rest_min, rest_max;
 };
 
-TEST_F(SpecialsTest, WallUpDnWaitsForTheShipAndStopsAtItsLimit) {
+TEST_F(OddEnemiesTest, WallUpDnWaitsForTheShipAndStopsAtItsLimit) {
   const SliderCase cases[] = {
       {"up", false, 0.0f, true, 6.0f, 6.0f + 6.5f / 60.0f + 1e-4f},
       {"down", true, 0.0f, true, -6.0f - 6.5f / 60.0f - 1e-4f, -6.0f},
@@ -529,7 +529,7 @@ namespace {
 
 // A removal zone sweeping over each one as it stands: the enemies leave at once, the walls and the
 // spinner stay (they answer no contact).
-TEST(SpecialsRemovalTest, RemovalZonesTakeTheEnemiesButNotTheWallsOrTheSpinner) {
+TEST(OddEnemiesRemovalTest, RemovalZonesTakeTheEnemiesButNotTheWallsOrTheSpinner) {
   const std::pair<const char*, bool> kinds[] = {
       {"EnemyMoai1", true},      {"EnemyMoveBubble", true}, {"EnemyMoveBug", true},
       {"EnemyMoveCloume", true}, {"EnemyMoveLion", true},   {"EnemyMoveShell", true},
@@ -550,7 +550,7 @@ TEST(SpecialsRemovalTest, RemovalZonesTakeTheEnemiesButNotTheWallsOrTheSpinner) 
   }
 }
 
-TEST(SpecialsRemovalTest, SpinnerTurnsItsPartAboutItsOwnZAtItsSpeed) {
+TEST(OddEnemiesRemovalTest, SpinnerTurnsItsPartAboutItsOwnZAtItsSpeed) {
   EnemyScene t;
   t.load(R"(
 [Spinner]

@@ -10,7 +10,7 @@
 
 namespace game {
 
-void register_enemy_specials(engine::BehaviourRegistry& registry) {
+void register_odd_enemies(engine::BehaviourRegistry& registry) {
   registry.add<EnemyMoai1>("EnemyMoai1");
   registry.add<EnemyMoveBubble>("EnemyMoveBubble");
   registry.add<EnemyMoveBug>("EnemyMoveBug");
