@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/template.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -109,6 +111,8 @@ void Autopilot::update() {
   if (!input || !ship) return;
   answer_dialogs(*input);
   const engine::GameObject& body = ship->game_object();
+  if (ship_was_flying_ && !body.active_in_hierarchy()) report_loss(body);
+  ship_was_flying_ = body.active_in_hierarchy();
   if (!body.active_in_hierarchy() || time().time_scale() == 0.0f) {
     // Lost, or held by a dialog: let go of everything so the ship comes back clean, and forget
     // where things stood, or the gap would read as a burst of speed.
@@ -296,6 +300,44 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship, float 
       }
     }
   input.set_stick(choice.x, choice.y);
+}
+
+void Autopilot::report_loss(const engine::GameObject& ship) {
+  // Run in the frame of the hit: what hit the ship is still there (it goes at the frame's end).
+  const GameTags& tags = GameTags::get();
+  const engine::Tag deadly[] = {tags.EnemyBullet, tags.Enemy,  tags.Enemy11, tags.Enemy12,
+                                tags.Enemy13,     tags.Enemy14, tags.Stone,   tags.Scene};
+  engine::vec2 ship_lo, ship_hi;
+  if (!world_box(ship, ship_lo, ship_hi)) return;
+  const engine::GameObject* nearest = nullptr;
+  float nearest_gap = 1e9f;
+  for (engine::Tag t : deadly) {
+    engine().find_all_with_tag(t, seen_);
+    for (const engine::GameObject* o : seen_) {
+      engine::vec2 lo, hi;
+      if (!world_box(*o, lo, hi)) continue;
+      const float gx = std::max({0.0f, lo.x - ship_hi.x, ship_lo.x - hi.x});
+      const float gy = std::max({0.0f, lo.y - ship_hi.y, ship_lo.y - hi.y});
+      const float gap = std::sqrt(gx * gx + gy * gy);
+      if (gap < nearest_gap) {
+        nearest_gap = gap;
+        nearest = o;
+      }
+    }
+  }
+  const engine::vec3 p = ship.position();
+  std::string what = "nothing near";
+  if (nearest) {
+    // A part (a serpent's segment, a wall's block) is named by the enemy it belongs to.
+    const engine::GameObject* whole = nearest;
+    while (whole->parent()) whole = whole->parent();
+    what = whole->source_template() ? whole->source_template()->name : whole->name();
+    what += " (" + nearest->tag().name() + ")";
+  }
+  char line[200];
+  std::snprintf(line, sizeof line, "autopilot: ship lost at %.1f %.1f to %s", static_cast<double>(p.x),
+                static_cast<double>(p.y), what.c_str());
+  log().info(line);
 }
 
 void Autopilot::set_fire(engine::Input& input, bool want, const PlayerController1& ship) {

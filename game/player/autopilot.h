@@ -54,6 +54,8 @@ class Autopilot : public engine::Behaviour {
   void set_fire(engine::Input& input, bool want, const PlayerController1& ship);
   void release_everything(engine::Input& input);
   bool in_view(const engine::vec3& p) const;
+  // Names what the ship was lost to: the nearest shot, enemy or piece of scenery touching its box.
+  void report_loss(const engine::GameObject& ship);
   bool box_in_view(engine::vec2 lo, engine::vec2 hi) const;
 
   engine::Ref<PlayerController1> ship_;
@@ -69,6 +71,7 @@ class Autopilot : public engine::Behaviour {
   engine::CameraView view_;  // this frame's picture, to tell what a player can see
   bool has_view_ = false;
   bool enemy_in_view_ = false;
+  bool ship_was_flying_ = false;
   std::vector<Hazard> hazards_;
   // Where each object it saw stood in the last frame, by handle, to tell which way it moves.
   std::unordered_map<uint64_t, engine::vec2> last_seen_, seen_now_;
