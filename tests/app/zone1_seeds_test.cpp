@@ -1,0 +1,98 @@
+// Zone 1 flown by the autopilot, as the shipped binary runs it, with the ship as mortal as a
+// player's: on seeds 1, 2 and 3 it plays from its start to its boss with each phase and check point
+// at its game time, without a crash or a warning, and the same seed played twice writes the same
+// log byte for byte. Different seeds give different runs.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "helpers/files.h"
+#include "helpers/temp_dir.h"
+
+namespace {
+
+struct ZoneRun {
+  int status = -1;
+  std::string log;  // the log file's bytes
+};
+
+ZoneRun play_zone1(int seed, double seconds) {
+  testing_support::TempDir dir;
+  const std::string log = dir.path() + "/zone1.log";
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) +
+                          " --headless --zone 1 --pilot auto --trace spawns --seed " + std::to_string(seed) +
+                          " --seconds " + std::to_string(seconds) + " --log " + log + " --data-dir " + dir.path() +
+                          " --config-dir " + dir.path() + " 2>" + dir.path() + "/stderr.txt";
+  ZoneRun run;
+  run.status = std::system(cmd.c_str());
+  run.log = testing_support::read_bytes(log);
+  if (run.status != 0) ADD_FAILURE() << cmd << "\n" << testing_support::read_bytes(dir.path() + "/stderr.txt");
+  return run;
+}
+
+struct Line {
+  double time;
+  std::string message;
+};
+
+std::vector<Line> lines_of(const std::string& log) {
+  std::vector<Line> out;
+  std::istringstream in(log);
+  std::string text;
+  while (std::getline(in, text)) {
+    const size_t space = text.find(' ');
+    if (space == std::string::npos) continue;
+    out.push_back({std::stod(text.substr(0, space)), text.substr(space + 1)});
+  }
+  return out;
+}
+
+class Zone1Seeds : public ::testing::TestWithParam<int> {};
+
+TEST_P(Zone1Seeds, PlaysToItsBossOnTimeTheSameWayTwice) {
+  const ZoneRun first = play_zone1(GetParam(), 400);
+  ASSERT_EQ(first.status, 0);
+  const std::vector<Line> lines = lines_of(first.log);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_GE(lines.back().time, 370.0) << "the run went on well past the boss";
+
+  // Zone 1's milestones, in this order, each at its game time.
+  const std::pair<const char*, double> milestones[] = {
+      {"Level1_1 Started", 0},   {"Level1_2 Started", 32},  {"Check Point 2", 181.6},
+      {"Level1_3 Started", 182}, {"Level1_4 Started", 320}, {"Check Point 3", 320},
+      {"spawn L1_Boss 25.000 0.000 0.000 Enemy", 322},
+  };
+  size_t from = 0;
+  for (const auto& [message, at] : milestones) {
+    SCOPED_TRACE(message);
+    size_t i = from;
+    while (i < lines.size() && lines[i].message != message) ++i;
+    ASSERT_LT(i, lines.size()) << "missing, or out of order";
+    EXPECT_NEAR(lines[i].time, at, 1e-6);
+    from = i + 1;
+  }
+  for (const Line& l : lines) {
+    EXPECT_NE(l.message.rfind("warning: ", 0), 0u) << l.time << " " << l.message;
+    EXPECT_NE(l.message.rfind("error: ", 0), 0u) << l.time << " " << l.message;
+  }
+
+  const ZoneRun again = play_zone1(GetParam(), 400);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_TRUE(again.log == first.log) << "the same seed gave another run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, Zone1Seeds, ::testing::Values(1, 2, 3));
+
+TEST(Zone1SeedsDiffer, AnotherSeedPlaysAnotherRun) {
+  // The flyers' stop lines and first shots and the ground guns' aim come from the game's random
+  // stream: by 40 s two seeds have parted.
+  const ZoneRun one = play_zone1(1, 40), two = play_zone1(2, 40);
+  EXPECT_FALSE(one.log.empty());
+  EXPECT_NE(one.log, two.log);
+}
+
+}  // namespace
