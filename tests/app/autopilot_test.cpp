@@ -177,6 +177,8 @@ TEST_F(AutopilotTest, ALostShipIsBroughtBackThroughTheContinueOffer) {
   EXPECT_TRUE(ship->unbeatable);
   EXPECT_EQ(e().find_object_of_type<game::GameUI>()->Mode, game::GameUI::kPlaying);
   EXPECT_EQ(lines_with("player life=4"), 1);
+  EXPECT_EQ(lines_with("autopilot: ship lost at"), 1);
+  EXPECT_EQ(lines_with(" to Rock (Stone)"), 1) << "it names what the ship was lost to";
   EXPECT_EQ(capture->count_at_least(engine::LogLevel::warning), 0);
 }
 

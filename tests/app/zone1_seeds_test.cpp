@@ -88,8 +88,8 @@ TEST_P(Zone1Seeds, PlaysToItsBossOnTimeTheSameWayTwice) {
 INSTANTIATE_TEST_SUITE_P(Seeds, Zone1Seeds, ::testing::Values(1, 2, 3));
 
 TEST(Zone1SeedsDiffer, AnotherSeedPlaysAnotherRun) {
-  // The flyers' stop lines and first shots and the ground guns' aim come from the game's random
-  // stream: by 40 s two seeds have parted.
+  // When the flyers open fire and where the stalkers stop come from the game's random stream: by
+  // 40 s two seeds have parted.
   const ZoneRun one = play_zone1(1, 40), two = play_zone1(2, 40);
   EXPECT_FALSE(one.log.empty());
   EXPECT_NE(one.log, two.log);

@@ -16,6 +16,7 @@
 #include "game/play/game_manager.h"
 #include "game/play/game_ui.h"
 #include "game/player/player_controller1.h"
+#include "game/weapons/damage_base.h"
 #include "game/weapons/damage_manager.h"
 #include "helpers/game_frame.h"
 #include "helpers/temp_dir.h"
@@ -76,24 +77,25 @@ TEST_F(Boss1FightTest, EachGunTakesOffTheBossWhatItsShotsCarry) {
   ship->game_object().set_position({-8, 0, 0});
   ship->but_onfire = true;
   struct Case {
-    const char* weapon;
+    const char* shot;  // the projectile template
     bool laser;
     int laser_type;
-    int per_shot;  // the shot's damage on its template
     double every;  // seconds between shots: two fire-rate periods, to the next whole frame
   };
-  const Case cases[] = {{"main gun", false, 1, 10, 20 * kStep}, {"laser 1", true, 1, 14, 22 * kStep},
-                        {"laser 4", true, 4, 18, 22 * kStep}};
+  const Case cases[] = {{"W_Shot", false, 1, 20 * kStep}, {"W_Laser1", true, 1, 22 * kStep}, {"W_Laser4", true, 4, 22 * kStep}};
   double main_gun_rate = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.weapon);
+    SCOPED_TRACE(c.shot);
+    engine::GameObject& probe = e().instantiate(c.shot, vec3(0, -40, 0));
+    const int per_shot = probe.get_component<game::DamageBase>()->Damage;
+    e().destroy(probe);
     Ship::islaser = c.laser;
     Ship::laser_type = c.laser_type;
     e().run_seconds(2.0, kStep);  // the last weapon's shots land, this one's reach the boss
     const int before = boss_hp();
     e().run_seconds(12.0, kStep);
     const double rate = (before - boss_hp()) / 12.0;
-    EXPECT_NEAR(rate, c.per_shot / c.every, 0.1 * c.per_shot / c.every);
+    EXPECT_NEAR(rate, per_shot / c.every, 0.1 * per_shot / c.every) << "each shot hurts it once";
     if (c.laser) {
       EXPECT_GT(rate, 1.2 * main_gun_rate) << "the laser outguns the shot it replaces";
     } else {
