@@ -1,7 +1,8 @@
 // Zone 1 flown by the autopilot, as the shipped binary runs it, with the ship as mortal as a
 // player's: on seeds 1, 2 and 3 it plays from its start to its boss with each phase and check point
 // at its game time, without a crash or a warning, and the same seed played twice writes the same
-// log byte for byte. Different seeds give different runs.
+// log byte for byte. Different seeds give different runs, and with nobody flying the ship is lost
+// in phase 1, but not in its first seconds.
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,11 @@ struct ZoneRun {
   std::string log;  // the log file's bytes
 };
 
-ZoneRun play_zone1(int seed, double seconds) {
+ZoneRun play_zone1(int seed, double seconds, const std::string& pilot = "auto") {
   testing_support::TempDir dir;
   const std::string log = dir.path() + "/zone1.log";
   const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) +
-                          " --headless --zone 1 --pilot auto --trace spawns --seed " + std::to_string(seed) +
+                           " --headless --zone 1 --pilot " + pilot + " --trace spawns --seed " + std::to_string(seed) +
                           " --seconds " + std::to_string(seconds) + " --log " + log + " --data-dir " + dir.path() +
                           " --config-dir " + dir.path() + " 2>" + dir.path() + "/stderr.txt";
   ZoneRun run;
@@ -93,6 +94,21 @@ TEST(Zone1SeedsDiffer, AnotherSeedPlaysAnotherRun) {
   const ZoneRun one = play_zone1(1, 40), two = play_zone1(2, 40);
   EXPECT_FALSE(one.log.empty());
   EXPECT_NE(one.log, two.log);
+}
+
+TEST(Zone1Unflown, TheShipIsLostInPhaseOneButNotAtOnce) {
+  // Nobody at the stick: the first waves get the ship before phase 2, and none of them that soon
+  // after the start that a player who has just picked up the phone could do nothing about it.
+  const ZoneRun idle = play_zone1(4, 40, "idle");
+  double lost_at = -1;
+  for (const Line& l : lines_of(idle.log)) {
+    if (l.message == "player life=4") {
+      lost_at = l.time;
+      break;
+    }
+  }
+  EXPECT_GT(lost_at, 3.0);
+  EXPECT_LT(lost_at, 32.0);
 }
 
 }  // namespace
