@@ -25,7 +25,7 @@ constexpr float kLowest = -5.5f, kHighest = 8.0f, kLeftmost = -13.0f, kRightmost
 // speed, short enough that what it sees moving still moves that way.
 constexpr int kSteps = 6;
 constexpr float kLookAhead = 0.45f;  // seconds
-constexpr int kTouchId = 7701;  // its own finger on the dialogs
+constexpr int kTouchId = 7701;       // its own finger on the dialogs
 
 // The box round all of an object's colliders in the world; false when it has none.
 bool world_box(const engine::GameObject& o, engine::vec2& lo, engine::vec2& hi) {
@@ -186,7 +186,8 @@ void Autopilot::see_hazards(engine::Tag tag, float clearance, engine::vec2 ship,
       if (glm::length(vel) > 40.0f) vel = engine::vec2(0.0f);
     }
     // Out of reach even after both have moved for the whole look-ahead: not worth planning round.
-    const float gx = std::max({0.0f, lo.x - ship.x, ship.x - hi.x}), gy = std::max({0.0f, lo.y - ship.y, ship.y - hi.y});
+    const float gx = std::max({0.0f, lo.x - ship.x, ship.x - hi.x}),
+                gy = std::max({0.0f, lo.y - ship.y, ship.y - hi.y});
     if (std::sqrt(gx * gx + gy * gy) > reach + glm::length(vel) * kLookAhead) continue;
     hazards_.push_back({lo, hi, vel, clearance});
   }
@@ -305,7 +306,7 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship, float 
 void Autopilot::report_loss(const engine::GameObject& ship) {
   // Run in the frame of the hit: what hit the ship is still there (it goes at the frame's end).
   const GameTags& tags = GameTags::get();
-  const engine::Tag deadly[] = {tags.EnemyBullet, tags.Enemy,  tags.Enemy11, tags.Enemy12,
+  const engine::Tag deadly[] = {tags.EnemyBullet, tags.Enemy,   tags.Enemy11, tags.Enemy12,
                                 tags.Enemy13,     tags.Enemy14, tags.Stone,   tags.Scene};
   engine::vec2 ship_lo, ship_hi;
   if (!world_box(ship, ship_lo, ship_hi)) return;

@@ -25,7 +25,7 @@ ZoneRun play_zone1(int seed, double seconds, const std::string& pilot = "auto") 
   testing_support::TempDir dir;
   const std::string log = dir.path() + "/zone1.log";
   const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) +
-                           " --headless --zone 1 --pilot " + pilot + " --trace spawns --seed " + std::to_string(seed) +
+                          " --headless --zone 1 --pilot " + pilot + " --trace spawns --seed " + std::to_string(seed) +
                           " --seconds " + std::to_string(seconds) + " --log " + log + " --data-dir " + dir.path() +
                           " --config-dir " + dir.path() + " 2>" + dir.path() + "/stderr.txt";
   ZoneRun run;
@@ -63,8 +63,12 @@ TEST_P(Zone1Seeds, PlaysToItsBossOnTimeTheSameWayTwice) {
 
   // Zone 1's milestones, in this order, each at its game time.
   const std::pair<const char*, double> milestones[] = {
-      {"Level1_1 Started", 0},   {"Level1_2 Started", 32},  {"Check Point 2", 181.6},
-      {"Level1_3 Started", 182}, {"Level1_4 Started", 320}, {"Check Point 3", 320},
+      {"Level1_1 Started", 0},
+      {"Level1_2 Started", 32},
+      {"Check Point 2", 181.6},
+      {"Level1_3 Started", 182},
+      {"Level1_4 Started", 320},
+      {"Check Point 3", 320},
       {"spawn L1_Boss 25.000 0.000 0.000 Enemy", 322},
   };
   size_t from = 0;

@@ -45,7 +45,8 @@ class Boss1FightTest : public ::testing::Test {
     session->presentation().start_headless(engine::Screen::fit(1280, 720));
     e().run_seconds(2.1, kStep);
     for (engine::GameObject* each : e().objects()) {
-      if (each->source_template() && each->source_template()->name == "L1_Boss" && !each->parent()) boss = each->handle();
+      if (each->source_template() && each->source_template()->name == "L1_Boss" && !each->parent())
+        boss = each->handle();
     }
     ASSERT_NE(e().get(boss), nullptr);
     ship = e().find_object_of_type<Ship>();
@@ -82,7 +83,8 @@ TEST_F(Boss1FightTest, EachGunTakesOffTheBossWhatItsShotsCarry) {
     int laser_type;
     double every;  // seconds between shots: two fire-rate periods, to the next whole frame
   };
-  const Case cases[] = {{"W_Shot", false, 1, 20 * kStep}, {"W_Laser1", true, 1, 22 * kStep}, {"W_Laser4", true, 4, 22 * kStep}};
+  const Case cases[] = {
+      {"W_Shot", false, 1, 20 * kStep}, {"W_Laser1", true, 1, 22 * kStep}, {"W_Laser4", true, 4, 22 * kStep}};
   double main_gun_rate = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shot);
