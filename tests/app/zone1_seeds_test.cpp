@@ -90,7 +90,8 @@ TEST_P(Zone1Seeds, PlaysToItsBossOnTimeTheSameWayTwice) {
   EXPECT_TRUE(again.log == first.log) << "the same seed gave another run";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Zone1Seeds, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Seeds, Zone1Seeds, ::testing::Values(1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& seed) { return "Seed" + std::to_string(seed.param); });
 
 TEST(Zone1SeedsDiffer, AnotherSeedPlaysAnotherRun) {
   // When the flyers open fire and where the stalkers stop come from the game's random stream: by
