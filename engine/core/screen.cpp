@@ -1,6 +1,7 @@
 #include "engine/core/screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -55,7 +56,7 @@ Rect Screen::dialog_rect() const {
   const float w = s.width;
   const float h = std::clamp(static_cast<float>(static_cast<int>(w * 0.7f)), static_cast<float>(height), s.height);
   const float cy = static_cast<float>(height) * 0.5f;
-  float y = static_cast<float>(static_cast<int>(cy - h * 0.5f));
+  float y = std::floor(cy - h * 0.5f);
   y = std::clamp(y, s.y, s.y + s.height - h);
   return {s.x, y, w, h};
 }
