@@ -54,7 +54,8 @@ Rect Screen::dialog_rect() const {
   if (s.width * 9.0f >= s.height * 16.0f) return view_rect();
   // Whole pixels, so the dialog's integer layout lands on the same pixels every pass.
   const float w = s.width;
-  const float h = std::clamp(static_cast<float>(static_cast<int>(w * 0.7f)), static_cast<float>(height), s.height);
+  // (Insets may leave the safe area lower than the view: the safe area then wins.)
+  const float h = std::min(std::max(std::floor(w * 0.7f), static_cast<float>(height)), s.height);
   const float cy = static_cast<float>(height) * 0.5f;
   float y = std::floor(cy - h * 0.5f);
   y = std::clamp(y, s.y, s.y + s.height - h);

@@ -69,7 +69,7 @@ UiElement::Placement UiElement::place(const Screen& screen) const {
     if (band >= kHudBand * k) {
       const float mirrored = 2.0f * edge - r.y - r.height;
       const bool outside = top ? mirrored + r.height <= edge + 0.5f : mirrored >= edge - 0.5f;
-      if (outside) r.y = std::clamp(mirrored, safe.y, safe.y + safe.height - r.height);
+      if (outside) r.y = std::max(safe.y, std::min(mirrored, safe.y + safe.height - r.height));
     }
   }
   return {r, k * fit};
