@@ -44,9 +44,18 @@ Rect Screen::safe_rect() const {
   return {w.x + l, w.y + t, w.width - l - r, w.height - t - b};
 }
 
+bool Screen::hud_bands() const {
+  const Rect s = safe_rect();
+  const float k = std::min(s.width, s.height) / 720.0f;
+  const float above = -s.y, below = s.y + s.height - static_cast<float>(height);
+  return std::min(above, below) >= kHudBand * k;
+}
+
 float Screen::hud_scale() const {
   const Rect s = safe_rect();
-  return std::min(s.width, s.height) / 720.0f;
+  const float by_window = std::min(s.width, s.height) / 720.0f;
+  if (hud_bands()) return by_window;
+  return std::min(by_window, ui_scale());
 }
 
 Rect Screen::dialog_rect() const {

@@ -52,10 +52,16 @@ struct Screen {
   Rect window_rect() const;
   // The window less the edges the device covers: where HUD items may go.
   Rect safe_rect() const;
-  // How much the HUD, laid out for 720 pixels, grows or shrinks: from the safe area's smaller side,
-  // not the view's height, so text and buttons on a phone held upright stay as large as on a
-  // 1280 x 720 screen while the view shrinks to a strip. Equal to ui_scale() on a 16:9 window and
-  // on wider ones.
+  // Whether the bands above and below the view are deep enough to take the HUD (a phone held
+  // upright): kHudBand layout pixels at the safe area's smaller side's scale. A window only a little
+  // narrower than 16:9 (16:10, 4:3) keeps its HUD inside the view, as a 16:9 one does.
+  static constexpr float kHudBand = 100.0f;
+  bool hud_bands() const;
+  // How much the HUD, laid out for 720 pixels, grows or shrinks. Where the HUD takes the bands, from
+  // the safe area's smaller side, not the view's height, so text and buttons on a phone held
+  // upright stay as large as on a 1280 x 720 screen while the view shrinks to a strip. Elsewhere
+  // with the view (equal to the window's smaller side on 16:9 and wider windows), so the HUD's
+  // 16:9 arrangement fits the view's width and nothing in it collides.
   float hud_scale() const;
   // The rectangle the dialogs are laid out in, as if it were the whole screen. On a window of 16:9
   // or wider it is the view (so the dialogs scale with the picture they cover); on a narrower one it

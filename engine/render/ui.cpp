@@ -60,17 +60,14 @@ UiElement::Placement UiElement::place(const Screen& screen) const {
   const float ay = box.y + static_cast<float>(a / 3) * 0.5f * box.height;
   const float sw = size.x * k * fit, sh = size.y * k;
   Rect r{ax + offset.x * k * fit - pivot.x * sw, ay + offset.y * k - pivot.y * sh, sw, sh};
-  if (area == UiArea::hud && a / 3 != 1) {
-    // Mirrored across the view's edge into the band beyond it, when the band is deep enough for the
-    // HUD: the same gap from the edge, on the other side.
+  if (area == UiArea::hud && a / 3 != 1 && screen.hud_bands()) {
+    // Mirrored across the view's edge into the band beyond it: the same gap from the edge, on the
+    // other side.
     const bool top = a / 3 == 0;
     const float edge = top ? box.y : box.y + box.height;
-    const float band = top ? edge - safe.y : safe.y + safe.height - edge;
-    if (band >= kHudBand * k) {
-      const float mirrored = 2.0f * edge - r.y - r.height;
-      const bool outside = top ? mirrored + r.height <= edge + 0.5f : mirrored >= edge - 0.5f;
-      if (outside) r.y = std::max(safe.y, std::min(mirrored, safe.y + safe.height - r.height));
-    }
+    const float mirrored = 2.0f * edge - r.y - r.height;
+    const bool outside = top ? mirrored + r.height <= edge + 0.5f : mirrored >= edge - 0.5f;
+    if (outside) r.y = std::max(safe.y, std::min(mirrored, safe.y + safe.height - r.height));
   }
   return {r, k * fit};
 }

@@ -27,10 +27,11 @@ enum class Anchor { top_left, top, top_right, left, center, right, bottom_left, 
 
 // What an element's anchor refers to, and what its size follows.
 //  - view: the 16:9 picture, sizes scaled with the view's height (a menu drawn over the picture).
-//  - hud: the view's edges too, but sized from the window's smaller side; when the window leaves a
-//    band above or below the view deep enough for the HUD (a phone held upright), items anchored to
-//    that edge move out into the band, mirrored across the edge, and leave the picture clear.
-//  - window: the window's safe area, sized from its smaller side (touch buttons under the thumbs,
+//  - hud: the view's edges too, sized by the screen's hud_scale(); when the window leaves bands
+//    above and below the view deep enough for the HUD (a phone held upright, Screen::hud_bands),
+//    items anchored to the top or bottom move out into the band, mirrored across the edge, and leave
+//    the picture clear.
+//  - window: the window's safe area, sized by hud_scale() too (touch buttons under the thumbs,
 //    beside the view on a wide phone).
 enum class UiArea { view, hud, window };
 
@@ -65,10 +66,6 @@ class UiElement : public Behaviour {
   // the window is narrower than the row at its scale, the element's width, horizontal offset and text
   // shrink alike so the whole row fits (the power-up bar on a phone held upright). 0: never shrinks.
   float fit_width = 0.0f;
-
-  // A band beyond the view this deep (720 layout pixels, times the HUD's scale) takes the "hud"
-  // items of that edge; a shallower one leaves them all inside the view, so a row never splits.
-  static constexpr float kHudBand = 100.0f;
 
   struct Placement {
     Rect rect;

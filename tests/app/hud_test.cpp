@@ -41,7 +41,9 @@ struct Shape {
   int width, height;
   std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
 };
-const std::vector<Shape> kShapes{{1280, 720}, {1920, 1080}, {720, 1560}, {1080, 2340}, {2340, 1080}, {2400, 1080}};
+// 16:9, phones held upright, wide phones, and a desktop's 16:10 and a tablet's 4:3 between them.
+const std::vector<Shape> kShapes{{1280, 720},  {1920, 1080}, {720, 1560}, {1080, 2340},
+                                 {2340, 1080}, {2400, 1080}, {1280, 800}, {2048, 1536}};
 
 class HudTest : public ::testing::Test {
  protected:
@@ -159,7 +161,7 @@ TEST_F(HudTest, EveryItemStaysOnTheWindowApartFromTheOthersAndReadable) {
     boot(shape);
     const engine::Screen& s = screen();
     const Rect window = s.window_rect();
-    const bool tall = s.window_height > s.height;
+    const bool tall = s.hud_bands();
     std::vector<Item> items;
     for (engine::GameObject* o : engine().objects()) {
       if (!o->active_in_hierarchy()) continue;
@@ -209,9 +211,9 @@ TEST_F(HudTest, AFingerWhereTheButtonsAreDrawnPressesThem) {
     const auto px = draw_window("hud_buttons_" + shape.name() + ".png");
     const Rect fire = drawn("FireRight"), power = drawn("BarButton"), pause = drawn("PauseButton");
     // What is drawn at each button's middle is that button: red FIRE, amber POWER, blue pause.
-    // (FIRE's caption covers its middle: looked at below the caption.)
-    const uint32_t f = pixel(px, {centre(fire).x, fire.y + fire.height * 0.8f}), p = pixel(px, centre(power)),
-                   q = pixel(px, centre(pause));
+    // (The captions cover the round buttons' middles: looked at below them.)
+    const uint32_t f = pixel(px, {centre(fire).x, fire.y + fire.height * 0.8f}),
+                   p = pixel(px, {centre(power).x, power.y + power.height * 0.8f}), q = pixel(px, centre(pause));
     const auto r = [](uint32_t c) { return static_cast<int>(c >> 16); };
     const auto g = [](uint32_t c) { return static_cast<int>((c >> 8) & 0xff); };
     const auto b = [](uint32_t c) { return static_cast<int>(c & 0xff); };
@@ -279,7 +281,8 @@ TEST_F(HudTest, DialogsKeepTheirGeometryAt16By9AndGrowOnANarrowWindow) {
       EXPECT_EQ(dialog_screen, s.view_rect());
     } else {
       EXPECT_EQ(dialog_screen.width, static_cast<float>(s.window_width));
-      EXPECT_GT(dialog_screen.height, static_cast<float>(s.height) * 1.2f);
+      EXPECT_GT(dialog_screen.height, static_cast<float>(s.height));
+      EXPECT_LE(dialog_screen.height, static_cast<float>(s.window_height));
       EXPECT_NEAR(dialog_screen.y + dialog_screen.height / 2, s.height / 2.0f, 1.0f);
     }
     const DialogRects want = formulas(dialog_screen);

@@ -24,11 +24,13 @@ TEST_F(ScreenTest, HudScaleAndDialogRectFollowTheWindowShape) {
       {1280, 720, 1.0f, {0, 0, 1280, 720}},
       {1920, 1080, 1.5f, {0, 0, 1920, 1080}},
       {2340, 1080, 1.5f, {0, 0, 1920, 1080}},
-      // Narrower: the window's width, 7/10 of it high, centred on the view (which is 405 high in
-      // 720 x 1560 and 576 in 1024 x 768), rounded down to whole pixels.
+      // Narrower: the dialogs take the window's width, 7/10 of it high (at most the window), centred
+      // on the view and rounded down to whole pixels. The HUD takes the window's smaller side where
+      // the bands above and below the view hold it (phones held upright), else the view's scale.
       {720, 1560, 1.0f, {0, -50, 720, 504}},
       {1080, 2340, 1.5f, {0, -75, 1080, 756}},
-      {1024, 768, 768.0f / 720.0f, {0, -70, 1024, 716}},
+      {1024, 768, 0.8f, {0, -70, 1024, 716}},
+      {1280, 800, 1.0f, {0, -40, 1280, 800}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));

@@ -106,10 +106,12 @@ TEST_F(UiTest, HudItemsMoveIntoTheBandsOfATallWindowAndWindowItemsToItsCorners) 
   // A 100 x 40 item 10 and 20 pixels (at 720) in from its anchor. The HUD's scale comes from the
   // window's smaller side: 1 for 720 x 1560 (whose view is only 405 high), 1.5 for 2340 x 1080.
   const Screen flat = Screen::fit(1280, 720), tall = Screen::fit(720, 1560), wide = Screen::fit(2340, 1080);
-  const Screen squat = Screen::fit(1024, 768);  // bands of 96 pixels: too shallow for the HUD
+  // Bands of 96 pixels are too shallow for the HUD: it keeps inside the view and scales with it
+  // (576 / 720), so its 16:9 arrangement fits the view's width.
+  const Screen squat = Screen::fit(1024, 768);
   ASSERT_EQ(tall.offset_y, 577);
   ASSERT_EQ(wide.offset_x, 210);
-  const float q = 768.0f / 720.0f;
+  const float q = 0.8f;
   struct Case {
     const char* name;
     UiArea area;
