@@ -187,9 +187,11 @@ void Input::set_stick(float horizontal, float vertical) {
 
 void Input::refresh_joystick() {
   JoystickState& j = joystick_;
-  j.radius = joystick_radius_720_ * screen_.ui_scale();
-  // A finger that went down in the left half of the view owns the joystick until it lifts; one that
-  // went down anywhere else never does, so the right half stays free for buttons.
+  j.radius = joystick_radius_720_ * screen_.hud_scale();
+  // A finger that went down in the left half of the window owns the joystick until it lifts; one
+  // that went down anywhere else never does, so the right half stays free for buttons. On a phone
+  // held upright the thumb rests in the band below the view, and the joystick starts there too.
+  const Rect area = screen_.safe_rect();
   const Touch* finger = nullptr;
   for (const Touch& t : touches_) {
     if (t.id == joystick_finger_ && live(t)) finger = &t;
@@ -197,8 +199,8 @@ void Input::refresh_joystick() {
   if (!finger) {
     joystick_finger_ = kNoFinger;
     for (const Touch& t : touches_) {
-      const bool in_left_half = t.position.x >= 0.0f && t.position.x < static_cast<float>(screen_.width) * 0.5f &&
-                                t.position.y >= 0.0f && t.position.y < static_cast<float>(screen_.height);
+      const bool in_left_half = t.position.x >= area.x && t.position.x < area.x + area.width * 0.5f &&
+                                t.position.y >= area.y && t.position.y < area.y + area.height;
       if (t.id != kVirtualTouch && t.phase == TouchPhase::began && in_left_half) {
         joystick_finger_ = t.id;
         finger = &t;

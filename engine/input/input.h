@@ -34,7 +34,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::began;
 };
 
-// A joystick that appears where a finger first presses in the left half of the view and reports the
+// A joystick that appears where a finger first presses in the left half of the window and reports the
 // drag from there as two axes in -1..1 (full deflection at `radius`). Arrow keys, WASD and a game
 // controller's left stick drive the same axes.
 struct JoystickState {
@@ -44,7 +44,7 @@ struct JoystickState {
   bool by_touch = false;      // a finger: draw the base and knob
   vec2 base{0.0f};            // view pixels, where the finger went down
   vec2 knob{0.0f};
-  float radius = 90.0f;       // view pixels (scaled with the view's height)
+  float radius = 90.0f;       // view pixels (scaled with the window's smaller side)
 };
 
 class Input {

@@ -4,6 +4,8 @@
 // current skin. What it draws is recorded and painted after the pass; a button reports a press in
 // the pass in which a touch or click that began on it ends on it. Keys (virtual touches) never press
 // a GUI button: a dialog is answered by pointing at it.
+// Rectangles may reach past the view into the window's black bands (view pixels below 0 or beyond
+// the view's size): they are drawn there, and touches there press what is drawn.
 //
 // The skin stays as set from one pass to the next, so a behaviour that styles it every pass (font
 // sizes from the screen height) sees its own settings again.

@@ -42,14 +42,34 @@ TextAlign FieldCodec<TextAlign>::parse(const toml::node& n, LoadContext& ctx) {
   return parse_name(n, ctx, names, type_name);
 }
 
-Rect UiElement::rect(const Screen& screen) const {
-  const float k = screen.ui_scale();
-  const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+UiArea FieldCodec<UiArea>::parse(const toml::node& n, LoadContext& ctx) {
+  static constexpr std::array<std::pair<const char*, UiArea>, 3> names{
+      {{"view", UiArea::view}, {"hud", UiArea::hud}, {"window", UiArea::window}}};
+  return parse_name(n, ctx, names, type_name);
+}
+
+UiElement::Placement UiElement::place(const Screen& screen) const {
+  const bool in_view = area == UiArea::view;
+  const float k = in_view ? screen.ui_scale() : screen.hud_scale();
+  const Rect safe = screen.safe_rect();
+  const Rect box = area == UiArea::window ? safe : screen.view_rect();
+  float fit = 1.0f;
+  if (fit_width > 0.0f && !in_view) fit = std::min(1.0f, safe.width / (fit_width * k));
   const int a = static_cast<int>(anchor);
-  const float ax = static_cast<float>(a % 3) * 0.5f * w;
-  const float ay = static_cast<float>(a / 3) * 0.5f * h;
-  const float sw = size.x * k, sh = size.y * k;
-  return {ax + offset.x * k - pivot.x * sw, ay + offset.y * k - pivot.y * sh, sw, sh};
+  const float ax = box.x + static_cast<float>(a % 3) * 0.5f * box.width;
+  const float ay = box.y + static_cast<float>(a / 3) * 0.5f * box.height;
+  const float sw = size.x * k * fit, sh = size.y * k;
+  Rect r{ax + offset.x * k * fit - pivot.x * sw, ay + offset.y * k - pivot.y * sh, sw, sh};
+  if (area == UiArea::hud && a / 3 != 1 && screen.hud_bands()) {
+    // Mirrored across the view's edge into the band beyond it: the same gap from the edge, on the
+    // other side.
+    const bool top = a / 3 == 0;
+    const float edge = top ? box.y : box.y + box.height;
+    const float mirrored = 2.0f * edge - r.y - r.height;
+    const bool outside = top ? mirrored + r.height <= edge + 0.5f : mirrored >= edge - 0.5f;
+    if (outside) r.y = std::max(safe.y, std::min(mirrored, safe.y + safe.height - r.height));
+  }
+  return {r, k * fit};
 }
 
 void UiImage::describe(Describe<UiImage>& d) {
@@ -58,6 +78,8 @@ void UiImage::describe(Describe<UiImage>& d) {
   d.field("size", &UiImage::size);
   d.field("pivot", &UiImage::pivot);
   d.field("layer", &UiImage::layer);
+  d.field("area", &UiImage::area);
+  d.field("fit_width", &UiImage::fit_width);
   d.field("sprite", &UiImage::sprite);
   d.field("color", &UiImage::color);
   d.field("fill_amount", &UiImage::fill_amount);
@@ -70,6 +92,8 @@ void UiLabel::describe(Describe<UiLabel>& d) {
   d.field("size", &UiLabel::size);
   d.field("pivot", &UiLabel::pivot);
   d.field("layer", &UiLabel::layer);
+  d.field("area", &UiLabel::area);
+  d.field("fit_width", &UiLabel::fit_width);
   d.field("text", &UiLabel::text);
   d.field("font_size", &UiLabel::font_size);
   d.field("color", &UiLabel::color);
@@ -84,6 +108,8 @@ void UiButton::describe(Describe<UiButton>& d) {
   d.field("size", &UiButton::size);
   d.field("pivot", &UiButton::pivot);
   d.field("layer", &UiButton::layer);
+  d.field("area", &UiButton::area);
+  d.field("fit_width", &UiButton::fit_width);
   d.field("sprite", &UiButton::sprite);
   d.field("color", &UiButton::color);
   d.field("target", &UiButton::target);
@@ -92,6 +118,7 @@ void UiButton::describe(Describe<UiButton>& d) {
   d.field("action", &UiButton::action);
   d.field("caption", &UiButton::caption);
   d.field("font_size", &UiButton::font_size);
+  d.field("idle_alpha", &UiButton::idle_alpha);
 }
 
 bool UiButton::invoke(const std::string& method) {

@@ -2,6 +2,9 @@
 // The UI layer: images and text labels in screen space, laid out for a 720-pixel-high view and
 // anchored to an edge or corner of the view, so they stay put on any window shape. Drawn after the
 // world, in creation order, for active objects only.
+//
+// HUD items may instead live in the window around the view (see UiArea): then they are sized from
+// the window's smaller side, so a phone held upright shows them as large as a 1280 x 720 screen does.
 
 #include <cstdint>
 #include <string>
@@ -10,24 +13,35 @@
 #include "engine/core/asset_ref.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/behaviour_type.h"
+#include "engine/core/screen.h"
 #include "engine/render/color.h"
 
 namespace engine {
-
-struct Screen;
 
 struct SpriteKind {
   static constexpr const char* kind = "sprite";
 };
 using SpriteRef = AssetRef<SpriteKind>;  // content/ui/sprites.toml
 
-struct Rect {
-  float x = 0, y = 0, width = 0, height = 0;  // view pixels, origin top-left
-  bool contains(float px, float py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-  bool operator==(const Rect&) const = default;
-};
-
 enum class Anchor { top_left, top, top_right, left, center, right, bottom_left, bottom, bottom_right };
+
+// What an element's anchor refers to, and what its size follows.
+//  - view: the 16:9 picture, sizes scaled with the view's height (a menu drawn over the picture).
+//  - hud: the view's edges too, sized by the screen's hud_scale(); when the window leaves bands
+//    above and below the view deep enough for the HUD (a phone held upright, Screen::hud_bands),
+//    items anchored to the top or bottom move out into the band, mirrored across the edge, and leave
+//    the picture clear.
+//  - window: the window's safe area, sized by hud_scale() too (touch buttons under the thumbs,
+//    beside the view on a wide phone).
+enum class UiArea { view, hud, window };
+
+template <>
+struct FieldCodec<UiArea> {
+  using Stored = UiArea;
+  static constexpr const char* type_name = "UI area (\"view\", \"hud\" or \"window\")";
+  static Stored parse(const toml::node& n, LoadContext& ctx);
+  static void apply(UiArea& f, const Stored& s, const InstanceContext&) { f = s; }
+};
 
 template <>
 struct FieldCodec<Anchor> {
@@ -38,8 +52,8 @@ struct FieldCodec<Anchor> {
 };
 
 // Where a UI element sits: `offset` from its anchor point (x right, y down) and `size`, both in
-// pixels of a 720-high view and scaled with the view's height. `pivot` is the element's own point
-// that sits on the anchor (0,0 its top-left, 0.5,0.5 its centre).
+// pixels of a 720-high layout, scaled as its `area` says. `pivot` is the element's own point that
+// sits on the anchor (0,0 its top-left, 0.5,0.5 its centre).
 class UiElement : public Behaviour {
  public:
   Anchor anchor = Anchor::top_left;
@@ -47,8 +61,18 @@ class UiElement : public Behaviour {
   vec2 size{100.0f, 40.0f};
   vec2 pivot{0.0f, 0.0f};
   int layer = 0;  // higher draws later; equal layers keep creation order
+  UiArea area = UiArea::view;
+  // The width (720 layout pixels) of the row this element belongs to, centred on its anchor; when
+  // the window is narrower than the row at its scale, the element's width, horizontal offset and text
+  // shrink alike so the whole row fits (the power-up bar on a phone held upright). 0: never shrinks.
+  float fit_width = 0.0f;
 
-  Rect rect(const Screen& screen) const;
+  struct Placement {
+    Rect rect;
+    float scale = 1.0f;  // pixels per layout pixel for its text, after any shrinking to fit
+  };
+  Placement place(const Screen& screen) const;
+  Rect rect(const Screen& screen) const { return place(screen).rect; }
 };
 
 class UiImage : public UiElement {
@@ -103,6 +127,9 @@ class UiButton : public UiImage {
   std::string action;   // input action name, may be empty
   std::string caption;  // optional text drawn centred on it
   int font_size = 24;
+  // Opacity while nobody holds it (1: always solid): a fire button drawn faint over the play keeps
+  // the enemies behind it in sight, and lights up fully under the thumb.
+  float idle_alpha = 1.0f;
 
   static void describe(Describe<UiButton>& d);
   void update() override;

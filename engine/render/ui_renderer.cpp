@@ -83,6 +83,26 @@ const SpriteDef& builtin_knob() {
 
 int round_px(float v) { return static_cast<int>(std::lround(v)); }
 
+// The UI may reach past the view into the window's black bands, so it draws on the whole target,
+// shifted to where the view's viewport put its origin, and gives the viewport back afterwards.
+class WholeTarget {
+ public:
+  explicit WholeTarget(SDL_Renderer* r) : renderer_(r) {
+    SDL_RenderGetViewport(r, &view_);
+    SDL_RenderSetViewport(r, nullptr);
+  }
+  ~WholeTarget() { SDL_RenderSetViewport(renderer_, &view_); }
+  WholeTarget(const WholeTarget&) = delete;
+  WholeTarget& operator=(const WholeTarget&) = delete;
+  Rect moved(const Rect& r) const {
+    return {r.x + static_cast<float>(view_.x), r.y + static_cast<float>(view_.y), r.width, r.height};
+  }
+
+ private:
+  SDL_Renderer* renderer_;
+  SDL_Rect view_{};
+};
+
 }  // namespace
 
 struct UiRenderer::Impl {
@@ -336,12 +356,13 @@ struct UiRenderer::Impl {
     if (fill < 1.0f) SDL_RenderSetClipRect(renderer, clipped ? &old_clip : nullptr);
   }
 
-  void draw_image(const UiImage& img, const Rect& r, float k, bool bright) {
+  void draw_image(const UiImage& img, const Rect& r, float k, bool bright, float alpha) {
+    const Color tint = img.color.with_alpha(img.color.a * alpha);
     if (const SpriteDef* def = lookup(img.sprite)) {
-      draw_sprite(*def, r, img.color, img.fill_amount, k, bright);
+      draw_sprite(*def, r, tint, img.fill_amount, k, bright);
     } else {
       const float fill = std::clamp(img.fill_amount, 0.0f, 1.0f);
-      fill_rect({r.x, r.y, r.width * fill, r.height}, bright ? img.color.scaled(1.3f) : img.color);
+      fill_rect({r.x, r.y, r.width * fill, r.height}, bright ? tint.scaled(1.3f) : tint);
     }
   }
 };
@@ -388,22 +409,24 @@ void UiRenderer::draw_ui(Engine& engine, const Screen& screen) {
   }
   std::stable_sort(im.order.begin(), im.order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-  const float k = screen.ui_scale();
+  const WholeTarget target(im.renderer);
   for (const auto& [layer, b] : im.order) {
     const BehaviourType* t = &b->type();
+    const UiElement::Placement at = static_cast<const UiElement*>(b)->place(screen);
+    const Rect r = target.moved(at.rect);
     if (t == &label_type) {
       const auto& l = *static_cast<const UiLabel*>(b);
-      im.draw_text(l.text, l.rect(screen), l.align, std::max(1, round_px(static_cast<float>(l.font_size) * k)), l.bold,
+      im.draw_text(l.text, r, l.align, std::max(1, round_px(static_cast<float>(l.font_size) * at.scale)), l.bold,
                    l.color, l.shadow);
     } else if (t == &image_type) {
-      const auto& img = *static_cast<const UiImage*>(b);
-      im.draw_image(img, img.rect(screen), k, false);
+      im.draw_image(*static_cast<const UiImage*>(b), r, at.scale, false, 1.0f);
     } else {
       const auto& button = *static_cast<const UiButton*>(b);
-      const Rect r = button.rect(screen);
-      im.draw_image(button, r, k, button.held());
+      const float alpha = button.held() ? 1.0f : std::clamp(button.idle_alpha, 0.0f, 1.0f);
+      im.draw_image(button, r, at.scale, button.held(), alpha);
       im.draw_text(button.caption, r, TextAlign::middle_center,
-                   std::max(1, round_px(static_cast<float>(button.font_size) * k)), true, Color::white(), true);
+                   std::max(1, round_px(static_cast<float>(button.font_size) * at.scale)), true,
+                   Color::white().with_alpha(alpha), true);
     }
   }
 }
@@ -415,39 +438,44 @@ void UiRenderer::draw_joystick(const JoystickState& j, const Screen& screen) {
   const SpriteDef* base = im.assets->sprite(base_name);
   const SpriteDef* knob = im.assets->sprite(knob_name);
   const float rb = j.radius * 1.2f, rk = j.radius * 0.45f;
-  im.draw_sprite(base ? *base : builtin_ring(), {j.base.x - rb, j.base.y - rb, rb * 2, rb * 2},
-                 Color::white().with_alpha(0.45f), 1.0f, screen.ui_scale());
-  im.draw_sprite(knob ? *knob : builtin_knob(), {j.knob.x - rk, j.knob.y - rk, rk * 2, rk * 2},
-                 Color::white().with_alpha(0.7f), 1.0f, screen.ui_scale());
+  const WholeTarget target(im.renderer);
+  im.draw_sprite(base ? *base : builtin_ring(), target.moved({j.base.x - rb, j.base.y - rb, rb * 2, rb * 2}),
+                 Color::white().with_alpha(0.45f), 1.0f, screen.hud_scale());
+  im.draw_sprite(knob ? *knob : builtin_knob(), target.moved({j.knob.x - rk, j.knob.y - rk, rk * 2, rk * 2}),
+                 Color::white().with_alpha(0.7f), 1.0f, screen.hud_scale());
 }
 
 void UiRenderer::draw_gui(const Gui& gui, const Screen& screen) {
   Impl& im = *impl_;
-  const float k = screen.ui_scale();
+  // Corners and borders follow the size dialogs are laid out at, which on a phone held upright is
+  // larger than the view's.
+  const float k = screen.dialog_rect().height / 720.0f;
+  const WholeTarget target(im.renderer);
   for (const GuiCommand& c : gui.commands()) {
+    const Rect rect = target.moved(c.rect);
     const GuiStyle& st = c.style;
     const int size = st.font_size > 0 ? st.font_size : gui.font_size_of(st);
     const float pad = static_cast<float>(size) * 0.3f;
     switch (c.kind) {
       case GuiCommand::Kind::box:
-        if (const SpriteDef* bg = im.lookup(st.background)) im.draw_sprite(*bg, c.rect, Color::white(), 1.0f, k);
-        else im.fill_rect(c.rect, st.background_color);
-        im.draw_text(c.text, c.rect, st.alignment, size, true, st.normal_text, false, st.content_offset, pad);
+        if (const SpriteDef* bg = im.lookup(st.background)) im.draw_sprite(*bg, rect, Color::white(), 1.0f, k);
+        else im.fill_rect(rect, st.background_color);
+        im.draw_text(c.text, rect, st.alignment, size, true, st.normal_text, false, st.content_offset, pad);
         break;
       case GuiCommand::Kind::label:
-        im.draw_text(c.text, c.rect, st.alignment, size, false, st.normal_text, false, st.content_offset, pad);
+        im.draw_text(c.text, rect, st.alignment, size, false, st.normal_text, false, st.content_offset, pad);
         break;
       case GuiCommand::Kind::button: {
         const SpriteDef* pressed = c.pressed_look ? im.lookup(st.pressed_background) : nullptr;
         const SpriteDef* bg = im.lookup(st.background);
-        if (pressed) im.draw_sprite(*pressed, c.rect, Color::white(), 1.0f, k);
-        else if (bg) im.draw_sprite(*bg, c.rect, Color::white(), 1.0f, k, c.pressed_look);
-        else im.fill_rect(c.rect, c.pressed_look ? st.hover_background_color : st.background_color);
-        im.draw_text(c.text, c.rect, st.alignment, size, true, st.normal_text, true, st.content_offset, pad);
+        if (pressed) im.draw_sprite(*pressed, rect, Color::white(), 1.0f, k);
+        else if (bg) im.draw_sprite(*bg, rect, Color::white(), 1.0f, k, c.pressed_look);
+        else im.fill_rect(rect, c.pressed_look ? st.hover_background_color : st.background_color);
+        im.draw_text(c.text, rect, st.alignment, size, true, st.normal_text, true, st.content_offset, pad);
         break;
       }
       case GuiCommand::Kind::texture:
-        if (const SpriteDef* def = im.lookup(c.texture)) im.draw_sprite(*def, c.rect, Color::white(), 1.0f, k);
+        if (const SpriteDef* def = im.lookup(c.texture)) im.draw_sprite(*def, rect, Color::white(), 1.0f, k);
         break;
     }
   }

@@ -8,6 +8,9 @@
 // far a panel is stretched. Text is rendered white once per (text, size, weight) and tinted when
 // drawn, so a static HUD, or a caption that only changes colour, costs no TTF work per frame.
 // Strings not drawn for a while are let go.
+//
+// The world is clipped to the view; the UI and GUI are not, so a HUD laid out in a letterbox's
+// bands shows there. They are drawn on the whole target, shifted to the view's viewport.
 
 #include <cstddef>
 #include <memory>

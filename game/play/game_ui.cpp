@@ -171,15 +171,9 @@ void GameUI::start() {
   play_life = 5;
   no_exit = false;
 
-  // 8. The dialogs are laid out once, for the screen the scene starts on.
-  if (const engine::Screen* screen = e.service<engine::Screen>()) {
-    set_dialog_geometry(screen->width, screen->height);
-  } else if (const engine::Gui* gui = e.service<engine::Gui>()) {
-    set_dialog_geometry(gui->screen_width(), gui->screen_height());
-  } else {
-    const engine::Screen standard;
-    set_dialog_geometry(standard.width, standard.height);
-  }
+  // 8. The dialogs are laid out once, for the screen the scene starts on: the view, or on a phone
+  // held upright the larger rectangle the screen keeps for dialogs, so they stay readable there.
+  set_dialog_geometry(dialog_screen());
 
   // 9.
   Show_PlayerLife(play_life);
@@ -198,14 +192,25 @@ void GameUI::start() {
   }
 }
 
-void GameUI::set_dialog_geometry(int width, int height) {
+engine::Rect GameUI::dialog_screen() const {
+  if (const engine::Screen* screen = engine().service<engine::Screen>()) return screen->dialog_rect();
+  if (const engine::Gui* gui = engine().service<engine::Gui>())
+    return {0, 0, static_cast<float>(gui->screen_width()), static_cast<float>(gui->screen_height())};
+  return engine::Screen{}.view_rect();
+}
+
+void GameUI::set_dialog_geometry(const engine::Rect& screen) {
+  // The formulas take the dialog's screen as whole pixels from its top-left corner; the result is
+  // moved to where that rectangle sits in the view (nowhere else than 0, 0 on a 16:9 window).
+  const int width = static_cast<int>(screen.width), height = static_cast<int>(screen.height);
   const float w = static_cast<float>(width), h = static_cast<float>(height);
-  rectDialogb = {0, 0, w, h};
-  rectDialogf = {static_cast<float>(width / 4), static_cast<float>(height / 4), static_cast<float>(width / 2), 0.6f * h};
+  rectDialogb = {screen.x, screen.y, w, h};
+  rectDialogf = {screen.x + static_cast<float>(width / 4), screen.y + static_cast<float>(height / 4),
+                 static_cast<float>(width / 2), 0.6f * h};
   dialogw = 0.6f * static_cast<float>(width / 2);
-  dialogx = static_cast<float>(width / 2) - 0.5f * dialogw;
+  dialogx = screen.x + static_cast<float>(width / 2) - 0.5f * dialogw;
   dialogh = static_cast<float>(height / 6);
-  dialogy1 = dialogh + static_cast<float>(height / 4);
+  dialogy1 = screen.y + dialogh + static_cast<float>(height / 4);
   dialogy2 = dialogy1 + dialogh;
 }
 
@@ -348,7 +353,8 @@ void GameUI::on_gui() {
 }
 
 void GameUI::draw_dialog(engine::Gui& gui) {
-  const int h = gui.screen_height();
+  const engine::Rect screen = dialog_screen();
+  const int h = static_cast<int>(screen.height);
   engine::GuiSkin& s = gui.skin();
   s.button.normal_text = engine::Color::white();
   s.box.font_size = h / 15;
@@ -357,7 +363,9 @@ void GameUI::draw_dialog(engine::Gui& gui) {
   s.label.alignment = engine::TextAlign::middle_center;
   s.label.normal_text = engine::Color::white();
 
-  gui.draw_texture(rectDialogb, gui_dialogb);
+  // The backdrop dims the whole window, the HUD in its bands too, not only the dialog's screen.
+  const engine::Screen* view = engine().service<engine::Screen>();
+  gui.draw_texture(view ? view->window_rect() : rectDialogb, gui_dialogb);
   const engine::Rect first{dialogx, dialogy1, dialogw, dialogh};
   const engine::Rect second{dialogx, dialogy2, dialogw, dialogh};
   switch (Mode) {

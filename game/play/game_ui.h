@@ -88,7 +88,9 @@ class GameUI : public engine::Behaviour {
  private:
   engine::KeyStore& store() const;
   engine::Ads& ads() const;
-  void set_dialog_geometry(int width, int height);
+  // Where the dialogs are laid out, as if it were the whole screen (the view on a 16:9 window).
+  engine::Rect dialog_screen() const;
+  void set_dialog_geometry(const engine::Rect& screen);
   void draw_dialog(engine::Gui& gui);
   void resume_play();
   void leave_to_menu(bool request_ad);

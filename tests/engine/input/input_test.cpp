@@ -122,6 +122,31 @@ TEST_F(InputTest, FingerInTheRightHalfLeavesTheJoystickAlone) {
   EXPECT_FALSE(input.joystick().held);
 }
 
+TEST_F(InputTest, OnAPhoneHeldUprightTheJoystickStartsUnderTheThumbBelowTheView) {
+  // 720 x 1560: the view is a 405-high strip in the middle. A thumb low on the left starts the
+  // joystick there (below the view: view pixels past its height), sized from the window's width,
+  // as on a 1280 x 720 screen; one low on the right does not.
+  input.set_screen(Screen::fit(720, 1560));
+  ASSERT_EQ(input.screen().height, 405);
+  struct Case {
+    float nx, ny;
+    bool joystick;
+  };
+  for (const Case& c : {Case{0.2f, 0.9f, true}, Case{0.2f, 0.1f, true}, Case{0.8f, 0.9f, false}}) {
+    SCOPED_TRACE(std::to_string(c.nx) + "," + std::to_string(c.ny));
+    input.begin_frame();
+    feed(finger_event(SDL_FINGERDOWN, 3, c.nx, c.ny));
+    EXPECT_EQ(input.joystick().by_touch, c.joystick);
+    EXPECT_FLOAT_EQ(radius(), 90.0f);
+    input.begin_frame();
+    feed(finger_event(SDL_FINGERMOTION, 3, c.nx + 90.0f / 720.0f, c.ny));
+    EXPECT_NEAR(input.joystick().horizontal, c.joystick ? 1.0f : 0.0f, 1e-4);
+    input.begin_frame();
+    feed(finger_event(SDL_FINGERUP, 3, c.nx, c.ny));
+    input.begin_frame();
+  }
+}
+
 TEST_F(InputTest, KeysDriveTheJoystickAndCountAsOneTouch) {
   const struct {
     std::vector<SDL_Scancode> keys;

@@ -153,6 +153,47 @@ TEST_F(UiRendererTest, DrawsActiveElementsByLayerThenCreationOrder) {
   EXPECT_LT(at(120, 250).r, 10) << "inactive and disabled elements draw nothing";
 }
 
+TEST_F(UiRendererTest, HudItemsDrawInTheBandsPastTheViewportAndButtonsAreFaintUntilHeld) {
+  // A phone held upright: the world's viewport is the 405-high strip at y 577; a "hud" bar at the
+  // top edge lands in the band above it, a "window" button at the window's bottom, faint while idle.
+  const Screen tall = Screen::fit(720, 1560);
+  SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, 720, 1560, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(window, nullptr);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(window);
+  ASSERT_NE(r, nullptr);
+  const SDL_Rect view{tall.offset_x, tall.offset_y, tall.width, tall.height};
+  SDL_RenderSetViewport(r, &view);
+
+  UiImage& bar = element<UiImage>("Bar", {0, 10}, {720, 40});
+  bar.area = UiArea::hud;
+  bar.color = {0, 1, 0, 1};
+  UiButton& fire = element<UiButton>("Fire", {-10, -10}, {100, 100});
+  fire.area = UiArea::window;
+  fire.anchor = Anchor::bottom_right;
+  fire.pivot = {1, 1};
+  fire.color = {1, 0, 0, 1};
+  fire.idle_alpha = 0.4f;
+  {
+    UiRenderer ui(assets, r);
+    ui.draw_ui(e, tall);
+  }
+  SDL_RenderFlush(r);
+  const auto px = [&](int x, int y) {
+    const uint8_t* p = static_cast<const uint8_t*>(window->pixels) + y * window->pitch + x * 4;
+    return Px{p[0], p[1], p[2]};
+  };
+  EXPECT_GT(px(360, 577 - 30).g, 200) << "mirrored into the band: 10 to 50 pixels above the view";
+  EXPECT_EQ(px(360, 577 + 30).g, 0) << "and not over the picture";
+  const Px idle = px(720 - 60, 1560 - 60);
+  EXPECT_NEAR(idle.r, 0.4 * 255, 3) << "the idle button is drawn faint";
+  SDL_Rect after{};
+  SDL_RenderGetViewport(r, &after);
+  EXPECT_TRUE(after.x == view.x && after.y == view.y && after.w == view.w && after.h == view.h)
+      << "the world's viewport is given back";
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(window);
+}
+
 TEST_F(UiRendererTest, StaticTextCostsNoRenderingAfterTheFirstFrame) {
   UiLabel& label = element<UiLabel>("Clock", {10, 10}, {300, 50});
   label.text = "TIME 10";

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +99,94 @@ TEST_F(UiTest, AnchorsPlaceElementsInTheViewOfWideAndTallWindows) {
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->rect(wide), c.in_wide);
     EXPECT_EQ(img->rect(tall), c.in_tall);
+  }
+}
+
+TEST_F(UiTest, HudItemsMoveIntoTheBandsOfATallWindowAndWindowItemsToItsCorners) {
+  // A 100 x 40 item 10 and 20 pixels (at 720) in from its anchor. The HUD's scale comes from the
+  // window's smaller side: 1 for 720 x 1560 (whose view is only 405 high), 1.5 for 2340 x 1080.
+  const Screen flat = Screen::fit(1280, 720), tall = Screen::fit(720, 1560), wide = Screen::fit(2340, 1080);
+  // Bands of 96 pixels are too shallow for the HUD: it keeps inside the view and scales with it
+  // (576 / 720), so its 16:9 arrangement fits the view's width.
+  const Screen squat = Screen::fit(1024, 768);
+  ASSERT_EQ(tall.offset_y, 577);
+  ASSERT_EQ(wide.offset_x, 210);
+  const float q = 0.8f;
+  struct Case {
+    const char* name;
+    UiArea area;
+    Anchor anchor;
+    vec2 pivot, offset;
+    Rect flat, tall, wide, squat;
+  };
+  const std::vector<Case> cases = {
+      // At 16:9 every area is the view. A "hud" item at the top mirrors into the band above the
+      // view, keeping its gap from the edge; at the bottom into the band below; one at the middle
+      // stays. On a wide window, or one with shallow bands, it stays inside the view.
+      {"hud top-left", UiArea::hud, Anchor::top_left, {0, 0}, {10, 20}, {10, 20, 100, 40}, {10, -60, 100, 40},
+       {15, 30, 150, 60}, {10 * q, 20 * q, 100 * q, 40 * q}},
+      {"hud bottom", UiArea::hud, Anchor::bottom, {0.5f, 1}, {10, -20}, {600, 660, 100, 40}, {320, 425, 100, 40},
+       {900, 990, 150, 60}, {512 - 40 * q, 576 - 60 * q, 100 * q, 40 * q}},
+      {"hud left", UiArea::hud, Anchor::left, {0, 0.5f}, {10, 20}, {10, 360, 100, 40}, {10, 202.5f, 100, 40},
+       {15, 540, 150, 60}, {10 * q, 288, 100 * q, 40 * q}},
+      // A "window" item keeps to the window's corners, out in the bands and pillars.
+      {"window bottom-right", UiArea::window, Anchor::bottom_right, {1, 1}, {-10, -20}, {1170, 660, 100, 40},
+       {610, 923, 100, 40}, {1965, 990, 150, 60}, {1024 - 110 * q, 672 - 60 * q, 100 * q, 40 * q}},
+      // The menu's way: the view, scaled with the view's height.
+      {"view top-left", UiArea::view, Anchor::top_left, {0, 0}, {10, 20}, {10, 20, 100, 40},
+       {5.625f, 11.25f, 56.25f, 22.5f}, {15, 30, 150, 60}, {8, 16, 80, 32}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    UiImage& img = e.create_object(c.name).add_component<UiImage>();
+    img.area = c.area;
+    img.anchor = c.anchor;
+    img.pivot = c.pivot;
+    img.offset = c.offset;
+    img.size = {100, 40};
+    for (const auto& [screen, want] : {std::pair{flat, c.flat}, std::pair{tall, c.tall}, std::pair{wide, c.wide},
+                                       std::pair{squat, c.squat}}) {
+      SCOPED_TRACE(std::to_string(screen.window_width) + "x" + std::to_string(screen.window_height));
+      const Rect got = img.rect(screen);
+      EXPECT_NEAR(got.x, want.x, 0.01f);
+      EXPECT_NEAR(got.y, want.y, 0.01f);
+      EXPECT_NEAR(got.width, want.width, 0.01f);
+      EXPECT_NEAR(got.height, want.height, 0.01f);
+    }
+  }
+}
+
+TEST_F(UiTest, ARowWiderThanTheWindowShrinksAsAWhole) {
+  // Three slots of a row 600 wide: on a 480-wide window (scale 480/720) the row would need 400
+  // pixels and fits; on a 360 x 800 one (scale 0.5) it needs 300 and fits; with the row declared
+  // 900 wide it needs 450 at scale 0.5 and shrinks to 360/450 = 0.8 of its width, text with it.
+  struct Case {
+    float fit_width;
+    Screen screen;
+    float shrink;
+  };
+  for (const Case& c : {Case{600, Screen::fit(480, 1000), 1.0f}, Case{600, Screen::fit(360, 800), 1.0f},
+                        Case{900, Screen::fit(360, 800), 0.8f}}) {
+    SCOPED_TRACE(c.fit_width);
+    const float k = c.screen.hud_scale();
+    float right_edge = -1e9f, left_edge = 1e9f;
+    for (float x : {-200.0f, 0.0f, 200.0f}) {
+      UiLabel& slot = e.create_object("Slot").add_component<UiLabel>();
+      slot.area = UiArea::hud;
+      slot.anchor = Anchor::bottom;
+      slot.pivot = {0.5f, 1};
+      slot.fit_width = c.fit_width;
+      slot.offset = {x, -10};
+      slot.size = {180, 40};
+      const UiElement::Placement at = slot.place(c.screen);
+      EXPECT_NEAR(at.rect.width, 180 * k * c.shrink, 0.01f);
+      EXPECT_NEAR(at.rect.height, 40 * k, 0.01f) << "only the width gives";
+      EXPECT_NEAR(at.scale, k * c.shrink, 0.001f);
+      right_edge = std::max(right_edge, at.rect.x + at.rect.width);
+      left_edge = std::min(left_edge, at.rect.x);
+    }
+    EXPECT_GE(left_edge, 0.0f);
+    EXPECT_LE(right_edge, static_cast<float>(c.screen.width));
   }
 }
 
