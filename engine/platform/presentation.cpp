@@ -125,12 +125,17 @@ void Presentation::start_headless(const Screen& view) {
 }
 
 void Presentation::capture_next_frame(std::string png) {
+  if (window_) {
+    window_->capture_next_frame(std::move(png));
+    return;
+  }
   capture_path_ = std::move(png);
   capture_ok_ = false;
   capture_error_.clear();
 }
 
 bool Presentation::capture_result(std::string& error) const {
+  if (window_) return window_->capture_result(error);
   error = capture_error_;
   return capture_ok_;
 }
@@ -156,6 +161,8 @@ bool Presentation::start_window(const std::string& title, int width, int height,
   if (!window_) return false;
   window_open_ = true;
   window_->set_screenshot_folder(screenshot_folder, &engine_.log());
+  // Switching away pauses a game in play: the behaviours hear of it and apply their own rules.
+  window_->on_focus_changed = [this](bool focused) { engine_.application_focus(focused); };
   window_ui_ = std::make_unique<UiRenderer>(ui_assets_, window_->renderer());
   engine_.set_service<Window>(window_.get());
   screen_ = window_->screen();

@@ -53,14 +53,16 @@ class Presentation {
 
   // Headless: the view without a window, the silent audio back end.
   void start_headless(const Screen& view);
-  // The next frame is drawn offscreen and saved to `png`; see capture_done() after the frame.
+  // The next frame is saved to `png`: headless, drawn offscreen at the view's size; in the window,
+  // the window's own picture as presented, at the window's size. See capture_result() after it.
   void capture_next_frame(std::string png);
   bool capture_due() const { return !capture_path_.empty(); }
   // After the captured frame: true when it was saved, else false with the reason.
   bool capture_result(std::string& error) const;
 
   // Windowed: opens a window of width x height and the audio device. F12 shots go to
-  // `screenshot_folder`.
+  // `screenshot_folder`. When the window loses or regains focus, the engine tells the behaviours
+  // (Engine::application_focus).
   bool start_window(const std::string& title, int width, int height, const std::filesystem::path& screenshot_folder,
                     std::string& error);
   // False once the player closed the window.
