@@ -237,8 +237,9 @@ int Session::run_loop(std::ostream& err, bool window) {
     }
 
     if (w && !pacing && frames_run_ > 1 && frames_run_ <= 16) {
-      // A display that keeps vsync cannot show a frame much sooner than its interval.
-      if (work < frame_interval * 0.5) ++fast_frames;
+      // Where vsync is kept, presenting waits for the display, so a frame's work (present included)
+      // fills most of its interval once the driver's few queued frames are used up.
+      if (work < frame_interval * 0.75) ++fast_frames;
       if (frames_run_ == 16 && fast_frames >= 12) {
         pacing = true;
         stats_.set_pacing(std::to_string(refresh) + " fps cap (vsync asked for, not kept)");
