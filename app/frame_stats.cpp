@@ -40,6 +40,7 @@ void FrameStats::add(double start, double work, double whole) {
   starts_.push_back(start);
   works_.push_back(work);
   wholes_.push_back(std::max(whole, work));
+  presents_.push_back(0);
 }
 
 double FrameStats::wall_seconds() const {
@@ -104,10 +105,24 @@ void FrameStats::write(std::ostream& out) const {
   out << "work per frame ms mean " << fixed(work, 2) << ", 99th percentile " << fixed(work_percentile_ms(0.99), 2)
       << ", max " << fixed(work_percentile_ms(1.0), 2) << " (" << fixed(work > 0 ? 1000.0 / work : 0.0, 0)
       << " fps unpaced)\n";
+  double present = 0;
+  for (double p : presents_) present += p;
+  if (present > 0) {
+    // Drawing and game logic without the present, which may wait for the display.
+    const double mean_present = present / static_cast<double>(presents_.size()) * 1000.0;
+    out << "present per frame ms mean " << fixed(mean_present, 2) << ", work without it ms mean "
+        << fixed(work - mean_present, 2) << "\n";
+  }
   out << "pacing " << pacing_ << "\n";
   out << "renderer " << (renderer_.empty() ? std::string("none") : renderer_) << "\n";
   if (first_frame_ >= 0) out << "first frame ms " << fixed(first_frame_ * 1000.0, 0) << " after process start\n";
   else out << "first frame ms unknown\n";
+  if (!start_up_.empty()) {
+    out << "start-up ms";
+    for (size_t i = 0; i < start_up_.size(); ++i)
+      out << (i ? ", " : " ") << start_up_[i].name << " " << fixed(start_up_[i].seconds * 1000.0, 0);
+    out << "\n";
+  }
 }
 
 }  // namespace app

@@ -19,9 +19,14 @@ class FrameStats {
   // One frame: when it began, in wall seconds from the start of the loop, how long it worked, and
   // how long it lasted in all until the next frame began (work, plus any wait for the pace).
   void add(double start, double work, double whole);
+  // Of the last frame's work, the time spent presenting it (waiting on the driver or the display).
+  void set_last_present(double seconds) { presents_.back() = seconds; }
   // The moment the first frame was on screen, in seconds since the process started.
   void set_first_frame(double seconds) { first_frame_ = seconds; }
   void set_renderer(std::string name) { renderer_ = std::move(name); }
+  // A step of start-up and its length, in the order they ran ("content", "window", ...), so a slow
+  // first frame can be traced to its part.
+  void add_start_up(std::string step, double seconds) { start_up_.push_back({std::move(step), seconds}); }
   // What paces the loop: "vsync", "60 fps cap", "none".
   void set_pacing(std::string how) { pacing_ = std::move(how); }
 
@@ -39,10 +44,15 @@ class FrameStats {
   void write(std::ostream& out) const;
 
  private:
-  std::vector<double> starts_, works_, wholes_;
+  std::vector<double> starts_, works_, wholes_, presents_;
   double first_frame_ = -1;
   std::string renderer_;
   std::string pacing_ = "none";
+  struct Step {
+    std::string name;
+    double seconds;
+  };
+  std::vector<Step> start_up_;
 };
 
 }  // namespace app

@@ -38,6 +38,12 @@ std::string find_content_dir(const std::string& given) {
   return ZONEFALL_CONTENT_DIR;
 }
 
+namespace {
+double wall_seconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+}  // namespace
+
 Session::Session(Options options) : options_(std::move(options)) {}
 
 Session::~Session() {
@@ -73,8 +79,12 @@ int Session::boot(std::ostream& err) {
   presentation_ = std::make_unique<engine::Presentation>(engine_);
   try {
     // Models, sprites, skins and sounds first: templates that name one that does not exist fail.
+    double mark = wall_seconds();
     presentation_->load_assets(content);
+    stats_.add_start_up("assets", wall_seconds() - mark);
+    mark = wall_seconds();
     engine_.templates().load_content(content, engine_.registry());
+    stats_.add_start_up("templates", wall_seconds() - mark);
     if (first_scene.empty()) {
       const fs::path boot_file = fs::path(content) / "boot.toml";
       toml::table boot = toml::parse_file(boot_file.string());
@@ -136,7 +146,9 @@ int Session::boot(std::ostream& err) {
       };
     }
   }
+  const double mark = wall_seconds();
   engine_.build_scene(*scene);
+  stats_.add_start_up("scene", wall_seconds() - mark);
   return -1;
 }
 
@@ -157,19 +169,15 @@ int Session::run_headless(std::ostream& err) {
 
 int Session::run_window(std::ostream& err) {
   std::string why;
+  const double mark = wall_seconds();
   if (!presentation_->start_window("Zonefall", options_.view_width, options_.view_height, data_dir_, why)) {
     err << "zonefall: no window: " << why << "\n";
     return 1;
   }
+  stats_.add_start_up("window and sound device", wall_seconds() - mark);
   stats_.set_renderer(presentation_->window()->renderer_name());
   return run_loop(err, true);
 }
-
-namespace {
-double wall_now() {
-  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
-}
-}  // namespace
 
 int Session::run_loop(std::ostream& err, bool window) {
   engine::Presentation& p = *presentation_;
@@ -189,13 +197,14 @@ int Session::run_loop(std::ostream& err, bool window) {
   const int refresh = w && w->refresh_rate() > 0 ? w->refresh_rate() : 60;
   const double frame_interval = 1.0 / static_cast<double>(refresh);
   bool pacing = w && !w->vsync();
-  int fast_frames = 0;  // frames, from the start, that came quicker than vsync would allow
+  int fast_frames = 0;
+  double next_due = 0;  // when the next paced frame may begin  // frames, from the start, that came quicker than vsync would allow
   stats_.set_pacing(!w ? "none (headless)" : pacing ? std::to_string(refresh) + " fps cap (no vsync)" : "vsync");
 
-  const double loop_start = wall_now();
+  const double loop_start = wall_seconds();
   double last = loop_start;
   while (!stop_reached()) {
-    const double frame_start = wall_now();
+    const double frame_start = wall_seconds();
     const double real = window ? frame_start - last : options_.step;
     last = frame_start;
     // The game time the coming frame will have (the first frame is at 0).
@@ -206,8 +215,11 @@ int Session::run_loop(std::ostream& err, bool window) {
     const double before = t.time();
     engine_.frame(real);
     ++frames_run_;
-    const double work = wall_now() - frame_start;
-    if (frames_run_ == 1) stats_.set_first_frame(seconds_since_process_start());
+    const double work = wall_seconds() - frame_start;
+    if (frames_run_ == 1) {
+      stats_.add_start_up("first frame", work);
+      stats_.set_first_frame(seconds_since_process_start());
+    }
 
     // Frames in which the game stands still count their time toward --seconds, so the run ends.
     if (t.time() == before && frames_run_ > 1) {
@@ -246,11 +258,16 @@ int Session::run_loop(std::ostream& err, bool window) {
       }
     }
     if (pacing) {
-      // A sleep finer than SDL_Delay's whole milliseconds, which would drift the pace.
-      const double wait = frame_interval - (wall_now() - frame_start);
-      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      // Frames are due on a steady beat: a frame that ran late is followed by a shorter wait, so
+      // the rate holds on average; one that fell more than a frame behind starts the beat afresh.
+      // (A sleep finer than SDL_Delay's whole milliseconds, which would drift the pace.)
+      const double now = wall_seconds();
+      next_due = next_due == 0 ? frame_start + frame_interval : next_due + frame_interval;
+      if (now > next_due + frame_interval) next_due = now;
+      if (next_due > now) std::this_thread::sleep_for(std::chrono::duration<double>(next_due - now));
     }
-    stats_.add(frame_start - loop_start, work, window ? wall_now() - frame_start : work);
+    stats_.add(frame_start - loop_start, work, window ? wall_seconds() - frame_start : work);
+    if (w) stats_.set_last_present(w->last_present_seconds());
   }
   if (want_shot && !shot_taken) {
     err << "zonefall: the run ended before --at " << *options_.screenshot_at << "\n";
@@ -276,9 +293,11 @@ bool Session::write_stats(std::ostream& err) const {
 }
 
 int run_program(int argc, const char* const* argv) {
+  const double at_main = seconds_since_process_start();
   Options options;
   if (const int code = parse_options(argc, argv, options, std::cout, std::cerr); code >= 0) return code;
   Session session(std::move(options));
+  session.note_start_up("to main", at_main);
   if (const int code = session.boot(std::cerr); code >= 0) return code;
   const int code = session.options().headless ? session.run_headless(std::cerr) : session.run_window(std::cerr);
   if (!session.write_stats(std::cerr) && code == 0) return 1;

@@ -47,6 +47,7 @@ class Session {
   // The --stats report, when asked for; false when it could not be written.
   bool write_stats(std::ostream& err) const;
   const FrameStats& stats() const { return stats_; }
+  void note_start_up(std::string step, double seconds) { stats_.add_start_up(std::move(step), seconds); }
 
  private:
   bool stop_reached() const;

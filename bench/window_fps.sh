@@ -13,7 +13,7 @@ seconds=${2:-20}
 [ -x "$bin" ] || { echo "window_fps.sh: $bin is not a program" >&2; exit 2; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-echo "cores: $(nproc) on the machine, the runs on cores 0 and 1"
+echo "cores: $(nproc --all) on the machine, these runs on cores 0 and 1"
 
 run() {
   title=$1

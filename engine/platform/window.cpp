@@ -118,7 +118,9 @@ void Window::end_frame() {
     save_screenshot();
   }
   if (capture_due()) save_capture();
+  const uint64_t before = SDL_GetPerformanceCounter();
   SDL_RenderPresent(renderer_);
+  last_present_ = static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 std::string Window::renderer_name() const {

@@ -52,6 +52,9 @@ class Window {
   bool fullscreen() const { return fullscreen_; }
   void toggle_fullscreen();
   bool vsync() const { return vsync_; }
+  // How long the last end_frame() waited in SDL_RenderPresent, in seconds: the driver's flush and
+  // any wait for the display, apart from the frame's own drawing.
+  double last_present_seconds() const { return last_present_; }
   // The SDL renderer in use ("opengl", "software", ...).
   std::string renderer_name() const;
   // The display's refresh rate in frames a second, 0 when the driver does not say.
@@ -86,6 +89,7 @@ class Window {
   std::string capture_path_;
   std::string capture_error_;
   bool capture_ok_ = false;
+  double last_present_ = 0;
 };
 
 // A picture drawn without a display (the software renderer on a surface), for screenshots.
