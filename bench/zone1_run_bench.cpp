@@ -5,7 +5,8 @@
 // Counters:
 //   game_s_per_wall_s   game seconds run per wall second (goal: at least 100 on one core)
 //   peak_rss_MB         the process's peak resident memory, VmHWM (goal: under 100 MB)
-//   slowest_frame_ms    the slowest engine.frame() (goal: under 2 ms)
+//   slowest_frame_ms    the slowest engine.frame() after the first (goal: under 2 ms)
+//   first_frame_ms      the first frame, which starts the whole scene and waits for its music
 //   p99_frame_ms        the 99th percentile of engine.frame()
 //   game_s_reached      where the run stopped (400 unless the ship was lost and a dialog waited)
 //
@@ -79,15 +80,16 @@ void Zone1AutopilotRun(benchmark::State& state) {
     const double wall = std::chrono::duration<double>(clock::now() - run_start).count();
 
     state.PauseTiming();
-    std::vector<double> sorted = frame_ms;
+    std::vector<double> sorted(frame_ms.begin() + 1, frame_ms.end());
     std::sort(sorted.begin(), sorted.end());
     state.counters["game_s_per_wall_s"] = e.time().time() / wall;
+    state.counters["first_frame_ms"] = frame_ms.front();
     state.counters["slowest_frame_ms"] = sorted.back();
     state.counters["p99_frame_ms"] = sorted[static_cast<size_t>(0.99 * static_cast<double>(sorted.size() - 1))];
     state.counters["game_s_reached"] = e.time().time();
     state.counters["frames"] = static_cast<double>(frame_ms.size());
     // The slowest frames, with their game time, say which moment of the zone to look at.
-    const auto worst = std::max_element(frame_ms.begin(), frame_ms.end()) - frame_ms.begin();
+    const auto worst = std::max_element(frame_ms.begin() + 1, frame_ms.end()) - frame_ms.begin();
     state.counters["slowest_frame_at_s"] = static_cast<double>(worst) * kStep;
     state.counters["peak_rss_MB"] = peak_resident_mb();
     std::filesystem::remove_all(data, ec);
