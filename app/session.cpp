@@ -197,8 +197,8 @@ int Session::run_loop(std::ostream& err, bool window) {
   const int refresh = w && w->refresh_rate() > 0 ? w->refresh_rate() : 60;
   const double frame_interval = 1.0 / static_cast<double>(refresh);
   bool pacing = w && !w->vsync();
-  int fast_frames = 0;
-  double next_due = 0;  // when the next paced frame may begin  // frames, from the start, that came quicker than vsync would allow
+  int fast_frames = 0;   // frames of the current run of 15 that came quicker than vsync would allow
+  double next_due = 0;   // when the next paced frame may begin
   stats_.set_pacing(!w ? "none (headless)" : pacing ? std::to_string(refresh) + " fps cap (no vsync)" : "vsync");
 
   const double loop_start = wall_seconds();
@@ -244,17 +244,22 @@ int Session::run_loop(std::ostream& err, bool window) {
       engine_.log().info("screenshot " + options_.screenshot);
       if (!options_.seconds && !options_.frames) {
         stats_.add(frame_start - loop_start, work, work);
+        if (w) stats_.set_last_present(w->last_present_seconds());
         break;
       }
     }
 
-    if (w && !pacing && frames_run_ > 1 && frames_run_ <= 16) {
+    if (w && !pacing && frames_run_ > 1) {
       // Where vsync is kept, presenting waits for the display, so a frame's work (present included)
-      // fills most of its interval once the driver's few queued frames are used up.
+      // fills most of its interval once the driver's few queued frames are used up. Judged in runs
+      // of 15 frames, all along: the first frames are slow with loading, whatever the display.
       if (work < frame_interval * 0.75) ++fast_frames;
-      if (frames_run_ == 16 && fast_frames >= 12) {
-        pacing = true;
-        stats_.set_pacing(std::to_string(refresh) + " fps cap (vsync asked for, not kept)");
+      if ((frames_run_ - 1) % 15 == 0) {
+        if (fast_frames >= 12) {
+          pacing = true;
+          stats_.set_pacing(std::to_string(refresh) + " fps cap (vsync asked for, not kept)");
+        }
+        fast_frames = 0;
       }
     }
     if (pacing) {

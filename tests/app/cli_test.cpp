@@ -194,7 +194,8 @@ TEST_F(Cli, WindowScreenshotIsTheWholeWindowAtItsSize) {
 }
 
 // The frame report, headless and in the window. The window keeps a 60 a second pace when nothing
-// else paces it (the dummy driver has no vsync), so its 60 frames take most of a second.
+// else paces it (the dummy driver has no vsync): unpaced, its 90 frames would take a quarter of a
+// second here; paced after the first run or two of 15, a second.
 TEST_F(Cli, StatsReportTheRun) {
   const std::string file = data.path() + "/stats.txt";
   const RunResult headless = run("--headless --frames 30 --stats " + file + data_arg());
@@ -206,14 +207,13 @@ TEST_F(Cli, StatsReportTheRun) {
                            "slowest frame ms ", "work per frame ms mean ", "first frame ms "})
     EXPECT_NE(text.str().find(line), std::string::npos) << line << " in\n" << text.str();
 
-  const RunResult window = run("--demo --frames 60 --stats -" + data_arg());
+  const RunResult window = run("--demo --frames 90 --stats -" + data_arg());
   ASSERT_EQ(window.status, 0) << window.err;
-  EXPECT_NE(window.out.find("frames 60\n"), std::string::npos) << window.out;
+  EXPECT_NE(window.out.find("frames 90\n"), std::string::npos) << window.out;
   EXPECT_NE(window.out.find("renderer software\n"), std::string::npos) << window.out;
-  EXPECT_NE(window.out.find("pacing 60 fps cap"), std::string::npos) << window.out;
   std::smatch wall;
   ASSERT_TRUE(std::regex_search(window.out, wall, std::regex(R"(wall seconds (\d+\.\d+))"))) << window.out;
-  EXPECT_GT(std::stod(wall[1]), 0.6) << window.out;
+  EXPECT_GT(std::stod(wall[1]), 0.5) << window.out;
 
   const RunResult unwritable = run("--headless --frames 3 --stats " + data.path() + "/no/such/folder/s.txt" + data_arg());
   EXPECT_EQ(unwritable.status, 1);

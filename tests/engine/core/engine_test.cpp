@@ -861,7 +861,8 @@ TEST_F(EngineTest, FocusNewsReachesActiveEnabledBehavioursOnly) {
   // when focus went, and the one destroyed this frame still hears it until it is removed.
   FocusWatcher* made = nullptr;
   plain.on_focus_do = [&](FocusWatcher&) {
-    if (!made) made = &watch("made");
+    if (made) return;
+    made = &watch("made");
     engine.destroy(going.game_object());
   };
   frames(1);
