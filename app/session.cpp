@@ -169,12 +169,11 @@ int Session::run_headless(std::ostream& err) {
 
 int Session::run_window(std::ostream& err) {
   std::string why;
-  const double mark = wall_seconds();
   if (!presentation_->start_window("Zonefall", options_.view_width, options_.view_height, data_dir_, why)) {
     err << "zonefall: no window: " << why << "\n";
     return 1;
   }
-  stats_.add_start_up("window and sound device", wall_seconds() - mark);
+  for (const auto& step : presentation_->start_up_steps()) stats_.add_start_up(step.name, step.seconds);
   stats_.set_renderer(presentation_->window()->renderer_name());
   return run_loop(err, true);
 }

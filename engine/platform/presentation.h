@@ -67,6 +67,13 @@ class Presentation {
                     std::string& error);
   // False once the player closed the window.
   bool window_open() const { return window_open_; }
+  // How long start_window's steps took, in seconds: "window" (video, the window and its renderer)
+  // and "sound device".
+  struct StartUpStep {
+    std::string name;
+    double seconds;
+  };
+  const std::vector<StartUpStep>& start_up_steps() const { return start_up_; }
   Window* window() const { return window_.get(); }
 
   // Draws one frame into `renderer`'s current viewport, which shows the view: world, UI, joystick,
@@ -123,6 +130,7 @@ class Presentation {
   std::string capture_path_;
   std::string capture_error_;
   bool capture_ok_ = false;
+  std::vector<StartUpStep> start_up_;
 };
 
 }  // namespace engine
