@@ -120,7 +120,8 @@ void Window::end_frame() {
   if (capture_due()) save_capture();
   const uint64_t before = SDL_GetPerformanceCounter();
   SDL_RenderPresent(renderer_);
-  last_present_ = static_cast<double>(SDL_GetPerformanceCounter() - before) / static_cast<double>(SDL_GetPerformanceFrequency());
+  last_present_ = static_cast<double>(SDL_GetPerformanceCounter() - before) /
+                  static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 std::string Window::renderer_name() const {
@@ -157,7 +158,8 @@ void Window::save_capture() {
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!shot) {
-    capture_error_ = std::string("cannot make a picture of ") + std::to_string(w) + "x" + std::to_string(h) + ": " + SDL_GetError();
+    capture_error_ =
+        "cannot make a picture of " + std::to_string(w) + "x" + std::to_string(h) + ": " + SDL_GetError();
   } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
     capture_error_ = std::string("cannot read the window's picture: ") + SDL_GetError();
   } else if (IMG_SavePNG(shot, path.c_str()) != 0) {

@@ -215,7 +215,8 @@ TEST_F(Cli, StatsReportTheRun) {
   ASSERT_TRUE(std::regex_search(window.out, wall, std::regex(R"(wall seconds (\d+\.\d+))"))) << window.out;
   EXPECT_GT(std::stod(wall[1]), 0.5) << window.out;
 
-  const RunResult unwritable = run("--headless --frames 3 --stats " + data.path() + "/no/such/folder/s.txt" + data_arg());
+  const RunResult unwritable =
+      run("--headless --frames 3 --stats " + data.path() + "/no/such/folder/s.txt" + data_arg());
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_NE(unwritable.err.find("frame report"), std::string::npos) << unwritable.err;
 }
