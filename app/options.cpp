@@ -86,7 +86,10 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   auto* demo = cli.add_flag("--demo", o.demo, "Show the demo scene: models, particles, UI, a GUI dialog and the joystick")
       ->excludes(scene);
   std::string view;
-  cli.add_option("--view", view, "Headless view size in pixels, WIDTHxHEIGHT (default 1280x720)")->check(view_size());
+  cli.add_option("--view", view,
+                 "View size in pixels, WIDTHxHEIGHT (default 1280x720): headless, of the view and its screenshots; "
+                 "in the window, its starting size")
+      ->check(view_size());
   cli.add_option("--content", o.content_dir, "Content folder (default: found next to the program)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--trace", o.trace, "Also log: spawns (every template instantiated)")
@@ -102,9 +105,16 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   cli.add_flag("--invincible", o.invincible, "The ship ignores hits (a test aid)");
   cli.add_option("--ads", o.ads, "Advertising provider: house (our own cards), off (none) or fail (every load fails)")
       ->check(CLI::IsMember({"house", "off", "fail"}));
-  auto* shot = cli.add_option("--screenshot", o.screenshot, "Draw the frame at --at S to this PNG (headless)")
+  auto* shot = cli.add_option("--screenshot", o.screenshot,
+                              "Save the frame at game time --at S to this PNG and stop (go on with --seconds or "
+                              "--frames): headless the view, in the window what the window shows, at its size")
                    ->check(not_an_option("a file name"));
   auto* at = cli.add_option("--at", o.screenshot_at, "Game time of the screenshot")->check(non_negative("number of seconds"));
+  cli.add_option("--stats", o.stats,
+                 "At exit, write a frame report to FILE, or to standard output with -: frames, wall seconds, mean "
+                 "and slowest-second frames a second, the slowest frame, working time per frame, the renderer and "
+                 "the time to the first frame")
+      ->check(not_an_option("a file name or -"));
   at->needs(shot);
   shot->needs(at);
 
@@ -123,10 +133,6 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   if (!view.empty()) parse_view_size(view, o.view_width, o.view_height);
   if (o.demo) o.scene = "Demo";
   if (o.zone > 0) o.scene = "snake1";
-  if (!o.screenshot.empty() && !o.headless) {
-    err << "zonefall: --screenshot needs --headless\n";
-    return 2;
-  }
   return -1;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The command line. Every option but --headless and --screenshot also works in the window.
+// The command line. Every option but --headless and --step also works in the window.
 
 #include <cstdint>
 #include <iosfwd>
@@ -21,10 +21,11 @@ struct Options {
   std::string scene;               // "" the first scene of content/boot.toml
   std::string content_dir;         // "" found next to the program
   std::vector<std::string> trace;  // "spawns"
-  std::string screenshot;          // PNG to write, headless
+  std::string screenshot;          // PNG to write, headless or of the window
   std::optional<double> screenshot_at;
+  std::string stats;               // "" none, "-" standard output, else a file: the frame report at exit
   bool demo = false;               // the "Demo" scene
-  int view_width = 1280;           // headless view (and screenshot) size in pixels
+  int view_width = 1280;           // headless view (and screenshot) size, or the window's first size, in pixels
   int view_height = 720;
   // Shortcuts into play and test aids (see game/state/launch.h).
   int zone = 0;                    // 1..7: the game scene at this zone, skipping the menu

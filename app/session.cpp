@@ -4,16 +4,22 @@
 #include <toml++/toml.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "engine/core/content_error.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/window.h"
 #include "game/register.h"
 
 namespace app {
@@ -31,6 +37,12 @@ std::string find_content_dir(const std::string& given) {
   }
   return ZONEFALL_CONTENT_DIR;
 }
+
+namespace {
+double wall_seconds() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+}  // namespace
 
 Session::Session(Options options) : options_(std::move(options)) {}
 
@@ -67,8 +79,12 @@ int Session::boot(std::ostream& err) {
   presentation_ = std::make_unique<engine::Presentation>(engine_);
   try {
     // Models, sprites, skins and sounds first: templates that name one that does not exist fail.
+    double mark = wall_seconds();
     presentation_->load_assets(content);
+    stats_.add_start_up("assets", wall_seconds() - mark);
+    mark = wall_seconds();
     engine_.templates().load_content(content, engine_.registry());
+    stats_.add_start_up("templates", wall_seconds() - mark);
     if (first_scene.empty()) {
       const fs::path boot_file = fs::path(content) / "boot.toml";
       toml::table boot = toml::parse_file(boot_file.string());
@@ -130,7 +146,9 @@ int Session::boot(std::ostream& err) {
       };
     }
   }
+  const double mark = wall_seconds();
   engine_.build_scene(*scene);
+  stats_.add_start_up("scene", wall_seconds() - mark);
   return -1;
 }
 
@@ -144,29 +162,73 @@ bool Session::stop_reached() const {
 }
 
 int Session::run_headless(std::ostream& err) {
+  presentation_->start_headless(engine::Screen::fit(options_.view_width, options_.view_height));
+  stats_.set_renderer("none (headless)");
+  return run_loop(err, false);
+}
+
+int Session::run_window(std::ostream& err) {
+  std::string why;
+  if (!presentation_->start_window("Zonefall", options_.view_width, options_.view_height, data_dir_, why)) {
+    err << "zonefall: no window: " << why << "\n";
+    return 1;
+  }
+  for (const auto& step : presentation_->start_up_steps()) stats_.add_start_up(step.name, step.seconds);
+  stats_.set_renderer(presentation_->window()->renderer_name());
+  return run_loop(err, true);
+}
+
+int Session::run_loop(std::ostream& err, bool window) {
   engine::Presentation& p = *presentation_;
-  p.start_headless(engine::Screen::fit(options_.view_width, options_.view_height));
+  const engine::Time& t = engine_.time();
   const bool want_shot = !options_.screenshot.empty();
   bool shot_taken = false;
+  // Nobody answers a dialog under a script, and a paused game's clock stands still: after this many
+  // frames in a row without game time, a screenshot still waiting would never come. Headless that
+  // is a minute of steps; in the window a minute of frames at 60 a second.
+  const int64_t give_up_frames = window ? 3600 : static_cast<int64_t>(std::ceil(kGiveUpStill / options_.step));
+  int64_t still_frames = 0;
+
+  // The window asks for vsync; where the display does not pace the loop (no vsync, or one that is
+  // not kept, as under a virtual X server) the loop keeps to the display's rate itself, so a desktop
+  // does not burn a core drawing frames nobody sees.
+  engine::Window* w = window ? p.window() : nullptr;
+  const int refresh = w && w->refresh_rate() > 0 ? w->refresh_rate() : 60;
+  const double frame_interval = 1.0 / static_cast<double>(refresh);
+  bool pacing = w && !w->vsync();
+  int fast_frames = 0;   // frames of the current run of 15 that came quicker than vsync would allow
+  double next_due = 0;   // when the next paced frame may begin
+  stats_.set_pacing(!w ? "none (headless)" : pacing ? std::to_string(refresh) + " fps cap (no vsync)" : "vsync");
+
+  const double loop_start = wall_seconds();
+  double last = loop_start;
   while (!stop_reached()) {
+    const double frame_start = wall_seconds();
+    const double real = window ? frame_start - last : options_.step;
+    last = frame_start;
     // The game time the coming frame will have (the first frame is at 0).
-    const engine::Time& t = engine_.time();
-    const double next = t.frame_count() == 0 ? 0.0 : t.time() + options_.step * static_cast<double>(t.time_scale());
+    const double capped = std::clamp(real, 0.0, engine::Time::kMaxFrameDelta);
+    const double next = t.frame_count() == 0 ? 0.0 : t.time() + capped * static_cast<double>(t.time_scale());
     const bool take = want_shot && !shot_taken && next + engine::Scheduler::kEpsilon >= *options_.screenshot_at;
     if (take) p.capture_next_frame(options_.screenshot);
     const double before = t.time();
-    engine_.frame(options_.step);
+    engine_.frame(real);
     ++frames_run_;
-    // Nobody answers a dialog in a headless run, and a paused game's clock stands still: such
-    // frames count their step toward --seconds, so the run still ends. A screenshot still waiting
-    // after a long stand-still would never come.
-    if (t.time() == before && frames_run_ > 1) {
-      still_seconds_ += options_.step;
-      still_run_ += options_.step;
-    } else {
-      still_run_ = 0;
+    const double work = wall_seconds() - frame_start;
+    if (frames_run_ == 1) {
+      stats_.add_start_up("first frame", work);
+      stats_.set_first_frame(seconds_since_process_start());
     }
-    if (want_shot && !shot_taken && !take && still_run_ >= kGiveUpStill) {
+
+    // Frames in which the game stands still count their time toward --seconds, so the run ends.
+    if (t.time() == before && frames_run_ > 1) {
+      still_seconds_ += capped;
+      ++still_frames;
+    } else {
+      still_frames = 0;
+    }
+    if (want_shot && !shot_taken && !take && still_frames >= give_up_frames) {
+      stats_.add(frame_start - loop_start, work, work);
       err << "zonefall: the game has stood still since " << t.time()
           << " s (a dialog waits for a player); --at " << *options_.screenshot_at << " was never reached\n";
       return 1;
@@ -179,8 +241,37 @@ int Session::run_headless(std::ostream& err) {
         return 1;
       }
       engine_.log().info("screenshot " + options_.screenshot);
-      if (!options_.seconds && !options_.frames) break;
+      if (!options_.seconds && !options_.frames) {
+        stats_.add(frame_start - loop_start, work, work);
+        if (w) stats_.set_last_present(w->last_present_seconds());
+        break;
+      }
     }
+
+    if (w && !pacing && frames_run_ > 1) {
+      // Where vsync is kept, presenting waits for the display, so a frame's work (present included)
+      // fills most of its interval once the driver's few queued frames are used up. Judged in runs
+      // of 15 frames, all along: the first frames are slow with loading, whatever the display.
+      if (work < frame_interval * 0.75) ++fast_frames;
+      if ((frames_run_ - 1) % 15 == 0) {
+        if (fast_frames >= 12) {
+          pacing = true;
+          stats_.set_pacing(std::to_string(refresh) + " fps cap (vsync asked for, not kept)");
+        }
+        fast_frames = 0;
+      }
+    }
+    if (pacing) {
+      // Frames are due on a steady beat: a frame that ran late is followed by a shorter wait, so
+      // the rate holds on average; one that fell more than a frame behind starts the beat afresh.
+      // (A sleep finer than SDL_Delay's whole milliseconds, which would drift the pace.)
+      const double now = wall_seconds();
+      next_due = next_due == 0 ? frame_start + frame_interval : next_due + frame_interval;
+      if (now > next_due + frame_interval) next_due = now;
+      if (next_due > now) std::this_thread::sleep_for(std::chrono::duration<double>(next_due - now));
+    }
+    stats_.add(frame_start - loop_start, work, window ? wall_seconds() - frame_start : work);
+    if (w) stats_.set_last_present(w->last_present_seconds());
   }
   if (want_shot && !shot_taken) {
     err << "zonefall: the run ended before --at " << *options_.screenshot_at << "\n";
@@ -189,30 +280,32 @@ int Session::run_headless(std::ostream& err) {
   return 0;
 }
 
-int Session::run_window(std::ostream& err) {
-  std::string why;
-  if (!presentation_->start_window("Zonefall", options_.view_width, options_.view_height, data_dir_, why)) {
-    err << "zonefall: no window: " << why << "\n";
-    return 1;
+bool Session::write_stats(std::ostream& err) const {
+  if (options_.stats.empty()) return true;
+  if (options_.stats == "-") {
+    stats_.write(std::cout);
+    std::cout.flush();
+    return true;
   }
-  uint64_t last = SDL_GetPerformanceCounter();
-  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  while (!stop_reached()) {
-    const uint64_t now = SDL_GetPerformanceCounter();
-    engine_.frame(static_cast<double>(now - last) / freq);
-    last = now;
-    ++frames_run_;
+  std::ofstream out(options_.stats);
+  if (out) stats_.write(out);
+  if (!out) {
+    err << "zonefall: cannot write the frame report " << options_.stats << ": " << std::strerror(errno) << "\n";
+    return false;
   }
-  return 0;
+  return true;
 }
 
 int run_program(int argc, const char* const* argv) {
+  const double at_main = seconds_since_process_start();
   Options options;
   if (const int code = parse_options(argc, argv, options, std::cout, std::cerr); code >= 0) return code;
   Session session(std::move(options));
+  session.note_start_up("to main", at_main);
   if (const int code = session.boot(std::cerr); code >= 0) return code;
-  if (session.options().headless) return session.run_headless(std::cerr);
-  return session.run_window(std::cerr);
+  const int code = session.options().headless ? session.run_headless(std::cerr) : session.run_window(std::cerr);
+  if (!session.write_stats(std::cerr) && code == 0) return 1;
+  return code;
 }
 
 }  // namespace app

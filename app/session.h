@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/frame_stats.h"
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/platform/key_store.h"
@@ -38,11 +39,19 @@ class Session {
   // Made by boot(); its services are on the engine from then on.
   engine::Presentation& presentation() { return *presentation_; }
 
+  // The frame loop, headless at the fixed step or in the window at the real frame time, until
+  // --seconds, --frames, a finished --screenshot, a quit or the window closing. 0, or 1 with the
+  // reason on `err` when the screenshot cannot be had.
   int run_headless(std::ostream& err);
   int run_window(std::ostream& err);
+  // The --stats report, when asked for; false when it could not be written.
+  bool write_stats(std::ostream& err) const;
+  const FrameStats& stats() const { return stats_; }
+  void note_start_up(std::string step, double seconds) { stats_.add_start_up(std::move(step), seconds); }
 
  private:
   bool stop_reached() const;
+  int run_loop(std::ostream& err, bool window);
   Options options_;
   game::Launch launch_;  // before the engine: a service must outlive every behaviour that asks for it
   engine::Engine engine_;
@@ -53,9 +62,11 @@ class Session {
   std::filesystem::path data_dir_;
   std::FILE* log_file_ = nullptr;
   int64_t frames_run_ = 0;
-  // Headless frames in which game time stood still: in all, and in the current stretch.
-  double still_seconds_ = 0, still_run_ = 0;
+  // The time of frames in which game time stood still (a dialog nobody answers), which --seconds
+  // counts as well.
+  double still_seconds_ = 0;
   static constexpr double kGiveUpStill = 60.0;
+  FrameStats stats_;
 };
 
 // main(): parse, boot, run.

@@ -53,6 +53,9 @@ class Behaviour {
   virtual void on_trigger_end(const Contact&) {}
   virtual void on_collision_begin(const Contact&) {}
   virtual void on_collision_end(const Contact&) {}
+  // The application lost (false) or regained (true) the player's attention: the window's focus.
+  // Sent by Engine::application_focus to active, enabled behaviours only.
+  virtual void on_application_focus(bool /*focused*/) {}
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);

@@ -116,6 +116,10 @@ class Engine {
   void run_frames(int count, double real_delta);
   void run_seconds(double game_seconds, double real_delta);
   void run_gui_pass();  // called by the draw hook at its point in the frame
+  // The platform says the application lost or regained focus (the player switched to another
+  // window): every behaviour that is enabled on an active object hears it, in creation order. It
+  // comes rarely, so there is no per-class list: behaviours that do not override the hook do nothing.
+  void application_focus(bool focused);
 
   std::function<void(Engine&)> poll_input;  // step 1
   std::function<void(Engine&)> draw;        // step 8

@@ -125,12 +125,17 @@ void Presentation::start_headless(const Screen& view) {
 }
 
 void Presentation::capture_next_frame(std::string png) {
+  if (window_) {
+    window_->capture_next_frame(std::move(png));
+    return;
+  }
   capture_path_ = std::move(png);
   capture_ok_ = false;
   capture_error_.clear();
 }
 
 bool Presentation::capture_result(std::string& error) const {
+  if (window_) return window_->capture_result(error);
   error = capture_error_;
   return capture_ok_;
 }
@@ -152,15 +157,24 @@ void Presentation::capture_frame() {
 
 bool Presentation::start_window(const std::string& title, int width, int height, const fs::path& screenshot_folder,
                                 std::string& error) {
+  const auto now = [] {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  };
+  double mark = now();
   window_ = Window::open(title, width, height, error);
   if (!window_) return false;
+  start_up_.push_back({"window", now() - mark});
   window_open_ = true;
   window_->set_screenshot_folder(screenshot_folder, &engine_.log());
+  // Switching away pauses a game in play: the behaviours hear of it and apply their own rules.
+  window_->on_focus_changed = [this](bool focused) { engine_.application_focus(focused); };
   window_ui_ = std::make_unique<UiRenderer>(ui_assets_, window_->renderer());
   engine_.set_service<Window>(window_.get());
   screen_ = window_->screen();
   input_.set_screen(screen_);
+  mark = now();
   audio_.open(false, &engine_.log());
+  start_up_.push_back({"sound device", now() - mark});
   if (house_) house_->set_input(&input_);
   engine_.hold = [this](Engine&, double real_delta) { return hold_for_ad(real_delta); };
   engine_.poll_input = [this](Engine& e) {

@@ -53,18 +53,27 @@ class Presentation {
 
   // Headless: the view without a window, the silent audio back end.
   void start_headless(const Screen& view);
-  // The next frame is drawn offscreen and saved to `png`; see capture_done() after the frame.
+  // The next frame is saved to `png`: headless, drawn offscreen at the view's size; in the window,
+  // the window's own picture as presented, at the window's size. See capture_result() after it.
   void capture_next_frame(std::string png);
   bool capture_due() const { return !capture_path_.empty(); }
   // After the captured frame: true when it was saved, else false with the reason.
   bool capture_result(std::string& error) const;
 
   // Windowed: opens a window of width x height and the audio device. F12 shots go to
-  // `screenshot_folder`.
+  // `screenshot_folder`. When the window loses or regains focus, the engine tells the behaviours
+  // (Engine::application_focus).
   bool start_window(const std::string& title, int width, int height, const std::filesystem::path& screenshot_folder,
                     std::string& error);
   // False once the player closed the window.
   bool window_open() const { return window_open_; }
+  // How long start_window's steps took, in seconds: "window" (video, the window and its renderer)
+  // and "sound device".
+  struct StartUpStep {
+    std::string name;
+    double seconds;
+  };
+  const std::vector<StartUpStep>& start_up_steps() const { return start_up_; }
   Window* window() const { return window_.get(); }
 
   // Draws one frame into `renderer`'s current viewport, which shows the view: world, UI, joystick,
@@ -121,6 +130,7 @@ class Presentation {
   std::string capture_path_;
   std::string capture_error_;
   bool capture_ok_ = false;
+  std::vector<StartUpStep> start_up_;
 };
 
 }  // namespace engine

@@ -117,7 +117,58 @@ void Window::end_frame() {
     screenshot_due_ = false;
     save_screenshot();
   }
+  if (capture_due()) save_capture();
+  const uint64_t before = SDL_GetPerformanceCounter();
   SDL_RenderPresent(renderer_);
+  last_present_ = static_cast<double>(SDL_GetPerformanceCounter() - before) /
+                  static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::string Window::renderer_name() const {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "unknown";
+  return info.name;
+}
+
+int Window::refresh_rate() const {
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
+void Window::capture_next_frame(std::string png) {
+  capture_path_ = std::move(png);
+  capture_ok_ = false;
+  capture_error_.clear();
+}
+
+bool Window::capture_result(std::string& error) const {
+  error = capture_error_;
+  return capture_ok_;
+}
+
+void Window::save_capture() {
+  const std::string path = std::move(capture_path_);
+  capture_path_.clear();
+  // The whole drawable, bars and all: read before present, while the back buffer still holds it.
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(renderer_, &viewport);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) {
+    capture_error_ =
+        "cannot make a picture of " + std::to_string(w) + "x" + std::to_string(h) + ": " + SDL_GetError();
+  } else if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) != 0) {
+    capture_error_ = std::string("cannot read the window's picture: ") + SDL_GetError();
+  } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
+    capture_error_ = "cannot write " + path + ": " + IMG_GetError();
+  } else {
+    capture_ok_ = true;
+  }
+  if (shot) SDL_FreeSurface(shot);
+  SDL_RenderSetViewport(renderer_, &viewport);
 }
 
 void Window::set_screenshot_folder(const std::filesystem::path& folder, Log* log) {

@@ -52,16 +52,30 @@ class Window {
   bool fullscreen() const { return fullscreen_; }
   void toggle_fullscreen();
   bool vsync() const { return vsync_; }
+  // How long the last end_frame() waited in SDL_RenderPresent, in seconds: the driver's flush and
+  // any wait for the display, apart from the frame's own drawing.
+  double last_present_seconds() const { return last_present_; }
+  // The SDL renderer in use ("opengl", "software", ...).
+  std::string renderer_name() const;
+  // The display's refresh rate in frames a second, 0 when the driver does not say.
+  int refresh_rate() const;
 
   // Where F12 saves, and the log that says so.
   void set_screenshot_folder(const std::filesystem::path& folder, Log* log);
   void request_screenshot() { screenshot_due_ = true; }
   // The file the last screenshot went to (empty before the first).
   const std::filesystem::path& last_screenshot() const { return last_screenshot_; }
+  // The next presented frame is also saved to `png` whole, as the player sees it: the drawable at
+  // its own pixel size, bars included. See capture_result() after that frame.
+  void capture_next_frame(std::string png);
+  bool capture_due() const { return !capture_path_.empty(); }
+  // After the captured frame: true when it was saved, else false with the reason.
+  bool capture_result(std::string& error) const;
 
  private:
   Window() = default;
   void save_screenshot();
+  void save_capture();
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   Screen screen_;
@@ -72,6 +86,10 @@ class Window {
   std::filesystem::path screenshot_folder_;
   std::filesystem::path last_screenshot_;
   Log* log_ = nullptr;
+  std::string capture_path_;
+  std::string capture_error_;
+  bool capture_ok_ = false;
+  double last_present_ = 0;
 };
 
 // A picture drawn without a display (the software renderer on a surface), for screenshots.

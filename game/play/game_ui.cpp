@@ -283,6 +283,11 @@ void GameUI::Pause_But() {
   Mode = kPaused;
 }
 
+void GameUI::on_application_focus(bool focused) {
+  // Coming back does not resume: the player finds the pause dialog and presses Resume when ready.
+  if (!focused && Mode == kPlaying) Pause_But();
+}
+
 // --- HUD -------------------------------------------------------------------------------------------
 
 void GameUI::Show_PlayerLife(int life) {

@@ -52,6 +52,8 @@ class GameUI : public engine::Behaviour {
   void start() override;
   void on_gui() override;
   void on_destroy() override;
+  // Switching away from the window pauses a game in play, through the pause button's own rules.
+  void on_application_focus(bool focused) override;
 
   // Called by the ship, the death handlers and the level scripts.
   void Player_Dead();

@@ -59,7 +59,7 @@ TEST_F(Cli, WrongValuesExitWithStatus2AndSayWhatWasWrong) {
       {"--headless --frames 5 --seconds 5", "excludes"},
       {"--headless --trace everything", "--trace"},
       {"--headless --screenshot x.png", "--at"},
-      {"--screenshot x.png --at 1", "--headless"},
+      {"--headless --frames 3 --stats", "--stats"},
       {"--headless --no-such-option", "no-such-option"},
       {"--headless --scene NoSuchScene --frames 1", "NoSuchScene"},
       {"--headless --view 1280", "--view"},
@@ -81,7 +81,7 @@ TEST_F(Cli, HelpAndVersion) {
   const RunResult help = run("--help");
   EXPECT_EQ(help.status, 0);
   for (const char* word : {"--headless", "--seconds", "--frames", "--seed", "--log", "--data-dir", "settings.toml",
-                           "zonefall", "--demo", "--view"}) {
+                           "zonefall", "--demo", "--view", "--screenshot", "--stats"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   const RunResult version = run("--version");
@@ -165,10 +165,60 @@ TEST_F(Cli, ScreenshotIsAPngOfTheViewSize) {
     EXPECT_EQ(p.width, *view ? 1920 : 1280);
     EXPECT_EQ(p.height, *view ? 1080 : 720);
   }
-  // Asked for a moment the run never reaches, it says so.
-  const RunResult late = run("--headless --frames 10 --screenshot " + png + " --at 5" + data_arg());
-  EXPECT_EQ(late.status, 1);
-  EXPECT_NE(late.err.find("ended before --at 5"), std::string::npos) << late.err;
+  // Asked for a moment the run never reaches, it says so, headless or in the window.
+  for (const char* mode : {"--headless", "--demo"}) {
+    const RunResult late = run(std::string(mode) + " --frames 10 --screenshot " + png + " --at 5" + data_arg());
+    EXPECT_EQ(late.status, 1) << mode;
+    EXPECT_NE(late.err.find("ended before --at 5"), std::string::npos) << mode << ": " << late.err;
+  }
+}
+
+// In the window (SDL's dummy video driver here) the shot is what the window shows, at the window's
+// size, letterbox bars and all; --view sets that size, a tall phone's here.
+TEST_F(Cli, WindowScreenshotIsTheWholeWindowAtItsSize) {
+  const std::string png = data.path() + "/window.png";
+  const RunResult r = run("--demo --view 720x1560 --screenshot " + png + " --at 0.5 --log -" + data_arg());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("screenshot " + png), std::string::npos) << r.out;
+  engine::Picture p;
+  std::string why;
+  ASSERT_TRUE(engine::load_picture(png, p, why)) << why;
+  ASSERT_EQ(p.width, 720);
+  ASSERT_EQ(p.height, 1560);
+  // The 16:9 view, 405 pixels high, sits in the middle between black bars.
+  EXPECT_EQ(p.at(360, 100) & 0xffffff, 0u) << "top bar";
+  EXPECT_EQ(p.at(360, 1500) & 0xffffff, 0u) << "bottom bar";
+  int lit = 0;
+  for (int x = 0; x < 720; x += 8) lit += (p.at(x, 780) & 0xffffff) != 0 ? 1 : 0;
+  EXPECT_GT(lit, 45) << "the view is drawn";
+}
+
+// The frame report, headless and in the window. The window keeps a 60 a second pace when nothing
+// else paces it (the dummy driver has no vsync): unpaced, its 90 frames would take a quarter of a
+// second here; paced after the first run or two of 15, a second.
+TEST_F(Cli, StatsReportTheRun) {
+  const std::string file = data.path() + "/stats.txt";
+  const RunResult headless = run("--headless --frames 30 --stats " + file + data_arg());
+  ASSERT_EQ(headless.status, 0) << headless.err;
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  for (const char* line : {"frames 30\n", "renderer none (headless)\n", "mean fps ", "slowest second fps ",
+                           "slowest frame ms ", "work per frame ms mean ", "first frame ms "})
+    EXPECT_NE(text.str().find(line), std::string::npos) << line << " in\n" << text.str();
+
+  const RunResult window = run("--demo --frames 90 --stats -" + data_arg());
+  ASSERT_EQ(window.status, 0) << window.err;
+  EXPECT_NE(window.out.find("frames 90\n"), std::string::npos) << window.out;
+  EXPECT_NE(window.out.find("renderer software\n"), std::string::npos) << window.out;
+  std::smatch wall;
+  ASSERT_TRUE(std::regex_search(window.out, wall, std::regex(R"(wall seconds (\d+\.\d+))"))) << window.out;
+  EXPECT_GT(std::stod(wall[1]), 0.5) << window.out;
+
+  const RunResult unwritable =
+      run("--headless --frames 3 --stats " + data.path() + "/no/such/folder/s.txt" + data_arg());
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("frame report"), std::string::npos) << unwritable.err;
 }
 
 }  // namespace

@@ -834,5 +834,54 @@ TEST_F(EngineTest, LookAtTurnsForwardToTheTarget) {
   }
 }
 
+// --- application focus -----------------------------------------------------------------------
+
+class FocusWatcher : public Behaviour {
+ public:
+  std::vector<bool> heard;
+  std::function<void(FocusWatcher&)> on_focus_do;
+  void on_application_focus(bool focused) override {
+    heard.push_back(focused);
+    if (on_focus_do) on_focus_do(*this);
+  }
+};
+
+TEST_F(EngineTest, FocusNewsReachesActiveEnabledBehavioursOnly) {
+  auto watch = [&](const std::string& name, GameObject* parent = nullptr) -> FocusWatcher& {
+    return engine.create_object(name, parent).add_component<FocusWatcher>();
+  };
+  FocusWatcher& plain = watch("plain");
+  FocusWatcher& disabled = watch("disabled");
+  disabled.set_enabled(false);
+  GameObject& hidden_parent = engine.create_object("hidden");
+  FocusWatcher& under_hidden = watch("under_hidden", &hidden_parent);
+  hidden_parent.set_active(false);
+  FocusWatcher& going = watch("going");
+  // One that answers by making another watcher and removing a third: the new one was not there
+  // when focus went, and the one destroyed this frame still hears it until it is removed.
+  FocusWatcher* made = nullptr;
+  plain.on_focus_do = [&](FocusWatcher&) {
+    if (made) return;
+    made = &watch("made");
+    engine.destroy(going.game_object());
+  };
+  frames(1);
+
+  engine.application_focus(false);
+  EXPECT_EQ(plain.heard, (std::vector<bool>{false}));
+  EXPECT_TRUE(disabled.heard.empty());
+  EXPECT_TRUE(under_hidden.heard.empty());
+  EXPECT_EQ(going.heard, (std::vector<bool>{false}));
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->heard.empty());
+
+  frames(1);
+  hidden_parent.set_active(true);
+  engine.application_focus(true);
+  EXPECT_EQ(plain.heard, (std::vector<bool>{false, true}));
+  EXPECT_EQ(under_hidden.heard, (std::vector<bool>{true}));
+  EXPECT_EQ(made->heard, (std::vector<bool>{true}));
+}
+
 }  // namespace
 }  // namespace engine

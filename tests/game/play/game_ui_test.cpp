@@ -45,6 +45,11 @@ class GameUITest : public play_testing::PlayScene {
                                game::keys::play_zone, game::keys::which_zone, game::keys::Game_HiScore})
       store.set_int(k, 99);
   }
+  int times_logged(std::string_view message) const {
+    int n = 0;
+    for (const auto& entry : capture.entries()) n += entry.message == message ? 1 : 0;
+    return n;
+  }
   double logged_at(std::string_view message) const {
     for (const auto& entry : capture.entries()) {
       if (entry.message == message) return entry.time;
@@ -292,6 +297,37 @@ TEST_F(GameUITest, EscapeAndThePauseButtonPauseOnlyWhilePlaying) {
   ui().Pause_But();
   EXPECT_EQ(ui().Mode, GameUI::kStopped);
   EXPECT_TRUE(gui.commands().empty());
+}
+
+TEST_F(GameUITest, LosingFocusPausesOnlyWhatThePauseButtonWould) {
+  start_scene();
+  // Just after a death the pause is refused, as the button's is; the request is still logged.
+  ui().Player_Dead();
+  e.application_focus(false);
+  EXPECT_EQ(times_logged("Pause_But"), 1);
+  EXPECT_EQ(ui().Mode, GameUI::kPlaying);
+  EXPECT_EQ(e.time().time_scale(), 1.0f);
+  e.application_focus(true);
+
+  // Under the continue offer nothing is asked at all.
+  run_until(e.time().time() + 2.0);
+  ASSERT_EQ(ui().Mode, GameUI::kContinue);
+  e.application_focus(false);
+  EXPECT_EQ(times_logged("Pause_But"), 1);
+  EXPECT_EQ(ui().Mode, GameUI::kContinue);
+
+  // In play it pauses, and coming back leaves the pause for the player to end.
+  ui().Mode = GameUI::kPlaying;
+  GameUI::no_exit = false;
+  e.time().set_time_scale(1.0f);
+  e.application_focus(false);
+  EXPECT_EQ(times_logged("Pause_But"), 2);
+  EXPECT_EQ(ui().Mode, GameUI::kPaused);
+  EXPECT_EQ(e.time().time_scale(), 0.0f);
+  e.application_focus(true);
+  frame();
+  EXPECT_EQ(ui().Mode, GameUI::kPaused);
+  EXPECT_EQ(e.time().time_scale(), 0.0f);
 }
 
 TEST_F(GameUITest, DialogsFor1920x1080) {

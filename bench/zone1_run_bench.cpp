@@ -1,0 +1,104 @@
+// The whole of zone 1 as a headless run plays it: the session the program builds (content, the
+// player's files, the presentation with its GUI pass every frame), the autopilot flying, seed 1,
+// 1/60 s steps, to 400 game seconds: all four phases and well into the boss fight.
+//
+// Counters:
+//   game_s_per_wall_s   game seconds run per wall second (goal: at least 100 on one core)
+//   peak_rss_MB         the process's peak resident memory, VmHWM (goal: under 100 MB)
+//   slowest_frame_ms    the slowest engine.frame() after the first (goal: under 2 ms)
+//   first_frame_ms      the first frame, which starts the whole scene and waits for its music
+//   p99_frame_ms        the 99th percentile of engine.frame()
+//   game_s_reached      where the run stopped (400 unless the ship was lost and a dialog waited)
+//
+// Run it on one core: taskset -c 0 build/release/bench/zone1_run_bench
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "engine/core/engine.h"
+#include "engine/core/screen.h"
+
+namespace {
+
+double peak_resident_mb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // kB
+  }
+  return 0;
+}
+
+void Zone1AutopilotRun(benchmark::State& state) {
+  constexpr double kStep = 1.0 / 60.0, kEnd = 400.0;
+  const bool invincible = state.range(0) != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "zonefall_zone1_run_bench";
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    app::Options o;
+    o.headless = true;
+    o.scene = "snake1";
+    o.zone = 1;
+    o.pilot = "auto";
+    o.seed = 1;
+    o.invincible = invincible;
+    o.data_dir = data.string();
+    o.config_dir = data.string();
+    o.log = "/dev/null";
+    app::Session session(o);
+    std::ostringstream err;
+    if (session.boot(err) >= 0) {
+      state.SkipWithError(err.str().c_str());
+      return;
+    }
+    session.presentation().start_headless(engine::Screen::fit(o.view_width, o.view_height));
+    engine::Engine& e = session.engine();
+    std::vector<double> frame_ms;
+    frame_ms.reserve(static_cast<size_t>(kEnd / kStep) + 600);
+    int still = 0;
+    state.ResumeTiming();
+
+    using clock = std::chrono::steady_clock;
+    const auto run_start = clock::now();
+    // A lost ship stops the clock under the continue offer: a few seconds of that is the end.
+    while (e.time().time() + 1e-6 < kEnd && still < 300) {
+      const double before = e.time().time();
+      const auto t0 = clock::now();
+      e.frame(kStep);
+      frame_ms.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+      still = e.time().time() == before && e.time().frame_count() > 1 ? still + 1 : 0;
+    }
+    const double wall = std::chrono::duration<double>(clock::now() - run_start).count();
+
+    state.PauseTiming();
+    std::vector<double> sorted(frame_ms.begin() + 1, frame_ms.end());
+    std::sort(sorted.begin(), sorted.end());
+    state.counters["game_s_per_wall_s"] = e.time().time() / wall;
+    state.counters["first_frame_ms"] = frame_ms.front();
+    state.counters["slowest_frame_ms"] = sorted.back();
+    state.counters["p99_frame_ms"] = sorted[static_cast<size_t>(0.99 * static_cast<double>(sorted.size() - 1))];
+    state.counters["game_s_reached"] = e.time().time();
+    state.counters["frames"] = static_cast<double>(frame_ms.size());
+    // The slowest frames, with their game time, say which moment of the zone to look at.
+    const auto worst = std::max_element(frame_ms.begin() + 1, frame_ms.end()) - frame_ms.begin();
+    state.counters["slowest_frame_at_s"] = static_cast<double>(worst) * kStep;
+    state.counters["peak_rss_MB"] = peak_resident_mb();
+    std::filesystem::remove_all(data, ec);
+    state.ResumeTiming();
+  }
+}
+// 0: the autopilot as it flies, 1: the ship ignoring hits, so the run surely reaches the boss.
+BENCHMARK(Zone1AutopilotRun)->Arg(0)->Arg(1)->ArgName("invincible")->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
