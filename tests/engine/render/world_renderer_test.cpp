@@ -173,6 +173,28 @@ TEST_F(WorldRendererTest, WorldToScreenLandsOnTheDrawnModelWithTheCameraMovedAnd
   EXPECT_NEAR(s.z, 20.0f, 1e-3f);
 }
 
+TEST_F(WorldRendererTest, TheSkyIsAGradientFromTheTopColourDownToTheBackground) {
+  WorldRenderer wr(models);
+  camera->background = Color{0.8f, 0.4f, 0.1f, 1.0f};  // the horizon
+  camera->background_top = Color{0.1f, 0.05f, 0.4f, 1.0f};
+  draw(wr, "sky_gradient");
+  const Rgb top = at(kW / 2, 0), mid = at(kW / 2, kH / 2), bottom = at(kW / 2, kH - 1);
+  EXPECT_NEAR(top.r, 26, 8);
+  EXPECT_NEAR(top.b, 102, 8);
+  EXPECT_NEAR(bottom.r, 204, 8);
+  EXPECT_NEAR(bottom.b, 26, 8);
+  EXPECT_GT(mid.r, top.r + 40);
+  EXPECT_LT(mid.r, bottom.r - 40);
+  EXPECT_EQ(at(0, kH / 2).r, at(kW - 1, kH / 2).r) << "the same across the whole width";
+  // A model still covers the sky, and with no top colour the sky is the background alone.
+  put("block", {0, 0, 0});
+  camera->background_top = Color{0, 0, 0, 0};
+  draw(wr);
+  EXPECT_GT(at(px(0), py(0)).r, 60);
+  EXPECT_EQ(at(kW / 2, 0).r, at(kW / 2, kH - 1).r);
+  EXPECT_NEAR(at(kW / 2, 0).r, 204, 2);
+}
+
 TEST_F(WorldRendererTest, MaterialPicksTheColourSetAndAnUnknownOneFallsBackToTheFirst) {
   WorldRenderer wr(models);
   GameObject& o = put("block", {0, 0, 0});
