@@ -208,12 +208,31 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), 255);
   if (camera && camera->has_gradient()) {
-    // Two triangles with their colours at the corners: the renderer blends them down the view.
-    const SDL_Color ct = sdl_color(camera->background_top.with_alpha(1.0f)), cb = sdl_color(bg.with_alpha(1.0f));
-    const SDL_Vertex sky[6] = {{{0, 0}, ct, {0, 0}}, {{w, 0}, ct, {0, 0}}, {{w, h}, cb, {0, 0}},
-                               {{0, 0}, ct, {0, 0}}, {{w, h}, cb, {0, 0}}, {{0, h}, cb, {0, 0}}};
-    SDL_RenderGeometry(r, nullptr, sky, 6, nullptr, 0);
-    ++stats_.geometry_calls;
+    const Color top = camera->background_top;
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software) {
+      // Bands of plain colour a few pixels high: the software renderer fills a rectangle many times
+      // faster than it shades a full-view triangle pair pixel by pixel, and the steps between bands
+      // are a level or two of each channel, too fine to see.
+      constexpr int kBandPixels = 6;
+      const int bands = std::max(1, static_cast<int>(std::ceil(h / kBandPixels)));
+      for (int i = 0; i < bands; ++i) {
+        const float y0 = std::floor(h * static_cast<float>(i) / static_cast<float>(bands));
+        const float y1 = std::floor(h * static_cast<float>(i + 1) / static_cast<float>(bands));
+        const Color c = lerp(top, bg, (static_cast<float>(i) + 0.5f) / static_cast<float>(bands));
+        SDL_SetRenderDrawColor(r, c.r8(), c.g8(), c.b8(), 255);
+        const SDL_FRect band{0.0f, y0, w, y1 - y0};
+        SDL_RenderFillRectF(r, &band);
+      }
+    } else {
+      // A GPU blends the corner colours down the view for nothing, in one call.
+      const SDL_Color ct = sdl_color(top.with_alpha(1.0f)), cb = sdl_color(bg.with_alpha(1.0f));
+      const SDL_Vertex sky[6] = {{{0, 0}, ct, {0, 0}}, {{w, 0}, ct, {0, 0}}, {{w, h}, cb, {0, 0}},
+                                 {{0, 0}, ct, {0, 0}}, {{w, h}, cb, {0, 0}}, {{0, h}, cb, {0, 0}}};
+      SDL_RenderGeometry(r, nullptr, sky, 6, nullptr, 0);
+      ++stats_.geometry_calls;
+    }
   } else if (fills_target(r)) {
     SDL_RenderClear(r);  // a GPU clears far faster than it fills
   } else {
@@ -295,13 +314,23 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
   // Farthest first; equal depths keep the order the objects gave, so the picture is the same every
   // run.
   std::sort(f.keys.begin(), f.keys.end());
+  // Blending costs the software renderer several times a plain fill, so only the runs of translucent
+  // faces (a haze, a glass dome) are blended; a frame with none is still one call.
   f.verts.clear();
+  bool run_blended = false;
+  const auto flush = [&] {
+    SDL_SetRenderDrawBlendMode(r, run_blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    submit(r, nullptr, f.verts, stats_.geometry_calls);
+    f.verts.clear();
+  };
   for (const Frame::SortKey k : f.keys) {
     const SDL_Vertex* v = &f.tris[static_cast<size_t>(k & 0xffffffffu) * 3];
+    const bool blended = translucent && v->color.a < 255;
+    if (blended != run_blended && !f.verts.empty()) flush();
+    run_blended = blended;
     f.verts.insert(f.verts.end(), v, v + 3);
   }
-  SDL_SetRenderDrawBlendMode(r, translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-  submit(r, nullptr, f.verts, stats_.geometry_calls);
+  flush();
 
   // Particles: smoke blended over the world, sparks added to it with the glows (the software
   // renderer turns untextured quads into rectangle fills that do not add). Smoke of a few pixels is
