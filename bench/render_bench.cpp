@@ -5,6 +5,9 @@
 // llvmpipe under xvfb-run; skipped when there is no display). A frame is timed to the end of
 // SDL_RenderPresent, after a one-pixel read-back that makes the GPU path finish its work.
 //
+// The desert variant draws the same frame under zone 1's sky: the camera's gradient, its three far
+// layers (two copies each) and horizon haze, blowing sand and soft drifts of dust.
+//
 // The goal is under 8 ms a frame on two cores:
 //   taskset -c 0,1 xvfb-run -a build/release/bench/render_bench
 
@@ -48,7 +51,7 @@ struct Scene {
   Screen screen{1280, 720, 0, 0, 1.0f, 1280, 720};
   Gui gui;
 
-  Scene() {
+  explicit Scene(bool desert = false) {
     models.load_dir(std::string(ZONEFALL_CONTENT_DIR) + "/models");
     ui_assets.load_text(R"(
 [sprite.panel]
@@ -72,7 +75,30 @@ corner = 8
     c.size = 9.0f;
     c.background = Color{0.05f, 0.06f, 0.14f, 1.0f};
     auto& stars = cam.add_component<StarField>();
-    stars.stars = 200;
+    stars.stars = desert ? 45 : 200;
+    if (desert) {
+      c.background = Color{0.48f, 0.24f, 0.13f, 1.0f};
+      c.background_top = Color{0.1f, 0.07f, 0.19f, 1.0f};
+      const std::pair<const char*, float> layers[] = {
+          {"z1_sky_mesas", 480.0f}, {"z1_sky_haze", 460.0f}, {"z1_sky_spires", 440.0f}, {"z1_sky_dunes", 400.0f}};
+      for (const auto& [model, z] : layers) {
+        for (int copy = 0; copy < 2; ++copy) {
+          GameObject& o = engine.create_object(model);
+          o.model = model;
+          o.set_position({-6.0f + 48.0f * static_cast<float>(copy), -9.6f, z});
+        }
+      }
+      GameObject& dust = engine.create_object("dust");
+      dust.set_position({19, 1, 2});
+      auto& sand = dust.add_component<ParticleEmitter>();
+      sand.rate = 46, sand.lifetime = 2.6f, sand.speed = 16, sand.spread = 34, sand.size_start = 0.13f;
+      sand.size_end = 0.06f, sand.additive = false, sand.max_particles = 160;
+      auto& haze = dust.add_component<ParticleEmitter>();
+      haze.rate = 1.2f, haze.lifetime = 6.5f, haze.speed = 7, haze.spread = 26, haze.size_start = 2.0f;
+      haze.size_end = 3.2f, haze.color_start = Color{0.85f, 0.63f, 0.44f, 0.17f}, haze.additive = false;
+      haze.max_particles = 12;
+      engine.run_seconds(7.0, 1.0 / 60);  // the sand and haze in full flow
+    }
 
     auto put = [&](const char* model, vec3 at, vec3 spin) {
       GameObject& o = engine.create_object(model);
@@ -162,6 +188,7 @@ void run(benchmark::State& state, SDL_Renderer* r, Scene& scene) {
   state.counters["triangles"] = st.triangles;
   state.counters["glows"] = st.glows;
   state.counters["stars"] = st.stars;
+  state.counters["particles"] = st.particles;
   state.counters["draw_calls"] = st.geometry_calls;
   state.counters["allocs_per_frame"] = static_cast<double>(alloc_counter::allocations.load()) / static_cast<double>(frames > 0 ? frames : 1);
 }
@@ -175,7 +202,16 @@ void BM_SoftwareRendererOffscreen(benchmark::State& state) {
   SDL_FreeSurface(s);
 }
 
-void BM_WindowRenderer(benchmark::State& state) {
+void BM_SoftwareRendererOffscreenDesert(benchmark::State& state) {
+  Scene scene(true);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  run(state, r, scene);
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(s);
+}
+
+void window_run(benchmark::State& state, bool desert) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) {
     state.SkipWithError("no display (run under xvfb-run)");
@@ -191,14 +227,19 @@ void BM_WindowRenderer(benchmark::State& state) {
   SDL_RendererInfo info;
   SDL_GetRendererInfo(r, &info);
   state.SetLabel(info.name);
-  Scene scene;
+  Scene scene(desert);
   run(state, r, scene);
   SDL_DestroyRenderer(r);
   SDL_DestroyWindow(win);
 }
 
+void BM_WindowRenderer(benchmark::State& state) { window_run(state, false); }
+void BM_WindowRendererDesert(benchmark::State& state) { window_run(state, true); }
+
 BENCHMARK(BM_SoftwareRendererOffscreen)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SoftwareRendererOffscreenDesert)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_WindowRenderer)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WindowRendererDesert)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 #include "engine/core/behaviour_type.h"
 #include "engine/input/joystick.h"
 #include "engine/render/camera.h"
+#include "engine/render/looks.h"
 #include "engine/render/particles.h"
+#include "engine/render/scroll_loop.h"
 #include "engine/render/ui.h"
 
 namespace engine {
@@ -13,6 +15,10 @@ void register_engine_behaviours(BehaviourRegistry& registry) {
   registry.add<Camera>("Camera");
   registry.add<ParticleEmitter>("ParticleEmitter");
   registry.add<StarField>("StarField");
+  registry.add<ScrollLoop>("ScrollLoop");
+  registry.add<CameraShake>("CameraShake");
+  registry.add<Pulse>("Pulse");
+  registry.add<SpawnOnHide>("SpawnOnHide");
   registry.add<UiImage>("UiImage");
   registry.add<UiLabel>("UiLabel");
   registry.add<UiButton>("UiButton");

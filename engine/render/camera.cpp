@@ -8,6 +8,7 @@ namespace engine {
 void Camera::describe(Describe<Camera>& d) {
   d.field("size", &Camera::size);
   d.field("background", &Camera::background);
+  d.field("background_top", &Camera::background_top);
 }
 
 Camera* Camera::current(const Engine& engine) {
@@ -60,6 +61,16 @@ void Camera::update() {
   const float k = shake_left_ > 0.0f ? shake_amplitude_ * shake_left_ / shake_total_ : 0.0f;
   Random& r = engine().visual_random();
   shake_offset_ = {r.range_float(-k, k), r.range_float(-k, k)};
+}
+
+void CameraShake::describe(Describe<CameraShake>& d) {
+  d.field("amplitude", &CameraShake::amplitude);
+  d.field("seconds", &CameraShake::seconds);
+}
+
+void CameraShake::start() {
+  if (amplitude <= 0.0f || seconds <= 0.0f) return;
+  if (Camera* c = Camera::current(engine())) c->shake(amplitude, seconds);
 }
 
 }  // namespace engine

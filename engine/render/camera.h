@@ -32,6 +32,10 @@ class Camera : public Behaviour {
  public:
   float size = 10.0f;                         // half the view height, in world units
   Color background{0.02f, 0.02f, 0.06f, 1.0f};  // cleared to before the world is drawn
+  // With some alpha, the sky is a vertical gradient from this colour at the top of the view down to
+  // `background` at the bottom; fully transparent (the default), the sky is `background` alone.
+  Color background_top{0.0f, 0.0f, 0.0f, 0.0f};
+  bool has_gradient() const { return background_top.a > 0.0f; }
 
   static void describe(Describe<Camera>& d);
   // The first active, enabled camera; null when the scene has none.
@@ -55,6 +59,17 @@ class Camera : public Behaviour {
   float shake_left_ = 0.0f;
   float shake_total_ = 0.0f;
   vec2 shake_offset_{0.0f};
+};
+
+// Shakes the current camera once, when its object starts: put on an explosion, it gives the blast
+// its weight. The strongest shake under way wins (see Camera::shake). Looks only.
+class CameraShake : public Behaviour {
+ public:
+  float amplitude = 0.2f;  // world units, at the start of the shake
+  float seconds = 0.3f;
+
+  static void describe(Describe<CameraShake>& d);
+  void start() override;
 };
 
 }  // namespace engine

@@ -125,10 +125,12 @@ struct WorldRenderer::Frame {
   std::vector<SortKey> keys;
   std::vector<SDL_Vertex> verts;  // a batch ready to draw
   std::vector<SDL_Vertex> glows;
+  std::vector<SDL_Vertex> puffs;  // soft smoke and haze, blended over the world
   std::vector<ParticleEmitter*> emitters;
   std::vector<StarField*> star_fields;
   SDL_Renderer* glow_owner = nullptr;
   SDL_Texture* glow_texture = nullptr;
+  SDL_Texture* puff_texture = nullptr;
   bool glow_texture_failed = false;
 
   const Model* model_of(const ModelLibrary& models, const GameObject& o) {
@@ -150,14 +152,16 @@ WorldRenderer::~WorldRenderer() = default;  // the glow texture belongs to its S
 void WorldRenderer::forget_renderer() {
   frame_->glow_owner = nullptr;
   frame_->glow_texture = nullptr;
+  frame_->puff_texture = nullptr;
   frame_->glow_texture_failed = false;
 }
 
 namespace {
 
 // A round soft spot, white with the light in its alpha: tinted by vertex colour and added to the
-// picture, it reads as a glow of any colour.
-SDL_Texture* make_glow_texture(SDL_Renderer* r) {
+// picture, it reads as a glow of any colour. A puff (`glow` false) is fuller and is blended, not
+// added: smoke and drifting dust that darken or tint what lies behind them.
+SDL_Texture* make_spot_texture(SDL_Renderer* r, bool glow) {
   constexpr int n = kGlowTextureSize;
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, n, n);
   if (!t) return nullptr;
@@ -167,12 +171,13 @@ SDL_Texture* make_glow_texture(SDL_Renderer* r) {
       const float dx = (static_cast<float>(x) + 0.5f) / n * 2.0f - 1.0f;
       const float dy = (static_cast<float>(y) + 0.5f) / n * 2.0f - 1.0f;
       const float d = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
-      const float k = (1.0f - d) * (1.0f - d);  // bright core, long soft edge
+      // A glow: bright core, long soft edge. A puff: nearly even, fading out over its outer half.
+      const float k = glow ? (1.0f - d) * (1.0f - d) : (1.0f - d * d) * (1.0f - d * d);
       pixels[static_cast<size_t>(y * n + x)] = (static_cast<Uint32>(to8(k)) << 24) | 0x00ffffffu;
     }
   }
   SDL_UpdateTexture(t, nullptr, pixels.data(), n * 4);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_ADD);
+  SDL_SetTextureBlendMode(t, glow ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   return t;
 }
 
@@ -202,8 +207,37 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
   const Color bg = camera ? camera->background : Color{0.02f, 0.02f, 0.06f, 1.0f};
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), 255);
-  if (fills_target(r)) SDL_RenderClear(r);  // a GPU clears far faster than it fills
-  else SDL_RenderFillRect(r, nullptr);
+  if (camera && camera->has_gradient()) {
+    const Color top = camera->background_top;
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software) {
+      // Bands of plain colour a few pixels high: the software renderer fills a rectangle many times
+      // faster than it shades a full-view triangle pair pixel by pixel, and the steps between bands
+      // are a level or two of each channel, too fine to see.
+      constexpr int kBandPixels = 6;
+      const int bands = std::max(1, static_cast<int>(std::ceil(h / kBandPixels)));
+      for (int i = 0; i < bands; ++i) {
+        const float y0 = std::floor(h * static_cast<float>(i) / static_cast<float>(bands));
+        const float y1 = std::floor(h * static_cast<float>(i + 1) / static_cast<float>(bands));
+        const Color c = lerp(top, bg, (static_cast<float>(i) + 0.5f) / static_cast<float>(bands));
+        SDL_SetRenderDrawColor(r, c.r8(), c.g8(), c.b8(), 255);
+        const SDL_FRect band{0.0f, y0, w, y1 - y0};
+        SDL_RenderFillRectF(r, &band);
+      }
+    } else {
+      // A GPU blends the corner colours down the view for nothing, in one call.
+      const SDL_Color ct = sdl_color(top.with_alpha(1.0f)), cb = sdl_color(bg.with_alpha(1.0f));
+      const SDL_Vertex sky[6] = {{{0, 0}, ct, {0, 0}}, {{w, 0}, ct, {0, 0}}, {{w, h}, cb, {0, 0}},
+                                 {{0, 0}, ct, {0, 0}}, {{w, h}, cb, {0, 0}}, {{0, h}, cb, {0, 0}}};
+      SDL_RenderGeometry(r, nullptr, sky, 6, nullptr, 0);
+      ++stats_.geometry_calls;
+    }
+  } else if (fills_target(r)) {
+    SDL_RenderClear(r);  // a GPU clears far faster than it fills
+  } else {
+    SDL_RenderFillRect(r, nullptr);
+  }
 
   f.verts.clear();
   engine.find_objects_of_type<StarField>(f.star_fields);
@@ -280,39 +314,56 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
   // Farthest first; equal depths keep the order the objects gave, so the picture is the same every
   // run.
   std::sort(f.keys.begin(), f.keys.end());
+  // Blending costs the software renderer several times a plain fill, so only the runs of translucent
+  // faces (a haze, a glass dome) are blended; a frame with none is still one call.
   f.verts.clear();
+  bool run_blended = false;
+  const auto flush = [&] {
+    SDL_SetRenderDrawBlendMode(r, run_blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    submit(r, nullptr, f.verts, stats_.geometry_calls);
+    f.verts.clear();
+  };
   for (const Frame::SortKey k : f.keys) {
     const SDL_Vertex* v = &f.tris[static_cast<size_t>(k & 0xffffffffu) * 3];
+    const bool blended = translucent && v->color.a < 255;
+    if (blended != run_blended && !f.verts.empty()) flush();
+    run_blended = blended;
     f.verts.insert(f.verts.end(), v, v + 3);
   }
-  SDL_SetRenderDrawBlendMode(r, translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-  submit(r, nullptr, f.verts, stats_.geometry_calls);
+  flush();
 
-  // Particles: smoke blended over the world as plain quads; sparks are soft spots added to it with
-  // the glows (the software renderer turns untextured quads into rectangle fills that do not add).
+  // Particles: smoke blended over the world, sparks added to it with the glows (the software
+  // renderer turns untextured quads into rectangle fills that do not add). Smoke of a few pixels is
+  // a plain quad; bigger puffs are soft round spots, as a square of haze reads as a tile, not dust.
+  constexpr float kPuffHalf = 3.0f;  // pixels: from this size on smoke is drawn as a soft spot
   engine.find_objects_of_type<ParticleEmitter>(f.emitters);
   f.verts.clear();
+  f.puffs.clear();
   for (const ParticleEmitter* e : f.emitters) {
     for (const Particle& p : e->particles()) {
       const SDL_FPoint s = to_top_left(view.to_camera(p.position));
-      const float half = std::max(0.5f, p.size * 0.5f * px_per_unit) * (e->additive ? 1.6f : 1.0f);
+      float half = std::max(0.5f, p.size * 0.5f * px_per_unit);
+      const bool puff = !e->additive && half >= kPuffHalf;
+      if (e->additive) half *= 1.6f;
+      if (puff) half *= 1.4f;  // the spot's soft edge, as big to the eye as the square was
       if (s.x + half < 0 || s.y + half < 0 || s.x - half > w || s.y - half > h) continue;
-      push_quad(e->additive ? f.glows : f.verts, s.x, s.y, half, sdl_color(e->color_of(p)), e->additive);
+      std::vector<SDL_Vertex>& out = e->additive ? f.glows : puff ? f.puffs : f.verts;
+      push_quad(out, s.x, s.y, half, sdl_color(e->color_of(p)), e->additive || puff);
       ++stats_.particles;
     }
   }
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   submit(r, nullptr, f.verts, stats_.geometry_calls);
 
-  // Glows last, added on top of everything.
-  if (!f.glows.empty()) {
-    if (f.glow_owner != r) {
-      f.glow_owner = r;
-      f.glow_texture = make_glow_texture(r);
-      f.glow_texture_failed = f.glow_texture == nullptr;
-    }
-    if (f.glow_texture) submit(r, f.glow_texture, f.glows, stats_.geometry_calls);
+  if ((!f.glows.empty() || !f.puffs.empty()) && f.glow_owner != r) {
+    f.glow_owner = r;
+    f.glow_texture = make_spot_texture(r, true);
+    f.puff_texture = make_spot_texture(r, false);
+    f.glow_texture_failed = f.glow_texture == nullptr || f.puff_texture == nullptr;
   }
+  if (f.puff_texture) submit(r, f.puff_texture, f.puffs, stats_.geometry_calls);
+  // Glows last, added on top of everything.
+  if (f.glow_texture) submit(r, f.glow_texture, f.glows, stats_.geometry_calls);
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 

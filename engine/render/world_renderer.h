@@ -6,7 +6,8 @@
 // A frame's model triangles are sorted back to front by their centres and drawn in one call; the
 // buffers are kept between frames, so a steady frame does not touch the heap. The soft glow sprite
 // is made once for the SDL_Renderer it is first drawn with: a WorldRenderer that outlives its
-// SDL_Renderer must be told with forget_renderer() before drawing into a new one.
+// SDL_Renderer must be told with forget_renderer() before drawing into a new one. The same goes for
+// the soft puff sprite that large smoke and dust particles are drawn with.
 
 #include <memory>
 

@@ -1,6 +1,7 @@
 #include "engine/core/behaviour_type.h"
 #include "game/levels/back_g_move.h"
 #include "game/levels/level_scripts.h"
+#include "game/levels/zone_backdrop.h"
 #include "game/register.h"
 
 namespace game {
@@ -14,6 +15,7 @@ void register_levels(engine::BehaviourRegistry& registry) {
   registry.add<Level6>("Level6");
   registry.add<Level7>("Level7");
   registry.add<BackGMove>("BackGMove");
+  registry.add<ZoneBackdrop>("ZoneBackdrop");
 }
 
 }  // namespace game

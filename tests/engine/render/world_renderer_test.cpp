@@ -173,6 +173,74 @@ TEST_F(WorldRendererTest, WorldToScreenLandsOnTheDrawnModelWithTheCameraMovedAnd
   EXPECT_NEAR(s.z, 20.0f, 1e-3f);
 }
 
+TEST_F(WorldRendererTest, TheSkyIsAGradientFromTheTopColourDownToTheBackground) {
+  WorldRenderer wr(models);
+  camera->background = Color{0.8f, 0.4f, 0.1f, 1.0f};  // the horizon
+  camera->background_top = Color{0.1f, 0.05f, 0.4f, 1.0f};
+  draw(wr, "sky_gradient");
+  const Rgb top = at(kW / 2, 0), mid = at(kW / 2, kH / 2), bottom = at(kW / 2, kH - 1);
+  EXPECT_NEAR(top.r, 26, 8);
+  EXPECT_NEAR(top.b, 102, 8);
+  EXPECT_NEAR(bottom.r, 204, 8);
+  EXPECT_NEAR(bottom.b, 26, 8);
+  EXPECT_GT(mid.r, top.r + 40);
+  EXPECT_LT(mid.r, bottom.r - 40);
+  EXPECT_EQ(at(0, kH / 2).r, at(kW - 1, kH / 2).r) << "the same across the whole width";
+  // A model still covers the sky, and with no top colour the sky is the background alone.
+  put("block", {0, 0, 0});
+  camera->background_top = Color{0, 0, 0, 0};
+  draw(wr);
+  EXPECT_GT(at(px(0), py(0)).r, 60);
+  EXPECT_EQ(at(kW / 2, 0).r, at(kW / 2, kH - 1).r);
+  EXPECT_NEAR(at(kW / 2, 0).r, 204, 2);
+}
+
+TEST_F(WorldRendererTest, ATranslucentPaneTintsWhatLiesBehindAndNotWhatStandsBeforeIt) {
+  models.load_text(R"(
+[pane]
+colors = ["glass"]
+materials = [["#ffffff80"]]
+[[pane.shape]]
+kind = "box"
+size = [6, 4, 0.1]
+color = "glass"
+)",
+                   "models/pane.toml");
+  WorldRenderer wr(models);
+  put("block", {-0.5f, 0, 5});      // red, behind the pane
+  put("pane", {0, 0, 0});
+  put("block", {1.5f, 0, -3}, 1);  // blue, in front of it
+  draw(wr, "translucent_pane");
+  const Rgb behind = at(px(-1.0f), py(0)), before = at(px(2.0f), py(0)), bare = at(px(-2.7f), py(1.5f));
+  EXPECT_GT(behind.r, 150);
+  EXPECT_GT(behind.g, 50) << "the pane's white shows over the red block";
+  EXPECT_LT(behind.g, behind.r - 30) << "and the red shows through it";
+  EXPECT_GT(before.b, 60);
+  EXPECT_LT(before.g, 60) << "the block in front is not washed by the pane";
+  EXPECT_GT(bare.r, 40);
+  EXPECT_LT(bare.r, 180) << "half the pane's light over the black sky";
+}
+
+TEST_F(WorldRendererTest, BigSmokeIsASoftRoundPuff) {
+  auto& smoke = e.create_object("smoke").add_component<ParticleEmitter>();
+  smoke.rate = 0.0f;
+  smoke.burst = 1;
+  smoke.speed = 0.0f;
+  smoke.lifetime = 10.0f;
+  smoke.lifetime_jitter = 0.0f;
+  smoke.size_start = smoke.size_end = 3.0f;  // 54 pixels across
+  smoke.color_start = smoke.color_end = Color::white();
+  smoke.additive = false;
+  e.run_frames(2, 1.0 / 60);
+  WorldRenderer wr(models);
+  draw(wr, "smoke_puff");
+  const int cx = px(0), cy = py(0);
+  EXPECT_GT(at(cx, cy).r, 200) << "a full centre";
+  EXPECT_LT(at(cx + 22, cy + 22).r, 60) << "rounded off: the square's corner is empty";
+  EXPECT_GT(at(cx + 20, cy).r, at(cx + 33, cy).r) << "fading toward its edge";
+  EXPECT_EQ(wr.last_frame().particles, 1);
+}
+
 TEST_F(WorldRendererTest, MaterialPicksTheColourSetAndAnUnknownOneFallsBackToTheFirst) {
   WorldRenderer wr(models);
   GameObject& o = put("block", {0, 0, 0});

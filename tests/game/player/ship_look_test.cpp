@@ -109,6 +109,10 @@ TEST_F(ShipLookTest, TheCraftBanksVisiblyAndTheShieldsLightUp) {
   const auto shielded = draw("ship_shield.png");
   EXPECT_GT(lit(shielded, near, true), lit(level, near, true) + 400) << "a blue bubble round the ship";
   ship->Release_Shield();
+  int breaks = 0;
+  for (const engine::GameObject* o : session->engine().objects())
+    if (!o->parent() && o->source_template() && o->source_template()->name == "Player_ShieldBreak") ++breaks;
+  EXPECT_EQ(breaks, 1) << "the shield bursts as it runs out";
 
   ship->Boss_already_dead();
   const auto halo = draw("ship_unbeatable.png");
