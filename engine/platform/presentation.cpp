@@ -199,6 +199,9 @@ bool Presentation::start_window(const std::string& title, int width, int height,
 }
 
 void Presentation::draw(SDL_Renderer* renderer, UiRenderer& ui) {
+  // A screenshot or a test draws into a picture of its own, made for the occasion; the next one may
+  // get the same address as the last, gone with its sprites, so the world makes them anew for it.
+  if (!window_ || renderer != window_->renderer()) world_->forget_renderer();
   if (holding_) {
     cover_pass();
     ui.draw_gui(gui_, screen_);

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "app/session.h"
 #include "engine/core/log.h"
@@ -117,6 +119,24 @@ TEST_F(ShipLookTest, TheCraftBanksVisiblyAndTheShieldsLightUp) {
   ship->Boss_already_dead();
   const auto halo = draw("ship_unbeatable.png");
   EXPECT_GT(differing(level, halo, near), 400) << "the gold halo";
+}
+
+// Each screenshot draws into a picture made for it, which may take the address of the last one; the
+// glows (the shield is all glows) must show in every one, not only the first.
+TEST_F(ShipLookTest, TheShieldShowsInEveryFreshPicture) {
+  // Saving each picture, as a screenshot run does, is what lets the next one reuse the address.
+  testing_support::TempDir pictures;
+  const char* kept = std::getenv("ZONEFALL_RENDER_PNG");
+  const std::string was = kept ? kept : "";
+  setenv("ZONEFALL_RENDER_PNG", pictures.path().c_str(), 1);
+  const engine::Rect near = box_round(ship->game_object().position(), 2.5f);
+  const int bare = lit(draw("ship_bare.png"), near, true);
+  Ship::bounce_cnt = Ship::kShield;
+  ship->But_Bounces();
+  for (int i = 0; i < 3; ++i) EXPECT_GT(lit(draw("ship_shield_" + std::to_string(i) + ".png"), near, true), bare + 400) << "picture " << i;
+  ship->Release_Shield();
+  if (kept) setenv("ZONEFALL_RENDER_PNG", was.c_str(), 1);
+  else unsetenv("ZONEFALL_RENDER_PNG");
 }
 
 TEST_F(ShipLookTest, AnOptionShowsAsAnOrbAndTheLostShipAsAFireball) {
