@@ -106,10 +106,10 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   cli.add_option("--ads", o.ads, "Advertising provider: house (our own cards), off (none) or fail (every load fails)")
       ->check(CLI::IsMember({"house", "off", "fail"}));
   auto* shot = cli.add_option("--screenshot", o.screenshot,
-                              "Save the frame at game time --at S to this PNG and stop (go on with --seconds or "
+                              "Save the frame at --at S seconds of the run to this PNG and stop (go on with --seconds or "
                               "--frames): headless the view, in the window what the window shows, at its size")
                    ->check(not_an_option("a file name"));
-  auto* at = cli.add_option("--at", o.screenshot_at, "Game time of the screenshot")->check(non_negative("number of seconds"));
+  auto* at = cli.add_option("--at", o.screenshot_at, "Run time of the screenshot, counted as --seconds counts (a frame held by a dialog counts its step)")->check(non_negative("number of seconds"));
   cli.add_option("--stats", o.stats,
                  "At exit, write a frame report to FILE, or to standard output with -: frames, wall seconds, mean "
                  "and slowest-second frames a second, the slowest frame, working time per frame, the renderer and "

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
-#include <cmath>
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
@@ -183,11 +182,6 @@ int Session::run_loop(std::ostream& err, bool window) {
   const engine::Time& t = engine_.time();
   const bool want_shot = !options_.screenshot.empty();
   bool shot_taken = false;
-  // Nobody answers a dialog under a script, and a paused game's clock stands still: after this many
-  // frames in a row without game time, a screenshot still waiting would never come. Headless that
-  // is a minute of steps; in the window a minute of frames at 60 a second.
-  const int64_t give_up_frames = window ? 3600 : static_cast<int64_t>(std::ceil(kGiveUpStill / options_.step));
-  int64_t still_frames = 0;
 
   // The window asks for vsync; where the display does not pace the loop (no vsync, or one that is
   // not kept, as under a virtual X server) the loop keeps to the display's rate itself, so a desktop
@@ -206,9 +200,12 @@ int Session::run_loop(std::ostream& err, bool window) {
     const double frame_start = wall_seconds();
     const double real = window ? frame_start - last : options_.step;
     last = frame_start;
-    // The game time the coming frame will have (the first frame is at 0).
+    // The run time the coming frame will have (the first frame is at 0): game time, plus the steps
+    // of frames in which the game stood still under a dialog, as --seconds counts them. So --at
+    // photographs a dialog nobody answers as well as the play before it.
     const double capped = std::clamp(real, 0.0, engine::Time::kMaxFrameDelta);
-    const double next = t.frame_count() == 0 ? 0.0 : t.time() + capped * static_cast<double>(t.time_scale());
+    const double scale = t.time_scale() > 0 ? static_cast<double>(t.time_scale()) : 1.0;
+    const double next = t.frame_count() == 0 ? 0.0 : t.time() + still_seconds_ + capped * scale;
     const bool take = want_shot && !shot_taken && next + engine::Scheduler::kEpsilon >= *options_.screenshot_at;
     if (take) p.capture_next_frame(options_.screenshot);
     const double before = t.time();
@@ -221,18 +218,7 @@ int Session::run_loop(std::ostream& err, bool window) {
     }
 
     // Frames in which the game stands still count their time toward --seconds, so the run ends.
-    if (t.time() == before && frames_run_ > 1) {
-      still_seconds_ += capped;
-      ++still_frames;
-    } else {
-      still_frames = 0;
-    }
-    if (want_shot && !shot_taken && !take && still_frames >= give_up_frames) {
-      stats_.add(frame_start - loop_start, work, work);
-      err << "zonefall: the game has stood still since " << t.time()
-          << " s (a dialog waits for a player); --at " << *options_.screenshot_at << " was never reached\n";
-      return 1;
-    }
+    if (t.time() == before && frames_run_ > 1) still_seconds_ += capped;
     if (take) {
       shot_taken = true;
       std::string why;

@@ -63,9 +63,8 @@ class Session {
   std::FILE* log_file_ = nullptr;
   int64_t frames_run_ = 0;
   // The time of frames in which game time stood still (a dialog nobody answers), which --seconds
-  // counts as well.
+  // and --at count as well.
   double still_seconds_ = 0;
-  static constexpr double kGiveUpStill = 60.0;
   FrameStats stats_;
 };
 

@@ -120,16 +120,22 @@ TEST_F(Cli, FramesOptionStopsAfterThatManyFrames) {
 }
 
 // Nobody answers the continue offer in a headless run: once the idle ship is lost, game time stands
-// still under the dialog, yet --seconds still ends the run, and a screenshot that can never come is
-// an error rather than a run that never ends.
+// still under the dialog, yet --seconds still ends the run, and --at, counted the same way, takes a
+// picture of the dialog instead of waiting for a game time that never comes.
 TEST_F(Cli, AGameStandingStillUnderADialogStillEnds) {
   const std::string lost = "--headless --zone 1 --phase 4 --pilot idle --log -" + data_arg();
   const RunResult r = run(lost + " --seconds 40");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("player life=4"), std::string::npos) << "the ship was lost";
-  const RunResult shot = run(lost + " --screenshot " + data.path() + "/never.png --at 100");
-  EXPECT_EQ(shot.status, 1);
-  EXPECT_NE(shot.err.find("stood still since"), std::string::npos) << shot.err;
+  const std::string png = data.path() + "/dialog.png";
+  const RunResult shot = run(lost + " --screenshot " + png + " --at 100");
+  ASSERT_EQ(shot.status, 0) << shot.err;
+  EXPECT_TRUE(std::filesystem::exists(png));
+  const size_t logged = shot.out.find(" screenshot " + png);
+  ASSERT_NE(logged, std::string::npos) << shot.out;
+  // Logged at the game time the dialog holds, well before 100.
+  const size_t line = shot.out.rfind('\n', logged);
+  EXPECT_LT(std::stod(shot.out.substr(line == std::string::npos ? 0 : line + 1)), 40.0) << shot.out;
 }
 
 TEST_F(Cli, BrokenContentNamesFileLineAndColumn) {
