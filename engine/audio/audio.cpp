@@ -46,6 +46,12 @@ void Audio::open(bool silent, Log* log) {
 
 bool Audio::silent() const { return backend_->silent(); }
 
+void Audio::use_backend(std::unique_ptr<AudioBackend> backend) {
+  stop_all();
+  backend_ = backend ? std::move(backend) : make_silent_backend();
+  backend_->set_paused(paused_);
+}
+
 void Audio::set_bank(const SoundBank* bank) {
   if (bank == bank_) return;
   stop_all();
@@ -75,8 +81,15 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
   }
   const VoiceId id = next_voice_++;
   const float v = std::clamp(volume, 0.0f, 1.0f);
-  if (!backend_->start(id, *c, v * master_volume_, std::clamp(pan, -1.0f, 1.0f), loop)) return 0;
-  voices_.push_back({id, v, loop});
+  float share = 1.0f;
+  if (!loop) {
+    const auto together = std::count_if(voices_.begin(), voices_.end(), [&](const Voice& o) {
+      return o.clip == c && !o.loop && clock_ - o.started < kTogether;
+    });
+    share = 1.0f / static_cast<float>(together + 1);
+  }
+  if (!backend_->start(id, *c, v * share * master_volume_, std::clamp(pan, -1.0f, 1.0f), loop)) return 0;
+  voices_.push_back({id, v, share, loop, c, clock_});
   return id;
 }
 
@@ -94,7 +107,7 @@ void Audio::set_volume(VoiceId voice, float volume) {
   for (Voice& v : voices_) {
     if (v.id != voice) continue;
     v.volume = std::clamp(volume, 0.0f, 1.0f);
-    backend_->set_volume(voice, v.volume * master_volume_);
+    backend_->set_volume(voice, v.volume * v.share * master_volume_);
   }
 }
 
@@ -115,10 +128,11 @@ void Audio::set_paused(bool paused) {
 
 void Audio::set_master_volume(float v) {
   master_volume_ = std::clamp(v, 0.0f, 1.0f);
-  for (const Voice& voice : voices_) backend_->set_volume(voice.id, voice.volume * master_volume_);
+  for (const Voice& voice : voices_) backend_->set_volume(voice.id, voice.volume * voice.share * master_volume_);
 }
 
 void Audio::update(double real_delta) {
+  if (real_delta > 0.0) clock_ += real_delta;
   backend_->update(real_delta);
   forget_ended();
 }

@@ -7,6 +7,11 @@
 // At most kMaxVoices play at once; past that the oldest one-shot makes way (loops, the music, are
 // never cut for an effect). Volumes are 0..1, pan -1 (left) to 1 (right).
 //
+// A one-shot asked for again while copies of the same clip have only just begun (a formation dying
+// in one frame, the ship and its options firing together) plays at a share of its volume: copies of
+// one clip begun together add up sample for sample, and eight of them would be eight times as loud.
+// The n-th such copy plays at 1/n, so a bigger burst is a little louder, never a wall of noise.
+//
 // The engine's teardown stops the sources' voices through the service; a service that has already
 // gone by then is noticed and skipped, so the platform may destroy the two in either order.
 
@@ -33,10 +38,13 @@ using SoundRef = AssetRef<SoundKind>;  // content/sounds/*.toml: effects and mus
 using VoiceId = uint32_t;
 
 class AudioBackend;
+struct Clip;
 
 class Audio {
  public:
   static constexpr int kMaxVoices = 32;
+  // Copies of one clip begun within this many seconds of each other share its loudness.
+  static constexpr double kTogether = 0.05;
 
   // A silent service until open() picks a back end.
   Audio();
@@ -47,6 +55,8 @@ class Audio {
   // Opens SDL_mixer unless `silent`; when no device opens, logs one line and stays silent.
   void open(bool silent, Log* log);
   bool silent() const;
+  // Plays on `backend` from now on (a test listens to a VoiceMixer it pulls itself); every voice stops.
+  void use_backend(std::unique_ptr<AudioBackend> backend);
   // The clips come from here; changing it stops every voice. Unset it before the bank goes.
   void set_bank(const SoundBank* bank);
   const SoundBank* bank() const { return bank_; }
@@ -78,8 +88,11 @@ class Audio {
  private:
   struct Voice {
     VoiceId id = 0;
-    float volume = 1.0f;
+    float volume = 1.0f;  // as asked for
+    float share = 1.0f;   // of it, while begun together with copies of its clip
     bool loop = false;
+    const Clip* clip = nullptr;
+    double started = 0.0;
   };
   void forget_ended();
 
@@ -91,6 +104,7 @@ class Audio {
   const SoundBank* bank_ = nullptr;
   bool paused_ = false;
   float master_volume_ = 1.0f;
+  double clock_ = 0.0;  // real seconds handed to update()
 };
 
 class AudioSource : public Behaviour {
