@@ -188,8 +188,13 @@ MusicVoice read_voice(const Where& w, const std::string& sound, int number_of_vo
     else if (k == "decay") v.decay = number_in(w, name, key, node, 0.0, kAny);
     else if (k == "duty") v.duty = number_in(w, name, key, node, 0.0, 1.0);
     else if (k == "slide") v.slide = number_in(w, name, key, node, -64.0, 64.0);
+    else if (k == "vibrato_depth") v.vibrato_depth = number_in(w, name, key, node, 0.0, 1.0);
+    else if (k == "vibrato_speed") v.vibrato_speed = number_in(w, name, key, node, 0.0, kAny);
+    else if (k == "lowpass") v.lowpass = number_in(w, name, key, node, 0.0, kAny);
     else if (k == "notes") notes = &node;
-    else unknown_key(w, name, key, "a voice has wave, volume, attack, decay, duty, slide, notes");
+    else
+      unknown_key(w, name, key,
+                  "a voice has wave, volume, attack, decay, duty, slide, vibrato_depth, vibrato_speed, lowpass, notes");
   }
   if (!notes) fail(w, t.source(), name + ": the voice has no notes");
   read_bars(w, sound, number_of_voice, *notes, v, bar_steps);

@@ -91,6 +91,8 @@ void render_event(const MusicVoice& v, const MusicEvent& e, long start, long len
   const long loop = static_cast<long>(mix.size());
   const long release = std::max(1L, std::lround(kNoteRelease * sample_rate));
   Oscillator osc(v.wave, v.duty, seed);
+  const double lp = v.lowpass > 0.0 ? 1.0 - std::exp(-kTwoPi * v.lowpass / sample_rate) : 1.0;
+  double filtered = 0.0;
   for (long j = 0; j < length + release; ++j) {
     const double t = static_cast<double>(j) / sample_rate;
     double env = v.attack > 0.0 ? std::min(1.0, t / v.attack) : 1.0;
@@ -100,9 +102,11 @@ void render_event(const MusicVoice& v, const MusicEvent& e, long start, long len
     }
     if (j >= length) env *= 1.0 - static_cast<double>(j - length) / static_cast<double>(release);
     const double x = e.kind == MusicEvent::hit ? hits.next() : osc.sample();
-    mix[static_cast<size_t>((start + j) % loop)] += x * env * v.volume;
+    filtered += lp * (x * env - filtered);
+    mix[static_cast<size_t>((start + j) % loop)] += filtered * v.volume;
     if (e.kind == MusicEvent::note) {
-      const double f = v.slide != 0.0 ? e.freq * std::exp2(v.slide * t) : e.freq;
+      double f = v.slide != 0.0 ? e.freq * std::exp2(v.slide * t) : e.freq;
+      if (v.vibrato_depth > 0.0) f *= 1.0 + v.vibrato_depth * std::sin(kTwoPi * v.vibrato_speed * t);
       osc.advance(f, sample_rate);
     }
   }

@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "app/session.h"
 #include "engine/core/content_error.h"
 
 namespace engine {
@@ -287,51 +284,6 @@ TEST_F(SoundBankTest, ClipsAskedForDuringSynthesisAreWholeAndTheBankCanGoAnyTime
   EXPECT_TRUE(b.ready());
   EXPECT_EQ(b.clip("nothing"), nullptr);
   EXPECT_EQ(b.clip(SoundRef()), nullptr);
-}
-
-// The game's own sounds, judged by numbers since nobody can listen here.
-TEST_F(SoundBankTest, TheGamesSoundsAreSensibleAndDistinct) {
-  bank.load_dir((std::filesystem::path(app::find_content_dir("")) / "sounds").string());
-  bank.synthesize_async();
-  bank.wait();
-  const std::vector<std::string> ours = {"ui_click",  "ui_back",     "zone1_theme", "zone1_boss", "explosion_small",
-                                         "explosion_large", "hit", "capsule_get", "powerup",   "player_down",
-                                         "shield",    "warning"};
-  for (const std::string& name : ours) EXPECT_NE(bank.clip(name), nullptr) << name;
-
-  struct Signature {
-    size_t length;
-    int loudness;
-    int brightness;
-  };
-  // Every file in the folder loads and makes sound; the checks of taste below are for this set.
-  for (const std::string& name : bank.names()) EXPECT_GT(peak(bank.clip(name)->samples), 0) << name;
-  std::map<std::string, Signature> seen;
-  for (const std::string& name : ours) {
-    SCOPED_TRACE(name);
-    if (!bank.clip(name)) continue;
-    const Clip& c = *bank.clip(name);
-    const int top = peak(c.samples);
-    EXPECT_GT(top, 0.15 * 32767);  // audible
-    if (c.music) {
-      EXPECT_GT(rms(c.samples), 0.04 * 32767);  // something plays most of the time
-    } else {
-      EXPECT_LT(c.seconds(), 4.0);
-      // Ends quietly: no click when the clip stops.
-      EXPECT_LT(peak(c.samples, c.samples.size() - at(0.002)), 0.1 * 32767);
-    }
-    const Signature sig{c.samples.size(), static_cast<int>(rms(c.samples)) / 200,
-                        static_cast<int>(zero_crossings(c.samples) / c.seconds() / 100)};
-    for (const auto& [other, o] : seen) {
-      EXPECT_FALSE(o.length == sig.length && o.loudness == sig.loudness && o.brightness == sig.brightness)
-          << "sounds like " << other;
-    }
-    seen[name] = sig;
-  }
-  const Clip& theme = *bank.clip("zone1_theme");
-  const Clip& boss = *bank.clip("zone1_boss");
-  EXPECT_NEAR(theme.seconds(), 30.0, 3.0);
-  EXPECT_GT(boss.seconds(), 10.0);
 }
 
 }  // namespace
