@@ -226,6 +226,23 @@ notes = ["C4 D4 E4 F4 G4 A4", "C4 . . . . .", "x x x x x x"]
   EXPECT_EQ(samples("fast").size(), at(3 * 6 * (60.0 / 90 / 3)));
 }
 
+// A music voice takes a low-pass (a softer reed) and a vibrato (its waver) as an effect does.
+TEST_F(SoundBankTest, AMusicVoiceCanBeDarkenedAndWaver) {
+  const std::string piece = "[m]\nkind = \"music\"\ntempo = 60\nsteps_per_beat = 1\n[[m.voice]]\nwave = \"square\"\n";
+  const std::string held = "notes = [\"A5 . . .\"]\n";
+  SoundBank plain, dark, waver;
+  plain.load_text(piece + held, "t.toml");
+  dark.load_text(piece + "lowpass = 300\n" + held, "t.toml");
+  waver.load_text(piece + "vibrato_depth = 0.1\nvibrato_speed = 2\n" + held, "t.toml");
+  const Samples& p = plain.clip("m")->samples;
+  EXPECT_LT(roughness(dark.clip("m")->samples), 0.5 * roughness(p));
+  // At the top and the bottom of the waver the pitch stands about 20% apart; without one it holds.
+  const Samples& w = waver.clip("m")->samples;
+  const double high = zero_crossings(w, at(0.1), at(0.15)), low = zero_crossings(w, at(0.35), at(0.4));
+  EXPECT_NEAR(high / low, 1.1 / 0.9, 0.06);
+  EXPECT_NEAR(zero_crossings(p, at(0.2), at(0.3)), zero_crossings(p, at(0.7), at(0.8)), 2);
+}
+
 TEST_F(SoundBankTest, MusicLoopsWithoutASeam) {
   load(kPiece);
   const Samples& s = samples("piece");
