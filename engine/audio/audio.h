@@ -12,6 +12,10 @@
 // one clip begun together add up sample for sample, and eight of them would be eight times as loud.
 // The n-th such copy plays at 1/n, so a bigger burst is a little louder, never a wall of noise.
 //
+// Music asked for before the bank has made it starts as soon as it is made (the menu shows at once
+// and its tune joins a moment later); meanwhile its voice counts as playing. An effect not made yet
+// is made on the spot: effects take a millisecond or two.
+//
 // The engine's teardown stops the sources' voices through the service; a service that has already
 // gone by then is noticed and skipped, so the platform may destroy the two in either order.
 
@@ -93,7 +97,10 @@ class Audio {
     bool loop = false;
     const Clip* clip = nullptr;
     double started = 0.0;
+    SoundRef waiting;  // music not made yet: started by update() once it is
+    float pan = 0.0f;
   };
+  void start_waiting();
   void forget_ended();
 
   std::unique_ptr<AudioBackend> backend_;
