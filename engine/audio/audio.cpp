@@ -65,13 +65,7 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
   if (!bank_) return 0;
   const Clip* c = bank_->made_clip(clip);
   if (!c && bank_->is_music(clip)) {
-    forget_ended();
-    if (static_cast<int>(voices_.size()) >= kMaxVoices) {
-      auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
-      if (oldest == voices_.end()) return 0;
-      backend_->stop(oldest->id);
-      voices_.erase(oldest);
-    }
+    if (!make_room()) return 0;
     bank_->make_soon(clip);
     const VoiceId id = next_voice_++;
     Voice queued{id, std::clamp(volume, 0.0f, 1.0f), 1.0f, loop, nullptr, clock_, clip, std::clamp(pan, -1.0f, 1.0f)};
@@ -87,13 +81,7 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
     return 0;
   }
   if (c->samples.empty()) return 0;
-  forget_ended();
-  if (static_cast<int>(voices_.size()) >= kMaxVoices) {
-    auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
-    if (oldest == voices_.end()) return 0;
-    backend_->stop(oldest->id);
-    voices_.erase(oldest);
-  }
+  if (!make_room()) return 0;
   const VoiceId id = next_voice_++;
   const float v = std::clamp(volume, 0.0f, 1.0f);
   float share = 1.0f;
@@ -106,6 +94,16 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
   if (!backend_->start(id, *c, v * share * master_volume_, std::clamp(pan, -1.0f, 1.0f), loop)) return 0;
   voices_.push_back({id, v, share, loop, c, clock_, SoundRef(), 0.0f});
   return id;
+}
+
+bool Audio::make_room() {
+  forget_ended();
+  if (static_cast<int>(voices_.size()) < kMaxVoices) return true;
+  auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
+  if (oldest == voices_.end()) return false;
+  backend_->stop(oldest->id);
+  voices_.erase(oldest);
+  return true;
 }
 
 void Audio::stop(VoiceId voice) {

@@ -101,6 +101,8 @@ class Audio {
     float pan = 0.0f;
   };
   void start_waiting();
+  // With every voice busy the oldest one-shot makes way; false when all of them are loops.
+  bool make_room();
   void forget_ended();
 
   std::unique_ptr<AudioBackend> backend_;
