@@ -1,6 +1,6 @@
 #pragma once
-// Sound: the Audio service plays synthesized clips on a back end (SDL_mixer, or a silent one used
-// headless and whenever no audio device opens). An AudioSource on a scene object holds a clip and
+// Sound: the Audio service plays synthesized clips on a back end (the game's own mixer on a device
+// SDL_mixer opens, or a silent one used headless and whenever no audio device opens). An AudioSource on a scene object holds a clip and
 // plays it, once or looping; a positional one-shot outlives the object that asked for it. A global
 // pause holds everything that plays (the game pauses its sound with its time).
 //
@@ -8,7 +8,7 @@
 // never cut for an effect). Volumes are 0..1, pan -1 (left) to 1 (right).
 //
 // A one-shot asked for again while copies of the same clip have only just begun (a formation dying
-// in one frame, the ship and its options firing together) plays at a share of its volume: copies of
+// in one frame, both missile launchers firing together) plays at a share of its volume: copies of
 // one clip begun together add up sample for sample, and eight of them would be eight times as loud.
 // The n-th such copy plays at 1/n, so a bigger burst is a little louder, never a wall of noise.
 //
