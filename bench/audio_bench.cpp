@@ -4,12 +4,14 @@
 //   SynthesizeAll        every sound in content/sounds, made on the calling thread
 //   SynthesizeAllAsync   the same on the bank's worker threads, until wait() returns
 //   Synthesize/NAME      one sound
+//   AskForMusicAtStart   what the first frame pays to start a piece the workers have not made yet
 //   SilentFrame          a frame's update with a full set of voices on the silent back end, with
 //                        one voice stopped and another started (a busy moment of a fight)
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/session.h"
@@ -46,15 +48,35 @@ void Synthesize(benchmark::State& state, const std::string& name) {
     benchmark::DoNotOptimize(bank.clip(name));
   }
 }
+BENCHMARK_CAPTURE(Synthesize, menu_theme, std::string("menu_theme"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Synthesize, zone1_theme, std::string("zone1_theme"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Synthesize, explosion_large, std::string("explosion_large"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Synthesize, zone1_boss, std::string("zone1_boss"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Synthesize, w_explosion_large, std::string("w_explosion_large"))->Unit(benchmark::kMillisecond);
+
+void AskForMusicAtStart(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto bank = std::make_unique<engine::SoundBank>();
+    bank->load_dir(sounds_dir());
+    engine::Audio audio;
+    audio.set_bank(bank.get());
+    bank->synthesize_async();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(audio.play(engine::SoundRef("menu_theme"), 0.45f, true));
+    state.PauseTiming();
+    audio.set_bank(nullptr);
+    bank.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(AskForMusicAtStart)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 void SilentFrame(benchmark::State& state) {
   engine::SoundBank bank;
   bank.load_dir(sounds_dir());
   engine::Audio audio;
   audio.set_bank(&bank);
-  const engine::SoundRef music("zone1_theme"), shot("explosion_large");
+  const engine::SoundRef music("zone1_theme"), shot("w_explosion_large");
   audio.play(music, 0.6f, true);
   for (int i = 1; i < engine::Audio::kMaxVoices; ++i) audio.play(shot);
   for (auto _ : state) {

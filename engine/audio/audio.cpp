@@ -46,6 +46,12 @@ void Audio::open(bool silent, Log* log) {
 
 bool Audio::silent() const { return backend_->silent(); }
 
+void Audio::use_backend(std::unique_ptr<AudioBackend> backend) {
+  stop_all();
+  backend_ = backend ? std::move(backend) : make_silent_backend();
+  backend_->set_paused(paused_);
+}
+
 void Audio::set_bank(const SoundBank* bank) {
   if (bank == bank_) return;
   stop_all();
@@ -57,7 +63,16 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
   if (!clip) return 0;
   if (record) played.push_back(clip);
   if (!bank_) return 0;
-  const Clip* c = bank_->clip(clip);
+  const Clip* c = bank_->made_clip(clip);
+  if (!c && bank_->is_music(clip)) {
+    if (!make_room()) return 0;
+    bank_->make_soon(clip);
+    const VoiceId id = next_voice_++;
+    Voice queued{id, std::clamp(volume, 0.0f, 1.0f), 1.0f, loop, nullptr, clock_, clip, std::clamp(pan, -1.0f, 1.0f)};
+    voices_.push_back(queued);
+    return id;
+  }
+  if (!c) c = bank_->clip(clip);
   if (!c) {
     if (log_ && std::find(unknown_.begin(), unknown_.end(), clip.name()) == unknown_.end()) {
       unknown_.push_back(clip.name());
@@ -66,18 +81,29 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
     return 0;
   }
   if (c->samples.empty()) return 0;
-  forget_ended();
-  if (static_cast<int>(voices_.size()) >= kMaxVoices) {
-    auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
-    if (oldest == voices_.end()) return 0;
-    backend_->stop(oldest->id);
-    voices_.erase(oldest);
-  }
+  if (!make_room()) return 0;
   const VoiceId id = next_voice_++;
   const float v = std::clamp(volume, 0.0f, 1.0f);
-  if (!backend_->start(id, *c, v * master_volume_, std::clamp(pan, -1.0f, 1.0f), loop)) return 0;
-  voices_.push_back({id, v, loop});
+  float share = 1.0f;
+  if (!loop) {
+    const auto together = std::count_if(voices_.begin(), voices_.end(), [&](const Voice& o) {
+      return o.clip == c && !o.loop && clock_ - o.started < kTogether;
+    });
+    share = 1.0f / static_cast<float>(together + 1);
+  }
+  if (!backend_->start(id, *c, v * share * master_volume_, std::clamp(pan, -1.0f, 1.0f), loop)) return 0;
+  voices_.push_back({id, v, share, loop, c, clock_, SoundRef(), 0.0f});
   return id;
+}
+
+bool Audio::make_room() {
+  forget_ended();
+  if (static_cast<int>(voices_.size()) < kMaxVoices) return true;
+  auto oldest = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.loop; });
+  if (oldest == voices_.end()) return false;
+  backend_->stop(oldest->id);
+  voices_.erase(oldest);
+  return true;
 }
 
 void Audio::stop(VoiceId voice) {
@@ -88,13 +114,19 @@ void Audio::stop(VoiceId voice) {
   voices_.erase(it);
 }
 
-bool Audio::is_playing(VoiceId voice) const { return voice && backend_->is_playing(voice); }
+bool Audio::is_playing(VoiceId voice) const {
+  if (!voice) return false;
+  for (const Voice& v : voices_) {
+    if (v.id == voice && v.waiting) return true;
+  }
+  return backend_->is_playing(voice);
+}
 
 void Audio::set_volume(VoiceId voice, float volume) {
   for (Voice& v : voices_) {
     if (v.id != voice) continue;
     v.volume = std::clamp(volume, 0.0f, 1.0f);
-    backend_->set_volume(voice, v.volume * master_volume_);
+    backend_->set_volume(voice, v.volume * v.share * master_volume_);
   }
 }
 
@@ -104,8 +136,9 @@ void Audio::stop_all() {
 }
 
 int Audio::voice_count() const {
-  return static_cast<int>(
-      std::count_if(voices_.begin(), voices_.end(), [this](const Voice& v) { return backend_->is_playing(v.id); }));
+  return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [this](const Voice& v) {
+    return v.waiting || backend_->is_playing(v.id);
+  }));
 }
 
 void Audio::set_paused(bool paused) {
@@ -115,16 +148,36 @@ void Audio::set_paused(bool paused) {
 
 void Audio::set_master_volume(float v) {
   master_volume_ = std::clamp(v, 0.0f, 1.0f);
-  for (const Voice& voice : voices_) backend_->set_volume(voice.id, voice.volume * master_volume_);
+  for (const Voice& voice : voices_) backend_->set_volume(voice.id, voice.volume * voice.share * master_volume_);
 }
 
 void Audio::update(double real_delta) {
+  if (real_delta > 0.0) clock_ += real_delta;
   backend_->update(real_delta);
   forget_ended();
+  start_waiting();
+}
+
+void Audio::start_waiting() {
+  if (!bank_) return;
+  for (auto it = voices_.begin(); it != voices_.end();) {
+    const Clip* c = it->waiting ? bank_->made_clip(it->waiting) : nullptr;
+    if (!c) {
+      ++it;
+      continue;
+    }
+    it->waiting = SoundRef();
+    it->clip = c;
+    if (c->samples.empty() || !backend_->start(it->id, *c, it->volume * master_volume_, it->pan, it->loop)) {
+      it = voices_.erase(it);
+      continue;
+    }
+    ++it;
+  }
 }
 
 void Audio::forget_ended() {
-  std::erase_if(voices_, [this](const Voice& v) { return !backend_->is_playing(v.id); });
+  std::erase_if(voices_, [this](const Voice& v) { return !v.waiting && !backend_->is_playing(v.id); });
 }
 
 void AudioSource::describe(Describe<AudioSource>& d) {

@@ -1,11 +1,20 @@
 #pragma once
-// Sound: the Audio service plays synthesized clips on a back end (SDL_mixer, or a silent one used
-// headless and whenever no audio device opens). An AudioSource on a scene object holds a clip and
+// Sound: the Audio service plays synthesized clips on a back end (the game's own mixer on a device
+// SDL_mixer opens, or a silent one used headless and whenever no audio device opens). An AudioSource on a scene object holds a clip and
 // plays it, once or looping; a positional one-shot outlives the object that asked for it. A global
 // pause holds everything that plays (the game pauses its sound with its time).
 //
 // At most kMaxVoices play at once; past that the oldest one-shot makes way (loops, the music, are
 // never cut for an effect). Volumes are 0..1, pan -1 (left) to 1 (right).
+//
+// A one-shot asked for again while copies of the same clip have only just begun (a formation dying
+// in one frame, both missile launchers firing together) plays at a share of its volume: copies of
+// one clip begun together add up sample for sample, and eight of them would be eight times as loud.
+// The n-th such copy plays at 1/n, so a bigger burst is a little louder, never a wall of noise.
+//
+// Music asked for before the bank has made it starts as soon as it is made (the menu shows at once
+// and its tune joins a moment later); meanwhile its voice counts as playing. An effect not made yet
+// is made on the spot: effects take a millisecond or two.
 //
 // The engine's teardown stops the sources' voices through the service; a service that has already
 // gone by then is noticed and skipped, so the platform may destroy the two in either order.
@@ -33,10 +42,13 @@ using SoundRef = AssetRef<SoundKind>;  // content/sounds/*.toml: effects and mus
 using VoiceId = uint32_t;
 
 class AudioBackend;
+struct Clip;
 
 class Audio {
  public:
   static constexpr int kMaxVoices = 32;
+  // Copies of one clip begun within this many seconds of each other share its loudness.
+  static constexpr double kTogether = 0.05;
 
   // A silent service until open() picks a back end.
   Audio();
@@ -47,6 +59,8 @@ class Audio {
   // Opens SDL_mixer unless `silent`; when no device opens, logs one line and stays silent.
   void open(bool silent, Log* log);
   bool silent() const;
+  // Plays on `backend` from now on (a test listens to a VoiceMixer it pulls itself); every voice stops.
+  void use_backend(std::unique_ptr<AudioBackend> backend);
   // The clips come from here; changing it stops every voice. Unset it before the bank goes.
   void set_bank(const SoundBank* bank);
   const SoundBank* bank() const { return bank_; }
@@ -78,9 +92,17 @@ class Audio {
  private:
   struct Voice {
     VoiceId id = 0;
-    float volume = 1.0f;
+    float volume = 1.0f;  // as asked for
+    float share = 1.0f;   // of it, while begun together with copies of its clip
     bool loop = false;
+    const Clip* clip = nullptr;
+    double started = 0.0;
+    SoundRef waiting;  // music not made yet: started by update() once it is
+    float pan = 0.0f;
   };
+  void start_waiting();
+  // With every voice busy the oldest one-shot makes way; false when all of them are loops.
+  bool make_room();
   void forget_ended();
 
   std::unique_ptr<AudioBackend> backend_;
@@ -91,6 +113,7 @@ class Audio {
   const SoundBank* bank_ = nullptr;
   bool paused_ = false;
   float master_volume_ = 1.0f;
+  double clock_ = 0.0;  // real seconds handed to update()
 };
 
 class AudioSource : public Behaviour {

@@ -188,8 +188,13 @@ MusicVoice read_voice(const Where& w, const std::string& sound, int number_of_vo
     else if (k == "decay") v.decay = number_in(w, name, key, node, 0.0, kAny);
     else if (k == "duty") v.duty = number_in(w, name, key, node, 0.0, 1.0);
     else if (k == "slide") v.slide = number_in(w, name, key, node, -64.0, 64.0);
+    else if (k == "vibrato_depth") v.vibrato_depth = number_in(w, name, key, node, 0.0, 1.0);
+    else if (k == "vibrato_speed") v.vibrato_speed = number_in(w, name, key, node, 0.0, kAny);
+    else if (k == "lowpass") v.lowpass = number_in(w, name, key, node, 0.0, kAny);
     else if (k == "notes") notes = &node;
-    else unknown_key(w, name, key, "a voice has wave, volume, attack, decay, duty, slide, notes");
+    else
+      unknown_key(w, name, key,
+                  "a voice has wave, volume, attack, decay, duty, slide, vibrato_depth, vibrato_speed, lowpass, notes");
   }
   if (!notes) fail(w, t.source(), name + ": the voice has no notes");
   read_bars(w, sound, number_of_voice, *notes, v, bar_steps);
@@ -251,6 +256,39 @@ struct SoundBank::Impl {
   std::map<std::string, std::unique_ptr<Entry>, std::less<>> entries;
   std::vector<std::thread> workers;
   std::vector<std::shared_ptr<std::vector<Entry*>>> batches;  // kept alive while their workers run
+  // Clips asked for by make_soon, taken by the workers before the rest of their batch.
+  std::mutex queue_mutex;
+  std::vector<Entry*> soon;
+  int busy_workers = 0;  // under queue_mutex
+
+  Entry* take_soon() {
+    std::lock_guard lock(queue_mutex);
+    if (soon.empty()) return nullptr;
+    Entry* e = soon.front();
+    soon.erase(soon.begin());
+    return e;
+  }
+  // A worker that found nothing left to do leaves, unless a clip was asked for meanwhile.
+  bool leave() {
+    std::lock_guard lock(queue_mutex);
+    if (!soon.empty()) return false;
+    --busy_workers;
+    return true;
+  }
+  void work(const std::shared_ptr<std::vector<Entry*>>& batch, const std::shared_ptr<std::atomic<size_t>>& next) {
+    for (;;) {
+      Entry* e = take_soon();
+      if (!e && batch) {
+        const size_t j = (*next)++;
+        if (j < batch->size()) e = (*batch)[j];
+      }
+      if (e) {
+        make(*e);
+        continue;
+      }
+      if (leave()) return;
+    }
+  }
 
   static void make(Entry& e) {
     std::call_once(e.made, [&e] {
@@ -322,11 +360,37 @@ void SoundBank::synthesize_async() {
   const size_t threads = std::min<size_t>({batch->size(), hw, 4});
   auto next = std::make_shared<std::atomic<size_t>>(0);
   impl_->batches.push_back(batch);
+  Impl* impl = impl_.get();
   for (size_t i = 0; i < threads; ++i) {
-    impl_->workers.emplace_back([batch, next] {
-      for (size_t j = (*next)++; j < batch->size(); j = (*next)++) Impl::make(*(*batch)[j]);
-    });
+    {
+      std::lock_guard lock(impl->queue_mutex);
+      ++impl->busy_workers;
+    }
+    impl_->workers.emplace_back([impl, batch, next] { impl->work(batch, next); });
   }
+}
+
+bool SoundBank::has(SoundRef ref) const { return impl_->find(ref.name()) != nullptr; }
+
+bool SoundBank::is_music(SoundRef ref) const {
+  const Impl::Entry* e = impl_->find(ref.name());
+  return e && e->music;
+}
+
+const Clip* SoundBank::made_clip(SoundRef ref) const {
+  const Impl::Entry* e = impl_->find(ref.name());
+  return e && e->done.load(std::memory_order_acquire) ? &e->clip : nullptr;
+}
+
+void SoundBank::make_soon(SoundRef ref) const {
+  auto it = impl_->entries.find(std::string_view(ref.name()));
+  if (it == impl_->entries.end() || it->second->done.load(std::memory_order_acquire)) return;
+  Impl* impl = impl_.get();
+  std::lock_guard lock(impl->queue_mutex);
+  impl->soon.push_back(it->second.get());
+  if (impl->busy_workers > 0) return;  // one of them takes it before it leaves
+  ++impl->busy_workers;
+  impl->workers.emplace_back([impl] { impl->work(nullptr, nullptr); });
 }
 
 void SoundBank::wait() {

@@ -45,6 +45,15 @@ class SoundBank {
   const Clip* clip(SoundRef ref) const;
   const Clip* clip(std::string_view name) const;
 
+  // Without waiting: whether the bank has the sound and whether it is music, known from the
+  // definitions alone; the clip once it is made, else null.
+  bool has(SoundRef ref) const;
+  bool is_music(SoundRef ref) const;
+  const Clip* made_clip(SoundRef ref) const;
+  // Asks for the clip to be made next, on a worker, and returns at once (the menu's tune is wanted
+  // on the menu's first frame, which must not wait a tenth of a second for it).
+  void make_soon(SoundRef ref) const;
+
   struct Impl;
 
  private:

@@ -16,6 +16,17 @@ constexpr double kMusicCeiling = 0.89;
 // Every note ends with a short fade past its last step, so cutting it never clicks.
 constexpr double kNoteRelease = 0.006;
 
+// sin(2 pi x) for any x, to about 4e-6: music asks for millions of these while the game starts, and
+// the library's sine costs several times as much.
+double sine_of_turns(double x) {
+  double t = x - std::floor(x);  // 0..1
+  if (t >= 0.5) t -= 1.0;        // -0.5..0.5
+  if (t > 0.25) t = 0.5 - t;     // fold onto -0.25..0.25, where the series converges fast
+  else if (t < -0.25) t = -0.5 - t;
+  const double a = kTwoPi * t, a2 = a * a;
+  return a * (1.0 + a2 * (-1.0 / 6 + a2 * (1.0 / 120 + a2 * (-1.0 / 5040 + a2 * (1.0 / 362880)))));
+}
+
 // A small fixed-seed generator: the sounds must not depend on (or disturb) the game's random streams.
 class Noise {
  public:
@@ -42,7 +53,7 @@ class Oscillator {
     switch (wave_) {
       case Wave::square: return phase_ < duty_ ? 1.0 : -1.0;
       case Wave::saw: return 2.0 * phase_ - 1.0;
-      case Wave::sine: return std::sin(kTwoPi * phase_);
+      case Wave::sine: return sine_of_turns(phase_);
       case Wave::triangle: return phase_ < 0.5 ? 4.0 * phase_ - 1.0 : 3.0 - 4.0 * phase_;
       case Wave::noise: return level_;
     }
@@ -52,7 +63,7 @@ class Oscillator {
     const double step = std::clamp(freq, 1.0, 0.45 * sample_rate) / sample_rate;
     const int before = static_cast<int>(phase_ * 32.0);
     phase_ += step;
-    if (phase_ >= 1.0) phase_ -= std::floor(phase_);
+    if (phase_ >= 1.0) phase_ -= 1.0;  // a step is under half a period
     if (wave_ == Wave::noise && (static_cast<int>(phase_ * 32.0) != before || step >= 1.0 / 32.0)) {
       level_ = noise_.next();
     }
@@ -91,18 +102,31 @@ void render_event(const MusicVoice& v, const MusicEvent& e, long start, long len
   const long loop = static_cast<long>(mix.size());
   const long release = std::max(1L, std::lround(kNoteRelease * sample_rate));
   Oscillator osc(v.wave, v.duty, seed);
-  for (long j = 0; j < length + release; ++j) {
-    const double t = static_cast<double>(j) / sample_rate;
-    double env = v.attack > 0.0 ? std::min(1.0, t / v.attack) : 1.0;
-    if (v.decay > 0.0) {
+  const double lp = v.lowpass > 0.0 ? 1.0 - std::exp(-kTwoPi * v.lowpass / sample_rate) : 1.0;
+  double filtered = 0.0;
+  // The slide as a factor per sample, so no power is taken per sample.
+  const double slide_step = std::exp2(v.slide / sample_rate);
+  double slid = e.freq;
+  size_t at = static_cast<size_t>(start % loop);
+  const double dt = 1.0 / sample_rate;
+  const double rise = v.attack > 0.0 ? 1.0 / v.attack : 0.0, fall = v.decay > 0.0 ? 1.0 / v.decay : 0.0;
+  const double fade = 1.0 / static_cast<double>(release);
+  for (long j = 0; j < length + release; ++j, ++at) {
+    if (at == static_cast<size_t>(loop)) at = 0;
+    const double t = static_cast<double>(j) * dt;
+    double env = rise > 0.0 ? std::min(1.0, t * rise) : 1.0;
+    if (fall > 0.0) {
       if (t >= v.decay) break;
-      env *= 1.0 - t / v.decay;
+      env *= 1.0 - t * fall;
     }
-    if (j >= length) env *= 1.0 - static_cast<double>(j - length) / static_cast<double>(release);
+    if (j >= length) env *= 1.0 - static_cast<double>(j - length) * fade;
     const double x = e.kind == MusicEvent::hit ? hits.next() : osc.sample();
-    mix[static_cast<size_t>((start + j) % loop)] += x * env * v.volume;
+    filtered += lp * (x * env - filtered);
+    mix[at] += filtered * v.volume;
     if (e.kind == MusicEvent::note) {
-      const double f = v.slide != 0.0 ? e.freq * std::exp2(v.slide * t) : e.freq;
+      double f = slid;
+      slid *= slide_step;
+      if (v.vibrato_depth > 0.0) f *= 1.0 + v.vibrato_depth * sine_of_turns(v.vibrato_speed * t);
       osc.advance(f, sample_rate);
     }
   }
@@ -125,7 +149,7 @@ std::vector<int16_t> synthesize_effect(const EffectParams& p, int sample_rate) {
     out[i] = to_pcm(x);
     double f = p.freq;
     if (p.slide != 0.0) f *= std::exp2(p.slide * t);
-    if (p.vibrato_depth > 0.0) f *= 1.0 + p.vibrato_depth * std::sin(kTwoPi * p.vibrato_speed * t);
+    if (p.vibrato_depth > 0.0) f *= 1.0 + p.vibrato_depth * sine_of_turns(p.vibrato_speed * t);
     osc.advance(f, sample_rate);
   }
   return out;

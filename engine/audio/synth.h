@@ -44,6 +44,9 @@ struct MusicVoice {
   double decay = 0.0;     // the note fades to silence over this long; 0 holds it at full level
   double duty = 0.5;
   double slide = 0.0;  // octaves per second within each note (a falling sine makes a kick drum)
+  double vibrato_depth = 0.0;  // fraction of pitch: a reed's waver
+  double vibrato_speed = 0.0;  // Hz
+  double lowpass = 0.0;        // cut-off in Hz; 0 is off (takes the edge off a square or a saw)
   int total_steps = 0;
   std::vector<MusicEvent> events;  // in step order, covering 0..total_steps
 };

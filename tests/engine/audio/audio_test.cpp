@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/sound_bank.h"
+#include "engine/audio/voice_mixer.h"
 #include "engine/core/engine.h"
 
 namespace engine {
@@ -142,6 +144,30 @@ TEST_F(AudioTest, WhenAllVoicesAreBusyTheOldestOneShotMakesWay) {
   EXPECT_FALSE(audio.is_playing(shots[0]));
   EXPECT_TRUE(audio.is_playing(shots[1]));
   EXPECT_TRUE(audio.is_playing(shots.back()));
+}
+
+// Music not made yet does not hold up the frame that asks for it: its voice counts as playing at
+// once and sounds from the first update after the bank has made it; one stopped meanwhile never does.
+TEST_F(AudioTest, MusicNotMadeYetStartsOnceMadeAndCountsAsPlayingMeanwhile) {
+  auto owned = std::make_unique<VoiceMixer>();
+  VoiceMixer& mixer = *owned;
+  audio.use_backend(std::move(owned));
+  const VoiceId dropped = audio.play(kTheme, 1.0f, true);
+  const VoiceId theme = audio.play(kTheme, 1.0f, true);
+  EXPECT_TRUE(audio.is_playing(theme));
+  EXPECT_EQ(audio.voice_count(), 2);
+  audio.stop(dropped);
+  bank.wait();
+  ASSERT_NE(bank.made_clip(kTheme), nullptr);
+  audio.update(0.0);
+  EXPECT_TRUE(mixer.is_playing(theme));
+  EXPECT_FALSE(mixer.is_playing(dropped));
+  std::vector<int16_t> out(2000);
+  mixer.mix(out.data(), 1000);
+  EXPECT_NE(*std::max_element(out.begin(), out.end()), 0);
+  // An effect is made on the spot and plays at once.
+  const VoiceId blip = audio.play(kBlip);
+  EXPECT_TRUE(mixer.is_playing(blip));
 }
 
 TEST_F(AudioTest, EveryClipAskedForIsRecordedAndAnUnknownOneLoggedOnce) {

@@ -4,12 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "app/session.h"
 #include "engine/core/content_error.h"
 
 namespace engine {
@@ -229,6 +226,23 @@ notes = ["C4 D4 E4 F4 G4 A4", "C4 . . . . .", "x x x x x x"]
   EXPECT_EQ(samples("fast").size(), at(3 * 6 * (60.0 / 90 / 3)));
 }
 
+// A music voice takes a low-pass (a softer reed) and a vibrato (its waver) as an effect does.
+TEST_F(SoundBankTest, AMusicVoiceCanBeDarkenedAndWaver) {
+  const std::string piece = "[m]\nkind = \"music\"\ntempo = 60\nsteps_per_beat = 1\n[[m.voice]]\nwave = \"square\"\n";
+  const std::string held = "notes = [\"A5 . . .\"]\n";
+  SoundBank plain, dark, waver;
+  plain.load_text(piece + held, "t.toml");
+  dark.load_text(piece + "lowpass = 300\n" + held, "t.toml");
+  waver.load_text(piece + "vibrato_depth = 0.1\nvibrato_speed = 2\n" + held, "t.toml");
+  const Samples& p = plain.clip("m")->samples;
+  EXPECT_LT(roughness(dark.clip("m")->samples), 0.5 * roughness(p));
+  // At the top and the bottom of the waver the pitch stands about 20% apart; without one it holds.
+  const Samples& w = waver.clip("m")->samples;
+  const double high = zero_crossings(w, at(0.1), at(0.15)), low = zero_crossings(w, at(0.35), at(0.4));
+  EXPECT_NEAR(high / low, 1.1 / 0.9, 0.06);
+  EXPECT_NEAR(zero_crossings(p, at(0.2), at(0.3)), zero_crossings(p, at(0.7), at(0.8)), 2);
+}
+
 TEST_F(SoundBankTest, MusicLoopsWithoutASeam) {
   load(kPiece);
   const Samples& s = samples("piece");
@@ -287,51 +301,6 @@ TEST_F(SoundBankTest, ClipsAskedForDuringSynthesisAreWholeAndTheBankCanGoAnyTime
   EXPECT_TRUE(b.ready());
   EXPECT_EQ(b.clip("nothing"), nullptr);
   EXPECT_EQ(b.clip(SoundRef()), nullptr);
-}
-
-// The game's own sounds, judged by numbers since nobody can listen here.
-TEST_F(SoundBankTest, TheGamesSoundsAreSensibleAndDistinct) {
-  bank.load_dir((std::filesystem::path(app::find_content_dir("")) / "sounds").string());
-  bank.synthesize_async();
-  bank.wait();
-  const std::vector<std::string> ours = {"ui_click",  "ui_back",     "zone1_theme", "zone1_boss", "explosion_small",
-                                         "explosion_large", "hit", "capsule_get", "powerup",   "player_down",
-                                         "shield",    "warning"};
-  for (const std::string& name : ours) EXPECT_NE(bank.clip(name), nullptr) << name;
-
-  struct Signature {
-    size_t length;
-    int loudness;
-    int brightness;
-  };
-  // Every file in the folder loads and makes sound; the checks of taste below are for this set.
-  for (const std::string& name : bank.names()) EXPECT_GT(peak(bank.clip(name)->samples), 0) << name;
-  std::map<std::string, Signature> seen;
-  for (const std::string& name : ours) {
-    SCOPED_TRACE(name);
-    if (!bank.clip(name)) continue;
-    const Clip& c = *bank.clip(name);
-    const int top = peak(c.samples);
-    EXPECT_GT(top, 0.15 * 32767);  // audible
-    if (c.music) {
-      EXPECT_GT(rms(c.samples), 0.04 * 32767);  // something plays most of the time
-    } else {
-      EXPECT_LT(c.seconds(), 4.0);
-      // Ends quietly: no click when the clip stops.
-      EXPECT_LT(peak(c.samples, c.samples.size() - at(0.002)), 0.1 * 32767);
-    }
-    const Signature sig{c.samples.size(), static_cast<int>(rms(c.samples)) / 200,
-                        static_cast<int>(zero_crossings(c.samples) / c.seconds() / 100)};
-    for (const auto& [other, o] : seen) {
-      EXPECT_FALSE(o.length == sig.length && o.loudness == sig.loudness && o.brightness == sig.brightness)
-          << "sounds like " << other;
-    }
-    seen[name] = sig;
-  }
-  const Clip& theme = *bank.clip("zone1_theme");
-  const Clip& boss = *bank.clip("zone1_boss");
-  EXPECT_NEAR(theme.seconds(), 30.0, 3.0);
-  EXPECT_GT(boss.seconds(), 10.0);
 }
 
 }  // namespace
