@@ -44,6 +44,27 @@ void Audio::open(bool silent, Log* log) {
   backend_->set_paused(paused_);
 }
 
+void Audio::open_device_keeping_loops(Log* log) {
+  log_ = log;
+  std::string error;
+  std::unique_ptr<AudioBackend> device = open_mixer_backend(kMaxVoices, error);
+  if (!device) {
+    if (log) log->warning("audio: " + error + "; the game runs on silent");
+    return;
+  }
+  backend_->stop_all();
+  backend_ = std::move(device);
+  backend_->set_paused(paused_);
+  std::vector<Voice> kept;
+  for (const Voice& v : voices_) {
+    if (!v.loop) continue;
+    // Music still being made is started by update() once it is, on whatever plays then.
+    if (v.waiting || (v.clip && backend_->start(v.id, *v.clip, v.volume * v.share * master_volume_, v.pan, true)))
+      kept.push_back(v);
+  }
+  voices_ = std::move(kept);
+}
+
 bool Audio::silent() const { return backend_->silent(); }
 
 void Audio::use_backend(std::unique_ptr<AudioBackend> backend) {
@@ -92,7 +113,7 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
     share = 1.0f / static_cast<float>(together + 1);
   }
   if (!backend_->start(id, *c, v * share * master_volume_, std::clamp(pan, -1.0f, 1.0f), loop)) return 0;
-  voices_.push_back({id, v, share, loop, c, clock_, SoundRef(), 0.0f});
+  voices_.push_back({id, v, share, loop, c, clock_, SoundRef(), std::clamp(pan, -1.0f, 1.0f)});
   return id;
 }
 

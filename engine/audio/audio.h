@@ -59,6 +59,10 @@ class Audio {
   // Opens SDL_mixer unless `silent`; when no device opens, logs one line and stays silent.
   void open(bool silent, Log* log);
   bool silent() const;
+  // Opens SDL_mixer's device and moves onto it what plays: the loops (the music) start again on it,
+  // the one-shots of the moment are let go. When no device opens, logs one line and plays on as
+  // before.
+  void open_device_keeping_loops(Log* log);
   // Plays on `backend` from now on (a test listens to a VoiceMixer it pulls itself); every voice stops.
   void use_backend(std::unique_ptr<AudioBackend> backend);
   // The clips come from here; changing it stops every voice. Unset it before the bank goes.

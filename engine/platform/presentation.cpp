@@ -172,9 +172,11 @@ bool Presentation::start_window(const std::string& title, int width, int height,
   engine_.set_service<Window>(window_.get());
   screen_ = window_->screen();
   input_.set_screen(screen_);
-  mark = now();
-  audio_.open(false, &engine_.log());
-  start_up_.push_back({"sound device", now() - mark});
+  // The sound device opens once the first frame is up: opening it (or searching for one on a machine
+  // without) can take a tenth of a second that the first picture need not wait for. The menu's tune,
+  // asked for on that frame, carries over to the device.
+  audio_.open(true, &engine_.log());
+  device_due_ = true;
   if (house_) house_->set_input(&input_);
   engine_.hold = [this](Engine&, double real_delta) { return hold_for_ad(real_delta); };
   engine_.poll_input = [this](Engine& e) {
@@ -194,6 +196,10 @@ bool Presentation::start_window(const std::string& title, int width, int height,
     screen_ = window_->screen();
     draw(window_->renderer(), *window_ui_);
     window_->end_frame();
+    if (device_due_) {
+      device_due_ = false;
+      audio_.open_device_keeping_loops(&engine_.log());
+    }
   };
   return true;
 }

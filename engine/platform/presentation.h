@@ -116,6 +116,7 @@ class Presentation {
   std::shared_ptr<SoundBank> bank_;  // shared with the scene preparer, which may outlive this
   ModelLibrary models_;
   UiAssets ui_assets_;
+  bool device_due_ = false;  // the window opens its sound device after its first frame
   std::unique_ptr<WorldRenderer> world_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<UiRenderer> window_ui_;

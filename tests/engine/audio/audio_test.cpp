@@ -218,6 +218,37 @@ TEST_F(AudioTest, TheMixerPlaysStopsPausesAndStealsOnARealDevice) {
   audio.set_bank(nullptr);
 }
 
+// The window opens its device after its first frame: the menu's tune, begun on the silent back end,
+// goes on on the device, paused if the game was; the one-shots of that moment are let go. Without a
+// device it says so and everything plays on silently.
+TEST_F(AudioTest, ADeviceOpenedLateTakesOverTheLoops) {
+  audio.open(true, &engine.log());
+  const VoiceId music = audio.play(kTheme, 0.6f, true);
+  const VoiceId shot = audio.play(kLong);
+  {
+    DriverOverride no_such_driver("nonexistent");
+    audio.open_device_keeping_loops(&engine.log());
+  }
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_TRUE(log.entries()[0].message.ends_with("; the game runs on silent")) << log.entries()[0].message;
+  EXPECT_TRUE(audio.is_playing(music));
+  EXPECT_TRUE(audio.is_playing(shot));
+
+  audio.set_paused(true);
+  {
+    DriverOverride dummy("dummy");
+    audio.open_device_keeping_loops(&engine.log());
+  }
+  if (audio.silent()) GTEST_SKIP() << "no dummy audio driver: " << log.lines().back();
+  EXPECT_TRUE(audio.is_playing(music));
+  EXPECT_FALSE(audio.is_playing(shot));
+  EXPECT_EQ(audio.voice_count(), 1);
+  audio.set_paused(false);
+  EXPECT_TRUE(audio.is_playing(music));
+  audio.stop_all();
+  audio.set_bank(nullptr);
+}
+
 TEST_F(AudioTest, PlayRestartsAndStopEndsTheSourcesOwnVoiceOnly) {
   AudioSource& s = source(kTone);
   s.play();
