@@ -180,6 +180,10 @@ bool Presentation::start_window(const std::string& title, int width, int height,
   if (house_) house_->set_input(&input_);
   engine_.hold = [this](Engine&, double real_delta) { return hold_for_ad(real_delta); };
   engine_.poll_input = [this](Engine& e) {
+    if (device_due_ && drawn_once_) {
+      device_due_ = false;
+      audio_.open_device_keeping_loops(&engine_.log());
+    }
     input_.begin_frame();
     if (!window_->poll(&input_)) {
       window_open_ = false;
@@ -196,10 +200,7 @@ bool Presentation::start_window(const std::string& title, int width, int height,
     screen_ = window_->screen();
     draw(window_->renderer(), *window_ui_);
     window_->end_frame();
-    if (device_due_) {
-      device_due_ = false;
-      audio_.open_device_keeping_loops(&engine_.log());
-    }
+    drawn_once_ = true;
   };
   return true;
 }

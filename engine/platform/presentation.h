@@ -116,7 +116,8 @@ class Presentation {
   std::shared_ptr<SoundBank> bank_;  // shared with the scene preparer, which may outlive this
   ModelLibrary models_;
   UiAssets ui_assets_;
-  bool device_due_ = false;  // the window opens its sound device after its first frame
+  bool device_due_ = false;  // the window opens its sound device once its first frame is up
+  bool drawn_once_ = false;
   std::unique_ptr<WorldRenderer> world_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<UiRenderer> window_ui_;
