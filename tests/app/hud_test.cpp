@@ -107,27 +107,7 @@ class HudTest : public ::testing::Test {
   static engine::vec2 centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
   // The whole window as the run draws it, 0xAARRGGBB row by row.
-  std::vector<uint32_t> draw_window(const std::string& png) {
-    engine::Presentation& p = session->presentation();
-    auto target = engine::OffscreenTarget::create(screen().window_width, screen().window_height);
-    EXPECT_TRUE(target);
-    if (!target) return {};
-    engine::UiRenderer ui_renderer(p.ui_assets(), target->renderer());
-    engine::set_view(target->renderer(), screen());
-    p.draw(target->renderer(), ui_renderer);
-    SDL_RenderFlush(target->renderer());
-    if (const char* dir = std::getenv("ZONEFALL_RENDER_PNG"); dir && *dir) {
-      std::string why;
-      EXPECT_TRUE(target->save_png((fs::path(dir) / png).string(), why)) << why;
-    }
-    const SDL_Surface* s = target->surface();
-    std::vector<uint32_t> px(static_cast<size_t>(s->w * s->h));
-    for (int y = 0; y < s->h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-      std::copy(row, row + s->w, px.begin() + y * s->w);
-    }
-    return px;
-  }
+  std::vector<uint32_t> draw_window(const std::string& png) { return testing_support::draw_frame(*session, png, true); }
   uint32_t pixel(const std::vector<uint32_t>& px, engine::vec2 at) {
     return px[static_cast<size_t>(static_cast<int>(at.y) * screen().window_width + static_cast<int>(at.x))] & 0xffffffu;
   }

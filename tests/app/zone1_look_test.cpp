@@ -23,16 +23,8 @@ constexpr double kStep = 1.0 / 60.0;
 class Zone1LookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::Options o = testing_support::headless_options(data.path());
-    o.scene = "snake1";
-    o.zone = 1;
-    o.invincible = true;
-    game::MenuStart::which_zone = 1;
-    game::GameUI::scense_stop = false;
-    session = std::make_unique<app::Session>(o);
-    std::ostringstream err;
-    ASSERT_LT(session->boot(err), 0) << err.str();
-    e().frame(kStep);
+    session = testing_support::boot_invincible_zone(data.path(), 1);
+    ASSERT_TRUE(session);
   }
   void TearDown() override { game::GameUI::scense_stop = false; }
   engine::Engine& e() { return session->engine(); }

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "app/session.h"
 #include "engine/platform/window.h"
 #include "engine/render/ui_renderer.h"
+#include "game/menu/menu_start.h"
+#include "game/play/game_ui.h"
 
 namespace testing_support {
 
@@ -22,12 +25,32 @@ app::Options headless_options(const std::string& data_dir) {
   return o;
 }
 
-std::vector<uint32_t> draw_frame(app::Session& session, const std::string& png_name) {
+std::unique_ptr<app::Session> boot_invincible_zone(const std::string& data_dir, int zone, int phase) {
+  app::Options o = headless_options(data_dir);
+  o.scene = "snake1";
+  o.zone = zone;
+  o.phase = phase;
+  o.invincible = true;
+  game::MenuStart::which_zone = zone;
+  game::GameUI::scense_stop = false;
+  auto session = std::make_unique<app::Session>(o);
+  std::ostringstream err;
+  const int code = session->boot(err);
+  EXPECT_LT(code, 0) << err.str();
+  if (code >= 0) return nullptr;
+  session->engine().frame(1.0 / 60.0);
+  return session;
+}
+
+std::vector<uint32_t> draw_frame(app::Session& session, const std::string& png_name, bool whole_window) {
   engine::Presentation& p = session.presentation();
-  auto target = engine::OffscreenTarget::create(p.screen().width, p.screen().height);
+  const engine::Screen& screen = p.screen();
+  auto target = whole_window ? engine::OffscreenTarget::create(screen.window_width, screen.window_height)
+                             : engine::OffscreenTarget::create(screen.width, screen.height);
   EXPECT_TRUE(target);
   if (!target) return {};
   engine::UiRenderer ui_renderer(p.ui_assets(), target->renderer());
+  if (whole_window) engine::set_view(target->renderer(), screen);
   p.draw(target->renderer(), ui_renderer);
   SDL_RenderFlush(target->renderer());
   if (const char* dir = std::getenv("ZONEFALL_RENDER_PNG"); dir && *dir) {

@@ -33,17 +33,8 @@ class Zone1Content : public ::testing::Test {
   void SetUp() override { boot(1); }
   void boot(int phase) {
     session.reset();
-    app::Options o = testing_support::headless_options(data.path());
-    o.scene = "snake1";
-    o.zone = 1;
-    o.phase = phase;
-    o.invincible = true;
-    game::MenuStart::which_zone = 1;
-    game::GameUI::scense_stop = false;
-    session = std::make_unique<app::Session>(o);
-    std::ostringstream err;
-    ASSERT_LT(session->boot(err), 0) << err.str();
-    e().frame(kStep);
+    session = testing_support::boot_invincible_zone(data.path(), 1, phase);
+    ASSERT_TRUE(session);
   }
   void TearDown() override { game::GameUI::scense_stop = false; }
   engine::Engine& e() { return session->engine(); }
