@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 
@@ -16,7 +17,9 @@ CLI::Validator number_check(const char* what, bool allow_zero) {
       [what, allow_zero](std::string& value) -> std::string {
         char* end = nullptr;
         const double v = std::strtod(value.c_str(), &end);
-        const bool ok = !value.empty() && *end == '\0' && (allow_zero ? v >= 0 : v > 0);
+        // "inf" and an overflowing "1e999" read as infinity: a run to an endless --seconds or a
+        // screenshot at an endless --at would never stop.
+        const bool ok = !value.empty() && *end == '\0' && std::isfinite(v) && (allow_zero ? v >= 0 : v > 0);
         if (!ok) return std::string(allow_zero ? "must be zero or a positive " : "must be a positive ") + what + ", got '" + value + "'";
         return {};
       },

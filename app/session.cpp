@@ -182,6 +182,9 @@ int Session::run_loop(std::ostream& err, bool window) {
   const engine::Time& t = engine_.time();
   const bool want_shot = !options_.screenshot.empty();
   bool shot_taken = false;
+  // Frames are kept for the report only when one is asked for: a game left running for a night
+  // would otherwise hold every frame it ever drew.
+  const bool report = !options_.stats.empty();
 
   // The window asks for vsync; where the display does not pace the loop (no vsync, or one that is
   // not kept, as under a virtual X server) the loop keeps to the display's rate itself, so a desktop
@@ -228,8 +231,10 @@ int Session::run_loop(std::ostream& err, bool window) {
       }
       engine_.log().info("screenshot " + options_.screenshot);
       if (!options_.seconds && !options_.frames) {
-        stats_.add(frame_start - loop_start, work, work);
-        if (w) stats_.set_last_present(w->last_present_seconds());
+        if (report) {
+          stats_.add(frame_start - loop_start, work, work);
+          if (w) stats_.set_last_present(w->last_present_seconds());
+        }
         break;
       }
     }
@@ -256,8 +261,10 @@ int Session::run_loop(std::ostream& err, bool window) {
       if (now > next_due + frame_interval) next_due = now;
       if (next_due > now) std::this_thread::sleep_for(std::chrono::duration<double>(next_due - now));
     }
-    stats_.add(frame_start - loop_start, work, window ? wall_seconds() - frame_start : work);
-    if (w) stats_.set_last_present(w->last_present_seconds());
+    if (report) {
+      stats_.add(frame_start - loop_start, work, window ? wall_seconds() - frame_start : work);
+      if (w) stats_.set_last_present(w->last_present_seconds());
+    }
   }
   if (want_shot && !shot_taken) {
     err << "zonefall: the run ended before --at " << *options_.screenshot_at << "\n";

@@ -351,6 +351,7 @@ void Engine::run_gui_pass() {
 }
 
 void Engine::application_focus(bool focused) {
+  application_focused_ = focused;
   // Those present when the news came: a behaviour made by a hook answering it did not lose focus.
   std::vector<ObjectHandle> told;
   told.reserve(objects_.size());

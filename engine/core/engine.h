@@ -120,6 +120,9 @@ class Engine {
   // window): every behaviour that is enabled on an active object hears it, in creation order. It
   // comes rarely, so there is no per-class list: behaviours that do not override the hook do nothing.
   void application_focus(bool focused);
+  // The last news: true until the platform says focus went. A scene that starts while the player
+  // is away (switched off during a load) asks this, since the loss came before its behaviours were.
+  bool application_focused() const { return application_focused_; }
 
   std::function<void(Engine&)> poll_input;  // step 1
   std::function<void(Engine&)> draw;        // step 8
@@ -211,6 +214,7 @@ class Engine {
   size_t load_jobs_done_ = 0;
   std::vector<ScenePreparer> preparers_;
   bool quit_requested_ = false;
+  bool application_focused_ = true;
 };
 
 namespace detail {

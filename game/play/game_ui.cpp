@@ -190,6 +190,10 @@ void GameUI::start() {
   } catch (const std::exception& ex) {
     log().info(std::string("Ads initialize failed: ") + ex.what());
   }
+
+  // A player who switched away while the zone loaded comes back to the pause, not to a ship
+  // flown by nobody: the loss came before this scene could hear it.
+  if (!e.application_focused()) on_application_focus(false);
 }
 
 engine::Rect GameUI::dialog_screen() const {

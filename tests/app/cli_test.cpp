@@ -53,6 +53,8 @@ TEST_F(Cli, WrongValuesExitWithStatus2AndSayWhatWasWrong) {
   } cases[] = {
       {"--headless --seconds abc", "--seconds"},
       {"--headless --seconds -3", "--seconds"},
+      {"--headless --seconds inf", "--seconds"},
+      {"--headless --frames 3 --screenshot x.png --at 1e999", "--at"},
       {"--headless --frames 0", "--frames"},
       {"--headless --seed banana", "--seed"},
       {"--headless --log", "--log"},

@@ -6,6 +6,10 @@
 
 #include <sstream>
 
+#include "app/session.h"
+#include "helpers/game_frame.h"
+#include "helpers/temp_dir.h"
+
 namespace {
 
 // Three seconds: 60 frames of 1/60 s, then a second of 20 slow frames (one of them 150 ms with the
@@ -64,6 +68,23 @@ TEST(FrameStats, ProcessStartIsReadable) {
   const double since = app::seconds_since_process_start();
   EXPECT_GE(since, 0.0);
   EXPECT_LT(since, 3600.0);
+}
+
+// A run keeps its frames for the report only when one was asked for: a game left on for hours
+// must not grow with every frame it draws.
+TEST(FrameStats, ARunKeepsFramesOnlyForAReportAskedFor) {
+  for (const char* stats : {"", "-"}) {
+    SCOPED_TRACE(stats);
+    testing_support::TempDir data;
+    app::Options o = testing_support::headless_options(data.path());
+    o.frames = 30;
+    o.stats = stats;
+    app::Session session(o);
+    std::ostringstream err;
+    ASSERT_LT(session.boot(err), 0) << err.str();
+    ASSERT_EQ(session.run_headless(err), 0) << err.str();
+    EXPECT_EQ(session.stats().frames(), *stats ? 30 : 0);
+  }
 }
 
 }  // namespace

@@ -330,6 +330,15 @@ TEST_F(GameUITest, LosingFocusPausesOnlyWhatThePauseButtonWould) {
   EXPECT_EQ(e.time().time_scale(), 0.0f);
 }
 
+TEST_F(GameUITest, AZoneStartingWhileTheWindowIsAwayStartsPaused) {
+  // The player switched away during the load: the loss was told to the scene before this one.
+  e.application_focus(false);
+  start_scene();
+  EXPECT_EQ(ui().Mode, GameUI::kPaused);
+  EXPECT_EQ(e.time().time_scale(), 0.0f);
+  EXPECT_TRUE(capture.contains("Pause_But"));
+}
+
 TEST_F(GameUITest, DialogsFor1920x1080) {
   start_scene();
   struct Case {
