@@ -57,6 +57,9 @@ void Camera::update() {
     shake_offset_ = vec2(0.0f);
     return;
   }
+  // Paused (time scale 0), the picture holds still where the shake left it: the shake's time does not
+  // run, and a fresh offset every frame would tremble under the pause dialog for as long as it shows.
+  if (time().delta() <= 0.0f) return;
   shake_left_ -= time().delta();
   const float k = shake_left_ > 0.0f ? shake_amplitude_ * shake_left_ / shake_total_ : 0.0f;
   Random& r = engine().visual_random();
