@@ -30,11 +30,15 @@ vec3 Camera::world_to_screen(const vec3& world) const {
 
 vec3 Camera::world_to_screen(const vec3& world, const Screen& screen) const { return view(screen).world_to_screen(world); }
 
-CameraView Camera::view(const Screen& screen) const {
+CameraView Camera::view(const Screen& screen) const { return view_from(screen, shake_offset_); }
+
+CameraView Camera::steady_view(const Screen& screen) const { return view_from(screen, vec2(0.0f)); }
+
+CameraView Camera::view_from(const Screen& screen, vec2 offset) const {
   const GameObject& o = game_object();
   const quat rot = glm::normalize(o.rotation());
   // The shake moves the camera across its own picture plane, so everything on screen shakes alike.
-  const vec3 eye = o.position() + rot * vec3(shake_offset_, 0.0f);
+  const vec3 eye = o.position() + rot * vec3(offset, 0.0f);
   CameraView v;
   v.view = glm::mat4_cast(glm::inverse(rot));
   v.view[3] = vec4(-(glm::inverse(rot) * eye), 1.0f);
