@@ -30,11 +30,15 @@ vec3 Camera::world_to_screen(const vec3& world) const {
 
 vec3 Camera::world_to_screen(const vec3& world, const Screen& screen) const { return view(screen).world_to_screen(world); }
 
-CameraView Camera::view(const Screen& screen) const {
+CameraView Camera::view(const Screen& screen) const { return view_from(screen, shake_offset_); }
+
+CameraView Camera::steady_view(const Screen& screen) const { return view_from(screen, vec2(0.0f)); }
+
+CameraView Camera::view_from(const Screen& screen, vec2 offset) const {
   const GameObject& o = game_object();
   const quat rot = glm::normalize(o.rotation());
   // The shake moves the camera across its own picture plane, so everything on screen shakes alike.
-  const vec3 eye = o.position() + rot * vec3(shake_offset_, 0.0f);
+  const vec3 eye = o.position() + rot * vec3(offset, 0.0f);
   CameraView v;
   v.view = glm::mat4_cast(glm::inverse(rot));
   v.view[3] = vec4(-(glm::inverse(rot) * eye), 1.0f);
@@ -57,6 +61,9 @@ void Camera::update() {
     shake_offset_ = vec2(0.0f);
     return;
   }
+  // Paused (time scale 0), the picture holds still where the shake left it: the shake's time does not
+  // run, and a fresh offset every frame would tremble under the pause dialog for as long as it shows.
+  if (time().delta() <= 0.0f) return;
   shake_left_ -= time().delta();
   const float k = shake_left_ > 0.0f ? shake_amplitude_ * shake_left_ / shake_total_ : 0.0f;
   Random& r = engine().visual_random();

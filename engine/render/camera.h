@@ -48,6 +48,10 @@ class Camera : public Behaviour {
   vec3 world_to_screen(const vec3& world, const Screen& screen) const;
   vec3 forward() const;
   CameraView view(const Screen& screen) const;
+  // The same view without the shake: what play decides by (what is in the picture, what to aim at).
+  // The shake comes from the visual random stream, so anything that reads it would let a spark or a
+  // puff of smoke change the run.
+  CameraView steady_view(const Screen& screen) const;
 
   // A short shake of the picture (looks only; drawn offsets come from the visual random stream).
   void shake(float amplitude, float seconds);
@@ -59,6 +63,8 @@ class Camera : public Behaviour {
   float shake_left_ = 0.0f;
   float shake_total_ = 0.0f;
   vec2 shake_offset_{0.0f};
+
+  CameraView view_from(const Screen& screen, vec2 offset) const;
 };
 
 // Shakes the current camera once, when its object starts: put on an explosion, it gives the blast

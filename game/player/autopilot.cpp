@@ -233,7 +233,7 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship, float 
   // (or below the floor) are neither chased nor fired at.
   const engine::Camera* camera = engine::Camera::current(e);
   has_view_ = camera != nullptr;
-  if (camera) view_ = camera->view(input.screen());
+  if (camera) view_ = camera->steady_view(input.screen());  // never the shake: looks only
   enemy_in_view_ = false;
 
   // Where to go: a capsule within reach first, else in line with the nearest enemy ahead.

@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/render/camera.h"
 #include "game/levels/level_scripts.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_manager.h"
@@ -122,6 +123,22 @@ TEST_F(AutopilotTest, WhatLiesBeyondThePictureIsNeitherChasedNorShot) {
   e().run_seconds(5.0, 1.0 / 60.0);
   EXPECT_EQ(lines_with("spawn W_Shot "), shots) << "nothing in view, nothing to fire at";
   EXPECT_NE(e().get(unseen), nullptr) << "never lined up with";
+}
+
+TEST_F(AutopilotTest, AShakingCameraShowsItNothingTheStillPictureHides) {
+  // A shake is looks only: it comes from the visual random stream, and a pilot who read it would let
+  // a spark or a puff of smoke change the run. A target just past the right edge stays unseen while
+  // the camera shakes hard enough to bring it into the shaken picture now and then.
+  engine::Camera* camera = engine::Camera::current(e());
+  ASSERT_NE(camera, nullptr);
+  const engine::CameraView still = camera->steady_view(engine::Screen::fit(1280, 720));
+  const vec3 eye = camera->game_object().position();
+  const engine::ObjectHandle unseen = target({eye.x + still.half_width + 0.6f, eye.y, 0.0f});
+  camera->shake(2.5f, 1000.0f);
+  e().run_seconds(4.0, 1.0 / 60.0);
+  EXPECT_NE(camera->shake_offset(), engine::vec2(0.0f));
+  EXPECT_EQ(lines_with("spawn W_Shot "), 0) << "it fired at what only the shake showed";
+  EXPECT_NE(e().get(unseen), nullptr);
 }
 
 TEST_F(AutopilotTest, WithInvincibilityItBeatsZoneOnesBoss) {

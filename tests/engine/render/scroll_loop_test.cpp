@@ -104,6 +104,26 @@ TEST_F(SceneryMotionTest, AShakeStartsWithItsObjectFadesOutAndAWeakerOneDoesNotC
   EXPECT_EQ(camera.shake_offset(), vec2(0.0f));
 }
 
+TEST_F(SceneryMotionTest, APauseHoldsAShakeStillAndItFinishesAfterwards) {
+  GameObject& cam = e.create_object("camera");
+  Camera& camera = cam.add_component<Camera>();
+  e.run_frames(1, kStep);
+  camera.shake(0.5f, 0.5f);
+  e.run_frames(3, kStep);
+  const vec2 held = camera.shake_offset();
+  ASSERT_NE(held, vec2(0.0f));
+  e.time().set_time_scale(0.0f);
+  for (int i = 0; i < 120; ++i) {
+    e.run_frames(1, kStep);
+    ASSERT_EQ(camera.shake_offset(), held) << "the paused picture trembles, frame " << i;
+  }
+  e.time().set_time_scale(1.0f);
+  e.run_frames(3, kStep);
+  EXPECT_NE(camera.shake_offset(), held) << "the shake goes on once play resumes";
+  e.run_seconds(0.5, kStep);
+  EXPECT_EQ(camera.shake_offset(), vec2(0.0f));
+}
+
 TEST_F(SceneryMotionTest, AShakeWithNoCameraInTheSceneDoesNothing) {
   e.create_object("blast").add_component<CameraShake>();
   e.run_frames(3, kStep);
