@@ -115,6 +115,8 @@ void StarField::start() {
   }
 }
 
-void StarField::update() { scroll_ += speed * time().delta(); }
+void StarField::update() {
+  if (!paused) scroll_ += speed * time().delta();
+}
 
 }  // namespace engine

@@ -66,6 +66,7 @@ class StarField : public Behaviour {
   int layers = 3;
   float speed = 2.0f;  // world units per second of the nearest layer
   Color color{0.85f, 0.9f, 1.0f, 1.0f};
+  bool paused = false;  // the stars hold where they are (the scenery has stopped)
   struct Star {
     vec2 place;     // in 0..1 of the view, before drifting
     int layer = 0;  // 0 is the nearest and fastest

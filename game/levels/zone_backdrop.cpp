@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/particles.h"
 #include "engine/render/scroll_loop.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
@@ -29,10 +30,12 @@ void ZoneBackdrop::start() {
   }
   // The layers are parts of the backdrop's template and live as long as it does.
   layers_ = object().get_components_in_children<engine::ScrollLoop>(true);
+  stars_ = object().get_components_in_children<engine::StarField>(true);
 }
 
 void ZoneBackdrop::update() {
   for (engine::ScrollLoop* layer : layers_) layer->paused = GameUI::scense_stop;
+  for (engine::StarField* field : stars_) field->paused = GameUI::scense_stop;
 }
 
 }  // namespace game

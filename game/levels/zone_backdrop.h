@@ -2,8 +2,9 @@
 // The sky behind a zone. The game scene is shared by all seven zones, so it holds one backdrop object
 // per look (the desert dusk of zone 1, the star field of space, ...) and each shows itself only in the
 // zones it is listed for: the others turn their objects off when the scene starts. A backdrop may
-// paint the camera's sky with its own gradient, and the far layers it carries (ScrollLoop parts)
-// stand still with the ground while a boss fight holds the scenery (GameUI.scense_stop).
+// paint the camera's sky with its own gradient, and the far layers and stars it carries (ScrollLoop
+// and StarField parts) stand still with the ground while a boss fight holds the scenery
+// (GameUI.scense_stop).
 
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 namespace engine {
 class ScrollLoop;
+class StarField;
 }
 
 namespace game {
@@ -33,6 +35,7 @@ class ZoneBackdrop : public engine::Behaviour {
 
  private:
   std::vector<engine::ScrollLoop*> layers_;
+  std::vector<engine::StarField*> stars_;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/render/camera.h"
+#include "engine/render/particles.h"
 #include "engine/render/scroll_loop.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
@@ -32,6 +33,9 @@ length = 48
 [Desert.parts.near.ScrollLoop]
 speed = 3
 length = 48
+[Desert.parts.stars.StarField]
+stars = 10
+speed = 0.25
 
 [Space.ZoneBackdrop]
 zones = [2, 3, 7]
@@ -77,11 +81,12 @@ TEST_F(ZoneBackdropTest, EachBackdropShowsInItsOwnZonesAndPaintsTheSkyOnlyThen) 
   }
 }
 
-TEST_F(ZoneBackdropTest, FarLayersStandStillWhileTheGroundIsStopped) {
+TEST_F(ZoneBackdropTest, FarLayersAndStarsStandStillWhileTheGroundIsStopped) {
   game::MenuStart::which_zone = 1;
   engine::GameObject& desert = e.instantiate("Desert", {0, 0, 400}, engine::quat(1, 0, 0, 0));
   engine::GameObject& far = *desert.find_child("far");
   engine::GameObject& near = *desert.find_child("near");
+  const auto& stars = *desert.find_child("stars")->get_component<engine::StarField>();
   e.run_frames(1, kStep);
   e.run_seconds(1.0, kStep);
   EXPECT_NEAR(far.local_position().x, -1.0f, 0.05f);
@@ -89,10 +94,12 @@ TEST_F(ZoneBackdropTest, FarLayersStandStillWhileTheGroundIsStopped) {
 
   game::GameUI::scense_stop = true;  // the boss is out
   e.run_frames(1, kStep);
-  const float far_x = far.local_position().x, near_x = near.local_position().x;
+  const float far_x = far.local_position().x, near_x = near.local_position().x, drift = stars.scroll();
+  EXPECT_GT(drift, 0.0f);
   e.run_seconds(2.0, kStep);
   EXPECT_FLOAT_EQ(far.local_position().x, far_x);
   EXPECT_FLOAT_EQ(near.local_position().x, near_x);
+  EXPECT_FLOAT_EQ(stars.scroll(), drift);
 
   game::GameUI::scense_stop = false;
   e.run_seconds(1.0, kStep);
