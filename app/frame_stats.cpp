@@ -53,10 +53,10 @@ double FrameStats::mean_fps() const {
   return wall > 0 ? static_cast<double>(frames()) / wall : 0;
 }
 
-double FrameStats::slowest_second_fps() const {
+double FrameStats::slowest_second_fps(size_t from_second) const {
   const double wall = wall_seconds();
   const auto whole_seconds = static_cast<size_t>(std::floor(wall));
-  if (whole_seconds == 0) return mean_fps();
+  if (whole_seconds <= from_second) return from_second == 0 ? mean_fps() : slowest_second_fps(0);
   // A frame belongs to the second in which it ended, when its picture was up.
   std::vector<int> per_second(whole_seconds, 0);
   for (size_t i = 0; i < starts_.size(); ++i) {
@@ -64,7 +64,7 @@ double FrameStats::slowest_second_fps() const {
     const auto second = static_cast<size_t>(std::floor(end));
     if (second < whole_seconds) ++per_second[second];
   }
-  return *std::min_element(per_second.begin(), per_second.end());
+  return *std::min_element(per_second.begin() + static_cast<std::ptrdiff_t>(from_second), per_second.end());
 }
 
 double FrameStats::slowest_frame_ms() const {
@@ -98,7 +98,8 @@ void FrameStats::write(std::ostream& out) const {
   out << "frames " << frames() << "\n";
   out << "wall seconds " << fixed(wall_seconds(), 3) << "\n";
   out << "mean fps " << fixed(mean_fps(), 1) << "\n";
-  out << "slowest second fps " << fixed(slowest_second_fps(), 0) << "\n";
+  out << "slowest second fps " << fixed(slowest_second_fps(), 0) << " (" << fixed(slowest_second_fps(1), 0)
+      << " after the first second)\n";
   out << "slowest frame ms " << fixed(slowest_frame_ms(), 2) << "\n";
   // Working time alone says what the machine could do with no pace to keep.
   const double work = mean_work_ms();

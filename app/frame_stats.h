@@ -35,7 +35,9 @@ class FrameStats {
   double mean_fps() const;
   // The frame count of the whole second (from the loop's start) with the fewest frames; the mean
   // rate when the run was shorter than a second.
-  double slowest_second_fps() const;
+  // The fewest frames in one whole second of the run; from `from_second` on, so the first second
+  // (start-up: the scene, the sound device) can be left apart from the play.
+  double slowest_second_fps(size_t from_second = 0) const;
   double slowest_frame_ms() const;
   double mean_work_ms() const;
   double work_percentile_ms(double p) const;  // p in 0..1

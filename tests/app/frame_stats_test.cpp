@@ -37,6 +37,15 @@ TEST(FrameStats, FiguresOfARunWithABusySecond) {
   EXPECT_NEAR(s.mean_fps(), 140.0 / 3.0, 1e-9);
   // The busy second's frames end in it: 20, give or take the one across its edge.
   EXPECT_NEAR(s.slowest_second_fps(), 20.0, 1.0);
+  EXPECT_NEAR(s.slowest_second_fps(1), 20.0, 1.0);
+
+  // A slow start-up second, then play at 60: the report can leave the start apart.
+  app::FrameStats start;
+  double t = 0;
+  for (int i = 0; i < 10; ++i, t += 0.1) start.add(t, 0.1, 0.1);
+  for (int i = 0; i < 150; ++i, t += 1.0 / 60.0) start.add(t, 0.004, 1.0 / 60.0);
+  EXPECT_NEAR(start.slowest_second_fps(), 10.0, 1.0);
+  EXPECT_NEAR(start.slowest_second_fps(1), 60.0, 1.0);
   EXPECT_NEAR(s.slowest_frame_ms(), 150.0, 1e-6);
   EXPECT_NEAR(s.work_percentile_ms(1.0), 150.0, 1e-6);
   EXPECT_NEAR(s.work_percentile_ms(0.5), 4.0, 1e-6);
