@@ -31,27 +31,26 @@ Audio* Audio::of(const Engine& engine) {
   return std::find(l.begin(), l.end(), audio) != l.end() ? audio : nullptr;
 }
 
+std::unique_ptr<AudioBackend> Audio::open_device() const {
+  std::string error;
+  std::unique_ptr<AudioBackend> device = open_mixer_backend(kMaxVoices, error);
+  if (!device && log_) log_->warning("audio: " + error + "; the game runs on silent");
+  return device;
+}
+
 void Audio::open(bool silent, Log* log) {
   log_ = log;
   stop_all();
   backend_.reset();
-  if (!silent) {
-    std::string error;
-    backend_ = open_mixer_backend(kMaxVoices, error);
-    if (!backend_ && log) log->warning("audio: " + error + "; the game runs on silent");
-  }
+  if (!silent) backend_ = open_device();
   if (!backend_) backend_ = make_silent_backend();
   backend_->set_paused(paused_);
 }
 
 void Audio::open_device_keeping_loops(Log* log) {
   log_ = log;
-  std::string error;
-  std::unique_ptr<AudioBackend> device = open_mixer_backend(kMaxVoices, error);
-  if (!device) {
-    if (log) log->warning("audio: " + error + "; the game runs on silent");
-    return;
-  }
+  std::unique_ptr<AudioBackend> device = open_device();
+  if (!device) return;
   backend_->stop_all();
   backend_ = std::move(device);
   backend_->set_paused(paused_);

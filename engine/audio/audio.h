@@ -104,6 +104,8 @@ class Audio {
     SoundRef waiting;  // music not made yet: started by update() once it is
     float pan = 0.0f;
   };
+  // SDL_mixer's device, or null with one warning saying why none opened.
+  std::unique_ptr<AudioBackend> open_device() const;
   void start_waiting();
   // With every voice busy the oldest one-shot makes way; false when all of them are loops.
   bool make_room();
