@@ -20,12 +20,12 @@
 
 namespace {
 
-std::string sounds_dir() { return (std::filesystem::path(app::find_content_dir("")) / "sounds").string(); }
+std::string content_dir() { return app::find_content_dir(""); }
 
 void SynthesizeAll(benchmark::State& state) {
   for (auto _ : state) {
     engine::SoundBank bank;
-    bank.load_dir(sounds_dir());
+    bank.load_content(content_dir());
     for (const std::string& name : bank.names()) benchmark::DoNotOptimize(bank.clip(name));
   }
 }
@@ -34,7 +34,7 @@ BENCHMARK(SynthesizeAll)->Unit(benchmark::kMillisecond);
 void SynthesizeAllAsync(benchmark::State& state) {
   for (auto _ : state) {
     engine::SoundBank bank;
-    bank.load_dir(sounds_dir());
+    bank.load_content(content_dir());
     bank.synthesize_async();
     bank.wait();
   }
@@ -44,7 +44,7 @@ BENCHMARK(SynthesizeAllAsync)->Unit(benchmark::kMillisecond)->UseRealTime();
 void Synthesize(benchmark::State& state, const std::string& name) {
   for (auto _ : state) {
     engine::SoundBank bank;
-    bank.load_dir(sounds_dir());
+    bank.load_content(content_dir());
     benchmark::DoNotOptimize(bank.clip(name));
   }
 }
@@ -57,7 +57,7 @@ void AskForMusicAtStart(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto bank = std::make_unique<engine::SoundBank>();
-    bank->load_dir(sounds_dir());
+    bank->load_content(content_dir());
     engine::Audio audio;
     audio.set_bank(bank.get());
     bank->synthesize_async();
@@ -73,7 +73,7 @@ BENCHMARK(AskForMusicAtStart)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 void SilentFrame(benchmark::State& state) {
   engine::SoundBank bank;
-  bank.load_dir(sounds_dir());
+  bank.load_content(content_dir());
   engine::Audio audio;
   audio.set_bank(&bank);
   const engine::SoundRef music("zone1_theme"), shot("w_explosion_large");

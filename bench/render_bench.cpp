@@ -52,7 +52,7 @@ struct Scene {
   Gui gui;
 
   explicit Scene(bool desert = false) {
-    models.load_dir(std::string(ZONEFALL_CONTENT_DIR) + "/models");
+    models.load_content(ZONEFALL_CONTENT_DIR);
     ui_assets.load_text(R"(
 [sprite.panel]
 size = [64, 64]

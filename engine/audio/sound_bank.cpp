@@ -307,6 +307,12 @@ double Clip::seconds() const { return static_cast<double>(samples.size()) / Soun
 SoundBank::SoundBank() : impl_(new Impl) {}
 SoundBank::~SoundBank() { wait(); }
 
+size_t SoundBank::load_content(const std::string& root) {
+  const std::vector<ContentFile> files = read_content_kind(root, ContentKind::sounds);
+  for (const ContentFile& f : files) load_text(f.text, f.name);
+  return files.size();
+}
+
 void SoundBank::load_dir(const std::string& dir) {
   for (const ContentFile& f : read_content_files(dir)) load_text(f.text, f.name);
 }

@@ -33,6 +33,9 @@ class SoundBank {
   // synthesized yet. load_dir reads every .toml file under a folder (content/sounds), in name
   // order; a missing folder holds no sounds.
   void load_dir(const std::string& dir);
+  // Every sound of the content folder `root`: the shared ones, then each zone's (content_files.h).
+  // Returns how many files it read.
+  size_t load_content(const std::string& root);
   void load_text(std::string_view text, const std::string& file);
   std::vector<std::string> names() const;
 

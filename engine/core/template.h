@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/behaviour_type.h"
+#include "engine/core/content_files.h"
 #include "engine/core/math.h"
 #include "engine/core/tag.h"
 #include "engine/physics/collider.h"
@@ -24,6 +25,9 @@ struct BehaviourSpec {
   const BehaviourType* type = nullptr;
   bool enabled = true;
   std::vector<FieldApply> fields;  // applied in file order
+  // Which field each entry of `fields` sets, so a template built on a base replaces the base's
+  // value instead of setting the field twice. May be shorter than `fields` (hand-built specs).
+  std::vector<const FieldInfo*> field_infos;
 };
 
 struct ObjectSpec {
@@ -46,6 +50,7 @@ struct Template {
   std::string name;
   std::string file;
   int line = 0;
+  std::string base;  // the template this one was built on, if any
   ObjectSpec root;
 };
 
@@ -89,10 +94,15 @@ class TemplateLibrary {
   TemplateLibrary(const TemplateLibrary&) = delete;
   TemplateLibrary& operator=(const TemplateLibrary&) = delete;
 
-  // Reads every *.toml under `dir`/templates and `dir`/scenes (sorted by file name) and checks every
-  // cross-reference. Throws ContentError naming file, line and column at the first fault.
+  // Reads the templates and scenes of the content folder `dir` (see content_files.h for which files:
+  // the shared folders, then each zone's) and checks every cross-reference. Throws ContentError
+  // naming file, line and column at the first fault.
   void load_content(const std::string& dir, const BehaviourRegistry& registry);
-  // The same from text, for tests. `file` is the name errors report.
+  // Template files read as one batch: a template may name a `base` defined in any file of the batch
+  // or loaded before it, and a table with `extend = true` adds behaviours, parts and fields to a
+  // template defined elsewhere. The whole batch loads, or nothing of it does.
+  void load_templates(const std::vector<ContentFile>& files, const BehaviourRegistry& registry);
+  // One file from text, for tests. `file` is the name errors report.
   void load_templates_text(std::string_view text, const std::string& file, const BehaviourRegistry& registry);
   void load_scene_text(std::string_view text, const std::string& file, const BehaviourRegistry& registry);
   // The names of one kind of asset ("sound", "model", ...), so references to them are checked when

@@ -3,6 +3,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -220,8 +221,7 @@ std::vector<ColliderDesc> read_colliders(const toml::node& n, LoadContext& ctx) 
   return out;
 }
 
-RigidBodyDesc read_body(const toml::node& n, LoadContext& ctx) {
-  RigidBodyDesc d;
+RigidBodyDesc read_body(const toml::node& n, RigidBodyDesc d, LoadContext& ctx) {
   for (const Entry& e : in_file_order(table_at(ctx, n, "body"))) {
     const std::string_view k = e.name();
     if (k == "mass") d.mass = read_positive(*e.node, k, ctx, "mass");
@@ -247,6 +247,7 @@ struct BehaviourTable {
   std::optional<bool> enabled;
   const toml::key* enabled_key = nullptr;
   std::vector<FieldApply> fields;
+  std::vector<const FieldInfo*> infos;  // beside `fields`
 };
 
 // A key that is not one of the object's own: it must be a table naming a registered behaviour.
@@ -269,6 +270,7 @@ BehaviourTable read_behaviour(const Entry& e, const BehaviourRegistry& registry,
     ctx.key = f.name();
     ctx.behaviour = b.type;
     b.fields.push_back(info->bind(*f.node, ctx));
+    b.infos.push_back(info);
     ctx.behaviour = nullptr;
     ctx.key.clear();
   }
@@ -295,26 +297,65 @@ struct Reader {
       else if (k == "rotation") def.rotation = euler(read<vec3>(v, k, ctx));
       else if (k == "scale") def.scale = read_scale(v, ctx);
       else if (k == "colliders") def.colliders = read_colliders(v, ctx);
-      else if (k == "body") def.body = read_body(v, ctx);
+      else if (k == "body") def.body = read_body(v, def.body.value_or(RigidBodyDesc{}), ctx);
       else if (k == "parts") parts(v, def);
-      else {
-        BehaviourTable b = read_behaviour(e, registry, ctx);
-        def.behaviours.push_back({b.type, b.enabled.value_or(true), std::move(b.fields)});
+      else if (top && (k == "base" || k == "extend")) continue;  // read by the library
+      else behaviour(read_behaviour(e, registry, ctx), def);
+    }
+  }
+
+  // Reading onto a spec that already has the behaviour (from a base template, or the template an
+  // extension adds to) sets only the fields written here: each replaces the base's value in place,
+  // so it applies once, and new ones follow in file order.
+  static void behaviour(BehaviourTable b, ObjectSpec& def) {
+    auto it = std::find_if(def.behaviours.begin(), def.behaviours.end(),
+                           [&](const BehaviourSpec& s) { return s.type == b.type; });
+    if (it == def.behaviours.end()) {
+      def.behaviours.push_back({b.type, b.enabled.value_or(true), std::move(b.fields), std::move(b.infos)});
+      return;
+    }
+    if (b.enabled) it->enabled = *b.enabled;
+    for (size_t i = 0; i < b.fields.size(); ++i) {
+      auto same = std::find(it->field_infos.begin(), it->field_infos.end(), b.infos[i]);
+      if (same != it->field_infos.end()) {
+        it->fields[static_cast<size_t>(same - it->field_infos.begin())] = std::move(b.fields[i]);
+      } else {
+        // Hand-built specs may carry fields without their infos: keep the two lists in step.
+        it->field_infos.resize(it->fields.size(), nullptr);
+        it->fields.push_back(std::move(b.fields[i]));
+        it->field_infos.push_back(b.infos[i]);
       }
     }
   }
 
   void parts(const toml::node& v, ObjectSpec& def) {
+    const bool was_top = top;
+    top = false;
     for (const Entry& p : in_file_order(table_at(ctx, v, "parts"))) {
       if (p.name().empty() || p.name().find('/') != std::string_view::npos)
         fail_at(ctx, p.key->source(), "part name " + in_quotes(p.name()) + " must be non-empty and without '/'");
+      auto it = std::find_if(def.parts.begin(), def.parts.end(), [&](const ObjectSpec& s) { return s.name == p.name(); });
+      if (it != def.parts.end()) {
+        object(table_at(ctx, *p.node, p.name()), *it);  // a base's part, changed where written
+        continue;
+      }
       ObjectSpec part;
       part.name = p.name();
       object(table_at(ctx, *p.node, p.name()), part);
       def.parts.push_back(std::move(part));
     }
+    top = was_top;
   }
+
+  bool top = true;  // reading a template's own table, where `base` and `extend` belong
 };
+
+void collect_spec_paths(const ObjectSpec& def, const std::string& prefix, std::vector<std::string>& out) {
+  for (const ObjectSpec& p : def.parts) {
+    out.push_back(prefix + p.name);
+    collect_spec_paths(p, prefix + p.name + "/", out);
+  }
+}
 
 // The parts a template declares, found before its behaviours are read so a behaviour may name a
 // part written further down the file.
@@ -441,40 +482,144 @@ TemplateLibrary::~TemplateLibrary() = default;
 
 void TemplateLibrary::load_templates_text(std::string_view text, const std::string& file,
                                           const BehaviourRegistry& registry) {
-  const toml::table doc = parse_toml(text, file);
+  load_templates({ContentFile{file, std::string(text)}}, registry);
+}
+
+namespace {
+
+// A template table waiting to be read: its own definition, or an extension of one defined elsewhere.
+struct Written {
+  const toml::key* key;
+  const toml::table* table;
+  const std::string* file;
+  std::string base;
+  const toml::node* base_node = nullptr;
+};
+
+}  // namespace
+
+void TemplateLibrary::load_templates(const std::vector<ContentFile>& files, const BehaviourRegistry& registry) {
+  // Every file is parsed first, so a base or an extended template may stand in any file of the batch.
+  std::vector<toml::table> docs;
+  docs.reserve(files.size());
+  for (const ContentFile& f : files) docs.push_back(parse_toml(f.text, f.name));
+
   LoadContext ctx;
-  ctx.file = file;
   ctx.library = impl_.get();
+  std::map<std::string, Written, std::less<>> defined;            // in this batch
+  std::map<std::string, std::vector<Written>, std::less<>> extensions;
+  std::vector<std::string> order;                                 // definitions in file order
+  const auto text_of = [&](const toml::node& n, std::string_view key, const std::string& file) {
+    ctx.file = file;
+    if (!n.is_string()) wrong_type_at(ctx, n, key, "template name");
+    return n.as_string()->get();
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    ctx.file = files[i].name;
+    for (const Entry& e : in_file_order(docs[i])) {
+      if (!e.node->is_table()) wrong_type_at(ctx, *e.node, e.name(), "template table");
+      const toml::table& table = *e.node->as_table();
+      Written w{e.key, &table, &files[i].name, {}, nullptr};
+      bool extend = false;
+      if (const toml::node* x = table.get("extend")) extend = read<bool>(*x, "extend", ctx);
+      if (const toml::node* b = table.get("base")) {
+        if (extend) fail_at(ctx, b->source(), "an extension adds to its template and cannot name a base");
+        w.base = text_of(*b, "base", files[i].name);
+        w.base_node = b;
+        if (w.base.empty()) fail_at(ctx, b->source(), "base: empty template name");
+      }
+      const std::string name(e.name());
+      if (extend) {
+        extensions[name].push_back(w);
+        continue;
+      }
+      const auto found = impl_->by_name.find(name);
+      const Template* earlier = found == impl_->by_name.end() ? nullptr : found->second;
+      const Written* here = nullptr;
+      if (auto it = defined.find(name); it != defined.end()) here = &it->second;
+      if (earlier || here)
+        fail_at(ctx, e.key->source(),
+                "template " + in_quotes(name) + " already defined at " + (earlier ? earlier->file : *here->file) + ":" +
+                    std::to_string(earlier ? earlier->line : static_cast<int>(here->key->source().begin.line)));
+      defined.emplace(name, w);
+      order.push_back(name);
+    }
+  }
+
   Reader reader{registry, ctx};
   const Impl::Mark mark = impl_->mark();
   std::vector<std::unique_ptr<Template>> loaded;
+  std::map<std::string, Template*, std::less<>> built;  // this batch's, by name
+  std::vector<std::string> building;                    // the chain of bases being built
+  const auto read_onto = [&](const Written& w, ObjectSpec& root) {
+    ctx.file = *w.file;
+    std::vector<std::string> paths;
+    collect_spec_paths(root, "", paths);  // a base's parts may be named too
+    collect_part_paths(*w.table, "", paths);
+    ctx.part_paths = &paths;
+    reader.top = true;
+    reader.object(*w.table, root);
+    ctx.part_paths = nullptr;
+  };
+  std::function<Template*(const std::string&)> build = [&](const std::string& name) -> Template* {
+    if (auto it = built.find(name); it != built.end()) return it->second;
+    const Written& w = defined.at(name);
+    auto t = std::make_unique<Template>();
+    t->name = name;
+    t->file = *w.file;
+    t->line = static_cast<int>(w.key->source().begin.line);
+    t->base = w.base;
+    if (!w.base.empty()) {
+      ctx.file = *w.file;
+      if (std::find(building.begin(), building.end(), w.base) != building.end() || w.base == name) {
+        std::string chain;
+        for (auto it = std::find(building.begin(), building.end(), w.base); it != building.end(); ++it)
+          chain += in_quotes(*it) + " -> ";
+        fail_at(ctx, w.base_node->source(), "templates built on each other in a loop: " + chain + in_quotes(name) +
+                                                " -> " + in_quotes(w.base));
+      }
+      const Template* base = nullptr;
+      if (defined.contains(w.base)) {
+        building.push_back(name);
+        base = build(w.base);
+        building.pop_back();
+      } else if (auto it = impl_->by_name.find(w.base); it != impl_->by_name.end()) {
+        base = it->second;
+      }
+      if (!base) fail_at(ctx, w.base_node->source(), "unknown base template " + in_quotes(w.base));
+      t->root = base->root;
+    }
+    t->root.name = name;
+    read_onto(w, t->root);
+    // Extensions complete a template before anything is built on it.
+    if (auto ext = extensions.find(name); ext != extensions.end()) {
+      for (const Written& x : ext->second) read_onto(x, t->root);
+      extensions.erase(ext);
+    }
+    Template* out = t.get();
+    built.emplace(name, out);
+    loaded.push_back(std::move(t));
+    return out;
+  };
   try {
-    for (const Entry& e : in_file_order(doc)) {
-      if (!e.node->is_table()) wrong_type_at(ctx, *e.node, e.name(), "template table");
-      if (auto it = impl_->by_name.find(e.name()); it != impl_->by_name.end())
-        fail_at(ctx, e.key->source(), "template " + in_quotes(e.name()) + " already defined at " + it->second->file + ":" +
-                                          std::to_string(it->second->line));
-      auto t = std::make_unique<Template>();
-      t->name = e.name();
-      t->file = file;
-      t->line = static_cast<int>(e.key->source().begin.line);
-      t->root.name = t->name;
-      const toml::table& table = *e.node->as_table();
-      std::vector<std::string> paths;
-      collect_part_paths(table, "", paths);
-      ctx.part_paths = &paths;
-      reader.object(table, t->root);
-      ctx.part_paths = nullptr;
-      loaded.push_back(std::move(t));
+    for (const std::string& name : order) build(name);
+    // What is left extends templates loaded before this batch, or nothing at all.
+    for (const auto& [name, list] : extensions) {
+      auto it = impl_->by_name.find(name);
+      if (it == impl_->by_name.end()) {
+        ctx.file = *list.front().file;
+        fail_at(ctx, list.front().key->source(), "extend: no template " + in_quotes(name) + " to add to");
+      }
+      Template& target = const_cast<Template&>(*it->second);
+      for (const Written& x : list) read_onto(x, target.root);
     }
   } catch (...) {
     impl_->rollback(mark);
     throw;
   }
-  for (auto& t : loaded) {
-    impl_->by_name.emplace(t->name, t.get());
-    impl_->templates.push_back(std::move(t));
-  }
+  // Registered in file order, as a file at a time always was.
+  for (auto& t : loaded) impl_->by_name.emplace(t->name, t.get());
+  for (auto& t : loaded) impl_->templates.push_back(std::move(t));
 }
 
 namespace {
@@ -595,8 +740,8 @@ void TemplateLibrary::load_content(const std::string& dir, const BehaviourRegist
   std::error_code ec;
   if (!fs::is_directory(root, ec)) throw ContentError("content folder not found: " + dir);
 
-  for (const ContentFile& f : read_content_files(root / "templates")) load_templates_text(f.text, f.name, registry);
-  for (const ContentFile& f : read_content_files(root / "scenes")) load_scene_text(f.text, f.name, registry);
+  load_templates(read_content_kind(root, ContentKind::templates), registry);
+  for (const ContentFile& f : read_content_kind(root, ContentKind::scenes)) load_scene_text(f.text, f.name, registry);
   resolve();
 }
 

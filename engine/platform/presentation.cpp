@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/content_error.h"
+#include "engine/core/content_files.h"
 #include "engine/core/engine.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/window.h"
@@ -14,26 +15,6 @@
 
 namespace engine {
 namespace fs = std::filesystem;
-
-namespace {
-bool has_definitions(const fs::path& folder) {
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return false;
-  for (const auto& entry : fs::recursive_directory_iterator(folder, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".toml") return true;
-  }
-  return false;
-}
-
-// Names are declared whenever the loader can vouch for them: an empty folder vouches that nothing
-// exists. Files that gave no names at all come from a loader that cannot read them yet, and then
-// references stay unchecked rather than all failing.
-void declare(TemplateLibrary& templates, const char* kind, const std::vector<std::string>& names,
-             const fs::path& folder) {
-  if (names.empty() && has_definitions(folder)) return;
-  templates.declare_assets(kind, names);
-}
-}  // namespace
 
 Presentation::Presentation(Engine& engine)
     : engine_(engine), bank_(std::make_shared<SoundBank>()), world_(std::make_unique<WorldRenderer>(models_)) {
@@ -63,16 +44,24 @@ Presentation::~Presentation() {
 void Presentation::load_assets(const std::string& content_dir) {
   const fs::path root(content_dir);
   std::error_code ec;
-  const fs::path models = root / "models", ui = root / "ui", sounds = root / "sounds";
-  if (fs::is_directory(models, ec)) models_.load_dir(models.string());
+  const fs::path ui = root / "ui";
+  const size_t model_files = models_.load_content(content_dir);
   if (fs::is_directory(ui, ec)) ui_assets_.load_dir(ui.string());
-  if (fs::is_directory(sounds, ec)) bank_->load_dir(sounds.string());
+  const size_t sound_files = bank_->load_content(content_dir);
   if (fs::is_directory(root / "ads", ec)) house_cards_ = load_house_ad_cards((root / "ads").string());
   TemplateLibrary& t = engine_.templates();
-  declare(t, "model", models_.names(), models);
-  declare(t, "sprite", ui_assets_.sprite_names(), ui);
-  declare(t, "skin", ui_assets_.skin_names(), ui);
-  declare(t, "sound", bank_->names(), sounds);
+  // Names are declared whenever the loader can vouch for them: content of a kind vouches that
+  // nothing else exists. A kind with files but no names comes from a loader that cannot read them
+  // yet, and then references stay unchecked rather than all failing.
+  const auto declare = [&](const char* kind, const std::vector<std::string>& names, bool had_files) {
+    if (names.empty() && had_files) return;
+    t.declare_assets(kind, names);
+  };
+  declare("model", models_.names(), model_files > 0);
+  declare("sprite", ui_assets_.sprite_names(), fs::is_directory(ui, ec));
+  declare("skin", ui_assets_.skin_names(), fs::is_directory(ui, ec));
+  declare("sound", bank_->names(), sound_files > 0);
+  t.declare_assets("colours", models_.colour_sets());
 }
 
 void Presentation::attach(const Settings* settings) {

@@ -448,6 +448,70 @@ void ModelLibrary::load_dir(const std::string& dir) {
   for (const ContentFile& f : read_content_files(dir)) load_text(f.text, f.name);
 }
 
+void ModelLibrary::load_colours_text(std::string_view text, const std::string& file, const std::string& set) {
+  toml::table root;
+  try {
+    root = toml::parse(text, std::string_view{file});
+  } catch (const toml::parse_error& err) {
+    throw ContentError(file, static_cast<int>(err.source().begin.line), static_cast<int>(err.source().begin.column),
+                       std::string(err.description()));
+  }
+  LoadContext ctx;
+  ctx.file = file;
+  std::vector<Recolour> out;
+  for (const auto& [k, v] : root) {
+    const std::string name(k.str());
+    auto m = models_.find(name);
+    if (m == models_.end()) fail_at(ctx, k.source(), "colours for unknown model " + in_quotes(name));
+    const toml::table* t = v.as_table();
+    if (!t) {
+      ctx.key = name;
+      wrong_type(ctx, v, "table of colours");
+    }
+    const auto& names = m->second.color_names;
+    for (const auto& [ck, cv] : *t) {
+      auto it = std::find(names.begin(), names.end(), ck.str());
+      if (it == names.end() || ck.str().empty() || ck.str()[0] == '#')
+        fail_at(ctx, ck.source(), "model " + in_quotes(name) + " has no colour " + in_quotes(ck.str()));
+      out.push_back({name, static_cast<size_t>(it - names.begin()), color_value(cv, std::string(ck.str()), ctx)});
+    }
+  }
+  colour_sets_[set] = std::move(out);
+}
+
+bool ModelLibrary::use_colours(std::string_view set) {
+  const std::vector<Recolour>* wanted = nullptr;
+  if (!set.empty()) {
+    auto it = colour_sets_.find(set);
+    if (it == colour_sets_.end()) return false;
+    wanted = &it->second;
+  }
+  for (auto& [name, own] : own_colours_) models_.find(name)->second.materials[0] = own;
+  if (wanted) {
+    for (const Recolour& r : *wanted) {
+      Model& m = models_.find(r.model)->second;
+      own_colours_.try_emplace(r.model, m.materials[0]);
+      m.materials[0][r.color] = r.value;
+    }
+  }
+  colours_in_use_ = std::string(set);
+  return true;
+}
+
+std::vector<std::string> ModelLibrary::colour_sets() const {
+  std::vector<std::string> out;
+  for (const auto& [k, v] : colour_sets_) out.push_back(k);
+  return out;
+}
+
+size_t ModelLibrary::load_content(const std::string& root) {
+  const std::vector<ContentFile> files = read_content_kind(root, ContentKind::models);
+  for (const ContentFile& f : files) load_text(f.text, f.name);
+  for (const ContentFile& f : read_content_kind(root, ContentKind::colours))
+    load_colours_text(f.text, f.name, fs::path(f.name).parent_path().filename().string());
+  return files.size();
+}
+
 const Model* ModelLibrary::find(std::string_view name) const {
   count_name_lookup();
   auto it = models_.find(name);

@@ -46,13 +46,38 @@ class ModelLibrary {
   // Reads every *.toml under `dir` (content/models). Throws ContentError naming file, line and
   // column at the first fault. A model may be loaded from text in tests.
   void load_dir(const std::string& dir);
+  // Every model of the content folder `root`, the shared ones and each zone's (content_files.h),
+  // then each zone's colour set, named for its folder ("2-forest").
+  // Returns how many files it read.
+  size_t load_content(const std::string& root);
   void load_text(std::string_view text, const std::string& file);
   const Model* find(std::string_view name) const;
   std::vector<std::string> names() const;
 
+  // Colour sets: other colours for some models' named colours, so one model can be drawn in each
+  // place's own colours (a zone's `colours.toml`). Each table names a model, each key one of its
+  // colours; only the first material changes, so a hit flash stays a flash. Read after the models
+  // it names. Throws ContentError naming file, line and column.
+  //   [drone]
+  //   blade = "#3c9a48"
+  void load_colours_text(std::string_view text, const std::string& file, const std::string& set);
+  // Draws every model in set `set`'s colours from now on, the models' own where the set says
+  // nothing; "" gives every model its own colours back. False (and no change) for an unknown set.
+  bool use_colours(std::string_view set);
+  const std::string& colours_in_use() const { return colours_in_use_; }
+  std::vector<std::string> colour_sets() const;
+
  private:
+  struct Recolour {
+    std::string model;
+    size_t color;
+    Color value;
+  };
   std::map<std::string, Model, std::less<>> models_;
   std::map<std::string, std::string, std::less<>> files_;  // where each model was defined
+  std::map<std::string, std::vector<Recolour>, std::less<>> colour_sets_;
+  std::map<std::string, std::vector<Color>, std::less<>> own_colours_;  // first materials a set changed
+  std::string colours_in_use_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/load_context.h"
+#include "engine/render/model.h"
 #include "game/levels/back_g_move.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
@@ -217,8 +218,13 @@ void LevelScript::start() {
   audioBG = game_object().get_component<engine::AudioSource>();
   if (!audioBG) audioBG = &game_object().add_component<engine::AudioSource>();
   gameui = e.find_object_of_type<GameUI>();
+  for (const engine::TemplateRef& t : Scenery) {
+    if (t) e.instantiate(*t.get(), t.get()->root.position, t.get()->root.rotation);
+  }
   SpaceDust.resolve(e, type().name(), "SpaceDust");
   LevelObj.resolve(e, type().name(), zone_ == 6 ? "Level6Obj" : "Level7Obj");
+  // The shared enemies in this zone's colours (or their own, where the zone gives none).
+  if (auto* models = e.service<engine::ModelLibrary>()) models->use_colours(colours.name());
 
   // 2.
   yindex_ = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio/audio.h"
+#include "engine/core/asset_ref.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/behaviour_type.h"
 #include "engine/core/handle.h"
@@ -27,12 +28,22 @@ namespace game {
 
 class GameUI;
 
+// A zone's colour set for the shared models (its folder's colours.toml), named for the folder.
+struct ColoursKind {
+  static constexpr const char* kind = "colours";
+};
+using ColoursRef = engine::AssetRef<ColoursKind>;
+
 class LevelScript : public engine::Behaviour {
  public:
   static constexpr size_t kSpawnerCount = 56;
 
   // Public fields, set on the controller's template (each zone names only those it has).
   engine::SoundRef sound_bg, sound_boss;
+  ColoursRef colours;  // none: the shared models in their own colours
+  // What the zone places when it starts, before anything else: its sky, and scenery such as
+  // "Level6Obj" that a field below finds by name. Zone 1's sky stands in the game scene instead.
+  std::vector<engine::TemplateRef> Scenery;
   SceneRef SpaceDust;
   engine::TemplateRef Enemy1, Enemy15, Enemy16, Enemy21, Enemy22, Enemy23, Enemy24, Enemy3, Enemy32;
   engine::TemplateRef Dragon1, Dragon2, Dragon3, Dragon4, WallSand, L1_Bgb;
@@ -120,6 +131,8 @@ void LevelScript::describe_zone(engine::Describe<T>& d, int zone) {
   d.field("sound_bg", &LevelScript::sound_bg);
   d.field("sound_boss", &LevelScript::sound_boss);
   d.field("SpaceDust", &LevelScript::SpaceDust);
+  d.field("colours", &LevelScript::colours);
+  d.field("Scenery", &LevelScript::Scenery);
   for (const auto& [name, member] : template_fields(zone)) d.field(name, member);
   d.field("L" + std::to_string(zone) + "_Boss", &LevelScript::Boss);
   if (zone >= 6) d.field("Level" + std::to_string(zone) + "Obj", &LevelScript::LevelObj);

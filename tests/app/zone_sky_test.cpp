@@ -100,10 +100,13 @@ TEST_F(ZoneSkyTest, ZoneOneFliesUnderADesertDusk) {
   EXPECT_LT(ground.r + ground.g + ground.b, 330);
 }
 
-TEST_F(ZoneSkyTest, TheSpaceZonesKeepTheStarField) {
+// A zone with no sky of its own yet places the star field its sky is built on.
+TEST_F(ZoneSkyTest, AZoneWithoutASkyOfItsOwnFliesThroughTheStarField) {
   boot(2);
   EXPECT_FALSE(named("Z1_Sky")->active_self());
-  EXPECT_TRUE(named("SpaceSky")->active_self());
+  EXPECT_FALSE(named("SpaceSky")->active_self()) << "the scene's own star field shows in no zone";
+  ASSERT_NE(named("Z2_Sky"), nullptr) << "zone 2's script places its sky";
+  EXPECT_TRUE(named("Z2_Sky")->active_self());
   const auto* camera = engine::Camera::current(session->engine());
   ASSERT_NE(camera, nullptr);
   EXPECT_FALSE(camera->has_gradient());

@@ -103,7 +103,7 @@ class GameSoundsTest : public ::testing::Test {
   static void SetUpTestSuite() {
     content = new fs::path(app::find_content_dir(""));
     bank = new SoundBank;
-    bank->load_dir((*content / "sounds").string());
+    bank->load_content(content->string());
     bank->synthesize_async();
     bank->wait();
     levels = new std::map<std::string, Levels>;
@@ -150,8 +150,8 @@ TEST_F(GameSoundsTest, EverySoundIsNamedByTheGame) {
     if (const auto* t = n.as_table())
       for (const auto& [k, v] : *t) self(v, self);
   };
-  for (const char* folder : {"templates", "scenes"}) {
-    for (const ContentFile& f : read_content_files(*content / folder)) {
+  for (ContentKind kind : {ContentKind::templates, ContentKind::scenes}) {
+    for (const ContentFile& f : read_content_kind(*content, kind)) {
       const toml::table doc = toml::parse(f.text, f.name);
       collect(doc, collect);
     }

@@ -214,7 +214,7 @@ TEST_F(ModelTest, AModelNameIsDefinedOnce) {
 }
 
 TEST_F(ModelTest, TheGamesModelsLoad) {
-  lib.load_dir(std::string(ZONEFALL_CONTENT_DIR) + "/models");
+  lib.load_content(ZONEFALL_CONTENT_DIR);
   for (const char* name : {"player_ship", "player_craft", "saucer", "dragon_head", "dragon_body", "boss1_body", "boss1_craft",
                            "capsule", "capsule_full", "shot_normal", "shot_double", "laser", "missile", "enemy_bullet",
                            "shell", "tile_desert1", "tile_desert2", "tile_desert3", "tile_desert4", "tile_desert5"}) {

@@ -345,7 +345,7 @@ TEST_F(WorldRendererTest, StarsComeFromTheVisualSeedAndDriftLeft) {
 
 TEST_F(WorldRendererTest, ZoneOnesModelsDrawAScene) {
   ModelLibrary game;
-  game.load_dir(std::string(ZONEFALL_CONTENT_DIR) + "/models");
+  game.load_content(ZONEFALL_CONTENT_DIR);
   WorldRenderer wr(game);
   camera->size = 9.0f;
   camera->background = Color{0.35f, 0.55f, 0.85f, 1.0f};
