@@ -11,6 +11,7 @@
 //   game_s_reached      where the run stopped (400 unless the ship was lost and a dialog waited)
 //
 // Run it on one core: taskset -c 0 build/release/bench/zone1_run_bench
+// Another zone: ZONEFALL_BENCH_ZONE=N (1 to 7), and ZONEFALL_BENCH_SECONDS=S for its length.
 
 #include <benchmark/benchmark.h>
 
@@ -39,17 +40,22 @@ double peak_resident_mb() {
 }
 
 void Zone1AutopilotRun(benchmark::State& state) {
-  constexpr double kStep = 1.0 / 60.0, kEnd = 400.0;
+  constexpr double kStep = 1.0 / 60.0;
+  const char* zone_env = std::getenv("ZONEFALL_BENCH_ZONE");
+  const char* seconds_env = std::getenv("ZONEFALL_BENCH_SECONDS");
+  const int zone = zone_env ? std::clamp(std::atoi(zone_env), 1, 7) : 1;
+  const double end_time = seconds_env ? std::clamp(std::atof(seconds_env), 1.0, 3600.0) : 400.0;
   const bool invincible = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / "zonefall_zone1_run_bench";
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("zonefall_zone" + std::to_string(zone) + "_run_bench");
     std::error_code ec;
     std::filesystem::remove_all(data, ec);
     app::Options o;
     o.headless = true;
     o.scene = "snake1";
-    o.zone = 1;
+    o.zone = zone;
     o.pilot = "auto";
     o.seed = 1;
     o.invincible = invincible;
@@ -69,7 +75,7 @@ void Zone1AutopilotRun(benchmark::State& state) {
     session.presentation().sounds().wait();
     engine::Engine& e = session.engine();
     std::vector<double> frame_ms, frame_at;
-    frame_ms.reserve(static_cast<size_t>(kEnd / kStep) + 600);
+    frame_ms.reserve(static_cast<size_t>(end_time / kStep) + 600);
     frame_at.reserve(frame_ms.capacity());
     int still = 0;
     state.ResumeTiming();
@@ -77,7 +83,7 @@ void Zone1AutopilotRun(benchmark::State& state) {
     using clock = std::chrono::steady_clock;
     const auto run_start = clock::now();
     // A lost ship stops the clock under the continue offer: a few seconds of that is the end.
-    while (e.time().time() + 1e-6 < kEnd && still < 300) {
+    while (e.time().time() + 1e-6 < end_time && still < 300) {
       const double before = e.time().time();
       const auto t0 = clock::now();
       e.frame(kStep);
