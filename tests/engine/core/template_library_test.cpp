@@ -504,6 +504,148 @@ TEST_F(ContentFolderTest, MissingFolderFails) {
   EXPECT_THROW(lib.load_content((root_ / "nowhere").string(), registry), ContentError);
 }
 
+// A zone folder adds its own templates, and its timeline fills in a template of the shared folders.
+TEST_F(ContentFolderTest, ZoneFoldersLoadAfterTheSharedOnesAndMayExtendThem) {
+  write("templates/play.toml", "[Ctrl.Mover]\nenabled = false\n[Ctrl.Probe]\nHP = 1\n");
+  write("zones/2-forest/timeline.toml", "[Ctrl]\nextend = true\n[Ctrl.Mover]\nspeed = 9\n");
+  write("zones/2-forest/templates/boss.toml", "[Boss]\nbase = \"Base\"\n[Boss.Probe]\nHP = 7\n");
+  write("zones/1-desert/templates/base.toml", "[Base]\nmodel = \"rock\"\n[Base.Probe]\nSpeed = 2\n");
+  lib.load_content(dir(), registry);
+  const ObjectSpec& ctrl = lib.get("Ctrl").root;
+  ASSERT_EQ(ctrl.behaviours.size(), 2u);
+  EXPECT_EQ(ctrl.behaviours[0].type->name(), "Mover") << "an extension keeps the behaviours where they were";
+  EXPECT_FALSE(ctrl.behaviours[0].enabled);
+  EXPECT_FLOAT_EQ(applied<Mover>(ctrl.behaviours[0].fields)->speed, 9.0f);
+  EXPECT_EQ(applied<Probe>(lib.get("Boss").root.behaviours[0].fields)->HP, 7);
+  EXPECT_EQ(lib.get("Boss").root.model, "rock") << "a base in another zone's folder is found";
+  EXPECT_EQ(lib.get("Boss").file, "content/zones/2-forest/templates/boss.toml");
+}
+
+// --- templates built on a base ----------------------------------------------------------------------
+
+constexpr const char* kBase = R"([Drone]
+tag = "Enemy"
+model = "drone"
+colliders = [{ circle = 0.5 }]
+
+[Drone.Probe]
+HP = 10
+Speed = 3
+Label = "drone"
+
+[Drone.Mover]
+speed = 2
+
+[Drone.parts.craft]
+model = "blade"
+position = [0, 1, 0]
+
+[Drone.parts.craft.Mover]
+speed = 5
+)";
+
+TEST_F(TemplateLibraryTest, ATemplateOnABaseChangesOnlyWhatItWrites) {
+  load(kBase);
+  load(R"([HeavyDrone]
+base = "Drone"
+model = "heavy_drone"
+colliders = [{ box = [2, 1] }]
+
+[HeavyDrone.Probe]
+HP = 40
+Waves = [1, 2]
+
+[HeavyDrone.parts.craft.Mover]
+speed = 8
+
+[HeavyDrone.parts.gun]
+model = "barrel"
+Probe = { Gun = "craft" }
+)",
+       "heavy.toml");
+  lib.resolve();
+  const Template& t = lib.get("HeavyDrone");
+  EXPECT_EQ(t.base, "Drone");
+  const ObjectSpec& s = t.root;
+  EXPECT_EQ(s.name, "HeavyDrone");
+  EXPECT_EQ(s.tag->name(), "Enemy");
+  EXPECT_EQ(s.model, "heavy_drone");
+  ASSERT_EQ(s.colliders.size(), 1u);
+  EXPECT_EQ(s.colliders[0].shape, ShapeKind::box) << "colliders are replaced whole";
+
+  ASSERT_EQ(s.behaviours.size(), 2u);
+  EXPECT_EQ(s.behaviours[0].type->name(), "Probe");
+  const auto p = applied<Probe>(s.behaviours[0].fields);
+  EXPECT_EQ(p->HP, 40);
+  EXPECT_FLOAT_EQ(p->Speed, 3.0f);
+  EXPECT_EQ(p->Label, "drone");
+  EXPECT_EQ(p->Waves, (std::vector<int>{1, 2}));
+  EXPECT_EQ(s.behaviours[0].fields.size(), 4u) << "an overridden field is set once, not twice";
+  EXPECT_FLOAT_EQ(applied<Mover>(s.behaviours[1].fields)->speed, 2.0f);
+
+  ASSERT_EQ(s.parts.size(), 2u);
+  EXPECT_EQ(s.parts[0].model, "blade");
+  EXPECT_EQ(s.parts[0].position, vec3(0, 1, 0));
+  EXPECT_FLOAT_EQ(applied<Mover>(s.parts[0].behaviours[0].fields)->speed, 8.0f);
+  EXPECT_EQ(s.parts[1].name, "gun");
+
+  // The base is untouched.
+  EXPECT_EQ(applied<Probe>(lib.get("Drone").root.behaviours[0].fields)->HP, 10);
+  EXPECT_EQ(lib.get("Drone").root.parts.size(), 1u);
+}
+
+TEST_F(TemplateLibraryTest, ABaseMayComeLaterInTheBatchAndChainsOfBasesBuildInOrder) {
+  lib.load_templates({{"a.toml", "[C]\nbase = \"B\"\n[C.Probe]\nLabel = \"c\"\n"},
+                      {"b.toml", "[B]\nbase = \"A\"\n[B.Probe]\nSpeed = 2\n"},
+                      {"c.toml", "[A]\n[A.Probe]\nHP = 1\nLabel = \"a\"\n"}},
+                     registry);
+  const auto c = applied<Probe>(lib.get("C").root.behaviours[0].fields);
+  EXPECT_EQ(c->HP, 1);
+  EXPECT_FLOAT_EQ(c->Speed, 2.0f);
+  EXPECT_EQ(c->Label, "c");
+  EXPECT_EQ(lib.template_names(), (std::vector<std::string>{"A", "B", "C"}));
+}
+
+// An extension completes its template before anything is built on it.
+TEST_F(TemplateLibraryTest, AnExtensionAddsToItsTemplateAndWhatIsBuiltOnIt) {
+  lib.load_templates({{"base.toml", "[Ctrl]\n[Ctrl.Probe]\nHP = 1\n[Child]\nbase = \"Ctrl\"\n"},
+                      {"zone.toml", "[Ctrl]\nextend = true\n[Ctrl.Probe]\nHP = 5\n[Ctrl.Mover]\nspeed = 3\n"}},
+                     registry);
+  for (const char* name : {"Ctrl", "Child"}) {
+    SCOPED_TRACE(name);
+    const ObjectSpec& s = lib.get(name).root;
+    ASSERT_EQ(s.behaviours.size(), 2u);
+    EXPECT_EQ(applied<Probe>(s.behaviours[0].fields)->HP, 5);
+    EXPECT_FLOAT_EQ(applied<Mover>(s.behaviours[1].fields)->speed, 3.0f);
+  }
+  // A template loaded before may be extended later too.
+  load("[Ctrl]\nextend = true\n[Ctrl.Probe]\nLabel = \"late\"\n", "late.toml");
+  EXPECT_EQ(applied<Probe>(lib.get("Ctrl").root.behaviours[0].fields)->Label, "late");
+}
+
+const BadCase kBadBases[] = {
+    {"missing_base", "[A]\nbase = \"Nowhere\"\n", "bad.toml:2:8: unknown base template \"Nowhere\""},
+    {"self", "[A]\nbase = \"A\"\n", "bad.toml:2:8: templates built on each other in a loop: \"A\" -> \"A\""},
+    {"cycle", "[A]\nbase = \"C\"\n[B]\nbase = \"A\"\n[C]\nbase = \"B\"\n",
+     "bad.toml:4:8: templates built on each other in a loop: \"A\" -> \"C\" -> \"B\" -> \"A\""},
+    {"base_not_a_name", "[A]\nbase = 3\n", "bad.toml:2:8: base: expected template name, got integer"},
+    {"extend_nothing", "[A]\nextend = true\n", "bad.toml:1:2: extend: no template \"A\" to add to"},
+    {"extend_with_base", "[B]\n[A]\nextend = true\nbase = \"B\"\n",
+     "bad.toml:4:8: an extension adds to its template and cannot name a base"},
+    {"unknown_field_over_base", "[B]\n[B.Probe]\nHP = 1\n[A]\nbase = \"B\"\n[A.Probe]\nHPP = 2\n",
+     "bad.toml:7:1: Probe has no field \"HPP\""},
+};
+INSTANTIATE_TEST_SUITE_P(Bases, TemplateErrorTest, ::testing::ValuesIn(kBadBases),
+                         [](const auto& p) { return std::string(p.param.label); });
+
+TEST_F(TemplateLibraryTest, AFailedBatchLeavesNothingBehind) {
+  EXPECT_THROW(lib.load_templates({{"a.toml", "[A]\n[A.Probe]\nEffect = \"B\"\n"}, {"b.toml", "[B]\nbase = \"Z\"\n"}},
+                                  registry),
+               ContentError);
+  EXPECT_EQ(lib.find("A"), nullptr);
+  EXPECT_NO_THROW(lib.resolve());
+}
+
 // --- through the engine ----------------------------------------------------------------------------
 
 class TemplateInstanceTest : public ::testing::Test {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <cmath>
 #include <string>
 
@@ -211,6 +213,56 @@ TEST_F(ModelTest, AModelNameIsDefinedOnce) {
     EXPECT_NE(std::string(e.what()).find("models/b.toml:2:2: model \"m\" already defined in models/a.toml"), std::string::npos)
         << e.what();
   }
+}
+
+// A shared model in each place's own colours: a colour set changes the named colours of the first
+// material only, so the hit flash stays white; switching sets, or back to none, never mixes them.
+TEST_F(ModelTest, AColourSetRecoloursTheFirstMaterialOnly) {
+  lib.load_text(R"([drone]
+colors = ["blade", "eye"]
+materials = [["#101010", "#202020"], ["#ffffff", "#ffffff"]]
+[[drone.shape]]
+kind = "box"
+size = [1, 1, 1]
+color = "blade"
+)",
+                "models/drone.toml");
+  lib.load_colours_text("[drone]\nblade = \"#00ff00\"\n", "zones/2-forest/colours.toml", "2-forest");
+  lib.load_colours_text("[drone]\neye = \"#ff0000\"\n", "zones/3-fire/colours.toml", "3-fire");
+  const Model& m = *lib.find("drone");
+  const auto hex = [](const Color& c) { return std::make_tuple(int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)); };
+  using T = std::tuple<int, int, int>;
+  EXPECT_TRUE(lib.use_colours("2-forest"));
+  EXPECT_EQ(hex(m.materials[0][0]), T(0, 255, 0));
+  EXPECT_EQ(hex(m.materials[0][1]), T(32, 32, 32));
+  EXPECT_EQ(hex(m.materials[1][0]), T(255, 255, 255)) << "the flash stays a flash";
+  EXPECT_TRUE(lib.use_colours("3-fire"));
+  EXPECT_EQ(hex(m.materials[0][0]), T(16, 16, 16)) << "the forest's blade went with the forest";
+  EXPECT_EQ(hex(m.materials[0][1]), T(255, 0, 0));
+  EXPECT_FALSE(lib.use_colours("9-nowhere"));
+  EXPECT_EQ(lib.colours_in_use(), "3-fire");
+  EXPECT_TRUE(lib.use_colours(""));
+  EXPECT_EQ(hex(m.materials[0][1]), T(32, 32, 32));
+  EXPECT_EQ(lib.colour_sets(), (std::vector<std::string>{"2-forest", "3-fire"}));
+
+  const std::pair<const char*, const char*> bad[] = {
+      {"[dron]\nblade = \"#00ff00\"\n", "zones/x/colours.toml:1:2: colours for unknown model \"dron\""},
+      {"[drone]\nwing = \"#00ff00\"\n", "zones/x/colours.toml:2:1: model \"drone\" has no colour \"wing\""},
+  };
+  for (const auto& [text, message] : bad) {
+    try {
+      lib.load_colours_text(text, "zones/x/colours.toml", "x");
+      ADD_FAILURE() << "no throw for " << text;
+    } catch (const ContentError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+}
+
+// Every zone's colour set names models and colours that exist.
+TEST_F(ModelTest, EveryZonesColoursLoad) {
+  EXPECT_NO_THROW(lib.load_content(ZONEFALL_CONTENT_DIR));
+  EXPECT_GE(lib.colour_sets().size(), 6u);
 }
 
 TEST_F(ModelTest, TheGamesModelsLoad) {
