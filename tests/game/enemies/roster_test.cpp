@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/session.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "game/levels/level_script.h"
@@ -99,6 +100,9 @@ class Roster : public ::testing::Test {
 };
 
 TEST_F(Roster, GunshipCruisesInTurnsToTheShipsHeightAndFiresAimedPairs) {
+  auto* audio = e().service<engine::Audio>();
+  ASSERT_NE(audio, nullptr);
+  audio->record = true;
   const vec3 at_ship = ship->position();
   engine::GameObject& gunship = place("Enemy32", vec3(25, 7, 0));
   const engine::ObjectHandle h = gunship.handle();
@@ -121,6 +125,9 @@ TEST_F(Roster, GunshipCruisesInTurnsToTheShipsHeightAndFiresAimedPairs) {
   const std::vector<Spawn> shots = shots_of(h);
   ASSERT_GE(shots.size(), 4u);
   for (const Spawn& s : shots) EXPECT_EQ(s.templ, "W_EnemyBullet");
+  int knocks = 0;
+  for (const engine::SoundRef& sound : audio->played) knocks += sound.name() == "e_gunship_shot" ? 1 : 0;
+  EXPECT_EQ(knocks, static_cast<int>(shots.size()));
   EXPECT_LT(shots[1].at - shots[0].at, 0.4);
   EXPECT_GT(shots[2].at - shots[1].at, 2.3);
   EXPECT_LT(shots[3].at - shots[2].at, 0.4);
@@ -250,15 +257,20 @@ TEST_F(Roster, EachShowsItsHitsFallsToItsShotsAndPaysWithItsExplosionAndDrop) {
     int score;
     const char* explosion;
     const char* drop;  // "" for none
+    const char* hit_sound;
   };
   const Case cases[] = {
-      {"Enemy32", 5, 500, "W_ExplosionLarge", ""},
-      {"Enemy71", 3, 300, "W_ExplosionSmall", ""},
-      {"BounsAll", 10, 1000, "W_ExplosionLarge", "W_CapsuleFull"},
+      {"Enemy32", 5, 500, "W_ExplosionLarge", "", "e_hull_hit"},
+      {"Enemy71", 3, 300, "W_ExplosionSmall", "", "e_shard_hit"},
+      {"BounsAll", 10, 1000, "W_ExplosionLarge", "W_CapsuleFull", "e_pod_hit"},
   };
+  auto* audio = e().service<engine::Audio>();
+  ASSERT_NE(audio, nullptr);
+  audio->record = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.templ);
     spawned.clear();
+    audio->played.clear();
     engine::GameObject& enemy = place(c.templ, vec3(6, 30, 0));
     const engine::ObjectHandle h = enemy.handle();
     frame();
@@ -288,6 +300,9 @@ TEST_F(Roster, EachShowsItsHitsFallsToItsShotsAndPaysWithItsExplosionAndDrop) {
     EXPECT_EQ(shots, c.shots);
     EXPECT_EQ(game::GameManager::Score - before, c.score);
     EXPECT_EQ(count_spawned(c.explosion), 1);
+    int rang = 0;
+    for (const engine::SoundRef& sound : audio->played) rang += sound.name() == c.hit_sound ? 1 : 0;
+    EXPECT_EQ(rang, c.shots);
     for (const char* capsule : {"W_Capsule", "W_CapsuleFull"}) {
       EXPECT_EQ(count_spawned(capsule), std::string(capsule) == c.drop ? 1 : 0) << capsule;
     }
@@ -324,7 +339,8 @@ TEST_F(Roster, AllThreeDrawInTheirOwnColoursWithoutAWarning) {
   ASSERT_EQ(empty.size(), px.size());
   auto differs = [](uint32_t a, uint32_t b) {
     int d = 0;
-    for (int shift = 0; shift < 24; shift += 8) d += std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff));
+    for (int shift = 0; shift < 24; shift += 8)
+      d += std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff));
     return d > 60;
   };
   for (const Case& c : cases) {
