@@ -179,7 +179,8 @@ TEST_F(GameSoundsTest, NothingClipsShotsSitUnderBlastsAndMusicUnderEffects) {
   EXPECT_LT(of("w_explosion_large").seconds, of("boss_explosion").seconds);
   // What sounds several times a second, all through a fight, is short and soft.
   for (const char* often : {"w_shot", "w_laser", "w_hit", "w_missile", "e_drone_shot", "e_gunboat_shot",
-                            "e_turret_shot", "e_spine", "e_ember", "e_armour_hit", "e_sand_hit"}) {
+                            "e_turret_shot", "e_spine", "e_ember", "e_armour_hit", "e_sand_hit", "e_gunship_shot",
+                            "e_hull_hit", "e_shard_hit", "e_pod_hit"}) {
     SCOPED_TRACE(often);
     EXPECT_LT(of(often).seconds, 0.3);
     EXPECT_LE(of(often).loudness, 0.1);
