@@ -5,12 +5,11 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
+#include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/key_store.h"
-#include "engine/core/screen.h"
 #include "game/levels/level_scripts.h"
-#include "game/menu/menu_start.h"
 #include "game/play/game_manager.h"
 #include "game/player/player_controller1.h"
 #include "game/state/persisted_keys.h"
@@ -157,7 +156,7 @@ void GameUI::start() {
 
   // 6.
   if (engine::GameObject* o = ZoneText.get(e)) zone_label = o->get_component_in_children<engine::UiLabel>(true);
-  const int zone = MenuStart::which_zone;
+  const int zone = run_state.menu.which_zone;
   if (zone >= 1 && zone <= 7) {
     if (auto& s = *scripts[static_cast<size_t>(zone - 1)]) {
       s->set_enabled(true);
