@@ -22,8 +22,6 @@ class KeyStore;
 
 namespace game {
 
-class PlayerController1;
-
 class GameUI : public engine::Behaviour {
  public:
   // The class-level state shared with other scenes and subsystems; it lives in the run state.
@@ -110,7 +108,7 @@ class GameUI : public engine::Behaviour {
   engine::Ref<engine::UiLabel> zone_label;
   engine::Ref<engine::Behaviour> level1_script, level2_script, level3_script, level4_script, level5_script,
       level6_script, level7_script;
-  engine::Ref<PlayerController1> pc1;
+  engine::Ref<engine::Behaviour> pc1;  // the ship, driven through its operations
   std::unique_ptr<engine::Ad> interstitial;
 };
 
