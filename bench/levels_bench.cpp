@@ -66,7 +66,7 @@ void Zone1ToBoss(benchmark::State& state) {
     o.log = "/dev/null";
     o.zone = 1;
     o.invincible = true;
-    game::run_state.menu.which_zone = 1;
+    game::MenuStart::which_zone = 1;
     app::Session session(o);
     std::ostringstream err;
     if (session.boot(err) >= 0) {

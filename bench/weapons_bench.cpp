@@ -99,7 +99,7 @@ void WeaponsFrame(benchmark::State& state) {
 
   // Warm up until the field is full and the first waves have died and come back.
   for (int i = 0; i < 300; ++i) e.frame(kStep);
-  const int score_before = game::run_state.score.Score;
+  const int score_before = game::GameManager::Score;
   uint64_t frames = 0;
   uint64_t spawns = 0;
   e.on_spawn = [&](const engine::GameObject&, const engine::Template&) { ++spawns; };
@@ -108,7 +108,7 @@ void WeaponsFrame(benchmark::State& state) {
     ++frames;
   }
   e.on_spawn = nullptr;
-  const double kills = static_cast<double>(game::run_state.score.Score - score_before) / 100.0;
+  const double kills = static_cast<double>(game::GameManager::Score - score_before) / 100.0;
   state.counters["kills/frame"] = kills / static_cast<double>(frames);
   state.counters["spawns/frame"] = static_cast<double>(spawns) / static_cast<double>(frames);
   state.counters["shots"] = static_cast<double>(e.find_all_with_tag(keeper.bullet).size());
