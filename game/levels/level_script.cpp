@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/load_context.h"
 #include "game/levels/back_g_move.h"
+#include "game/levels/content_check.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
 #include "game/state/launch.h"
@@ -196,6 +197,23 @@ std::vector<std::pair<std::string, size_t>> LevelScript::spawners_of(int zone) {
   std::vector<std::pair<std::string, size_t>> out;
   for (size_t i = 0; i < kSpawners.size(); ++i) {
     if (in_zone(kSpawners[i], zone)) out.emplace_back(kSpawners[i].name, i);
+  }
+  return out;
+}
+
+std::vector<SpawnerInfo> LevelScript::spawner_table(int zone) {
+  std::vector<SpawnerInfo> out;
+  for (const Spawner& s : kSpawners) {
+    if (!in_zone(s, zone)) continue;
+    SpawnerInfo info{s.name, {}, s.templ, SpawnerInfo::Reads::table, s.rule != Rule::boss && (s.rule != Rule::fixed_point || s.skips),
+                     s.rule == Rule::boss};
+    if (s.rule == Rule::fire_dragon) info.reads = SpawnerInfo::Reads::fire_dragon;
+    if (s.rule == Rule::x_table) info.reads = SpawnerInfo::Reads::x_table;
+    if (s.rule == Rule::fixed_point || s.rule == Rule::boss) info.reads = SpawnerInfo::Reads::nothing;
+    if (s.rule == Rule::boss) info.field = "L" + std::to_string(zone) + "_Boss";
+    for (const auto& [name, member] : template_fields(zone))
+      if (member == s.templ) info.field = name;
+    out.push_back(std::move(info));
   }
   return out;
 }
