@@ -279,7 +279,8 @@ ZoneReport check_zone(engine::Engine& e, int zone) {
     r.tables.push_back({name, t->size(), n});
     if (n > t->size())
       r.problems.push_back(std::string(name) + " has " + entries(t->size()) + " but the timeline reads " + entries(n) +
-                           ": the last " + std::to_string(n - t->size()) + " calls make nothing");
+                           (n - t->size() == 1 ? ": the last call makes nothing"
+                                               : ": the last " + std::to_string(n - t->size()) + " calls make nothing"));
   }
 
   for (const SpawnerInfo& i : spawners) {
@@ -326,7 +327,7 @@ void print_zone(std::ostream& out, const ZoneReport& r) {
     }
   }
   out << "  tiles:";
-  if (r.tiles.empty()) out << " none";
+  if (r.tiles.empty()) out << (r.zone >= 6 ? " none (this zone's clock only logs its value)" : " none");
   for (size_t i = 0; i < r.tiles.size(); ++i)
     out << (i ? ", " : " ") << r.tiles[i].templ << " at " << r.tiles[i].clock;
   out << "\n";
