@@ -93,7 +93,7 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
                  "View size in pixels, WIDTHxHEIGHT (default 1280x720): headless, of the view and its screenshots; "
                  "in the window, its starting size")
       ->check(view_size());
-  cli.add_option("--content", o.content_dir, "Content folder (default: found next to the program)")
+  cli.add_option("--content", o.content_dir, "Content folder (default: $ZONEFALL_CONTENT, else found next to the program)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--trace", o.trace, "Also log: spawns (every template instantiated)")
       ->check(CLI::IsMember({"spawns"}));
