@@ -210,7 +210,11 @@ std::vector<SpawnerInfo> LevelScript::spawner_table(int zone) {
     if (s.rule == Rule::fire_dragon) info.reads = SpawnerInfo::Reads::fire_dragon;
     if (s.rule == Rule::x_table) info.reads = SpawnerInfo::Reads::x_table;
     if (s.rule == Rule::fixed_point || s.rule == Rule::boss) info.reads = SpawnerInfo::Reads::nothing;
-    if (s.rule == Rule::boss) info.field = "L" + std::to_string(zone) + "_Boss";
+    if (s.rule == Rule::boss) {
+      info.field = "L";  // built in steps: GCC 12 at -O3 warns falsely on "L" + ... + "_Boss"
+      info.field += std::to_string(zone);
+      info.field += "_Boss";
+    }
     for (const auto& [name, member] : template_fields(zone))
       if (member == s.templ) info.field = name;
     out.push_back(std::move(info));
