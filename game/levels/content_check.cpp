@@ -179,6 +179,40 @@ void check_hand_overs(const LevelScript& s, int zone, ZoneReport& r) {
   }
 }
 
+void collect_names(const engine::ObjectSpec& spec, std::vector<std::string>& out) {
+  out.push_back(spec.name);
+  for (const engine::ObjectSpec& part : spec.parts) collect_names(part, out);
+}
+
+// Every object name `so` brings into its scene; true when it or one inside it is made from `controller`.
+bool collect_names(const engine::SceneObject& so, const engine::Template* controller, std::vector<std::string>& out) {
+  bool holds = so.templ == controller;
+  if (so.templ) {
+    collect_names(so.templ->root, out);
+    if (!so.name.empty()) out.push_back(so.name);
+  } else {
+    out.push_back(so.name);
+  }
+  for (const engine::SceneObject& child : so.children) holds = collect_names(child, controller, out) || holds;
+  return holds;
+}
+
+// A scene object the script finds by name when it starts must be in every scene that places the
+// controller; a name it would not find is only a warning in the log when the zone starts.
+void check_scene_object(engine::Engine& e, const engine::Template* controller, const char* field,
+                        const std::string& name, ZoneReport& r) {
+  if (name.empty()) return;
+  for (const std::string& scene_name : e.templates().scene_names()) {
+    const engine::SceneSpec* scene = e.templates().find_scene(scene_name);
+    std::vector<std::string> names;
+    bool holds = false;
+    for (const engine::SceneObject& so : scene->objects) holds = collect_names(so, controller, names) || holds;
+    if (holds && std::find(names.begin(), names.end(), name) == names.end())
+      r.problems.push_back(std::string(field) + " names \"" + name + "\", which the scene \"" + scene_name +
+                           "\" does not hold");
+  }
+}
+
 void check_setup(const LevelScript& s, int zone, ZoneReport& r) {
   if (!s.sound_bg) r.problems.push_back("sound_bg names no music");
   if (!s.sound_boss) r.problems.push_back("sound_boss names no boss music");
@@ -228,6 +262,8 @@ ZoneReport check_zone(engine::Engine& e, int zone) {
   if (!r.has_waves) {
     r.problems.push_back("no waves yet: phase1 to phase4 schedule nothing");
     check_setup(s, zone, r);
+    check_scene_object(e, controller, "SpaceDust", s.SpaceDust.name, r);
+    if (zone >= 6) check_scene_object(e, controller, zone == 6 ? "Level6Obj" : "Level7Obj", s.LevelObj.name, r);
     e.destroy(object);
     return r;
   }
@@ -289,6 +325,8 @@ ZoneReport check_zone(engine::Engine& e, int zone) {
     if (!used && std::find(r.unused.begin(), r.unused.end(), i.field) == r.unused.end()) r.unused.push_back(i.field);
   }
   check_setup(s, zone, r);
+  check_scene_object(e, controller, "SpaceDust", s.SpaceDust.name, r);
+  if (zone >= 6) check_scene_object(e, controller, zone == 6 ? "Level6Obj" : "Level7Obj", s.LevelObj.name, r);
   e.destroy(object);
   return r;
 }

@@ -176,6 +176,16 @@ TEST_F(ContentCheck, AZoneWithNoWavesSaysSoFirstAndWhatElseItLacks) {
   EXPECT_EQ(out.str().rfind("zone 2 (Level2): no waves yet\n", 0), 0u) << out.str();
 }
 
+TEST_F(ContentCheck, TheDustMustBeInTheSceneThatPlacesTheController) {
+  const std::string zone = std::string(kHead) + kPhases;
+  e.templates().load_scene_text("[[object]]\ntemplate = \"GameUI\"\n[[object]]\nname = \"Dust\"\n", "Play.toml",
+                                e.registry());
+  e.templates().load_scene_text("[[object]]\ntemplate = \"GameUI\"\n", "Bare.toml", e.registry());
+  e.templates().load_scene_text("[[object]]\nname = \"Elsewhere\"\n", "Menu.toml", e.registry());
+  const game::ZoneReport r = check(zone);
+  EXPECT_EQ(problems(r), "SpaceDust names \"Dust\", which the scene \"Bare\" does not hold\n");
+}
+
 TEST_F(ContentCheck, WithoutTheControllerTemplateTheCheckSaysSo) {
   const game::ZoneReport r = check("[Other]\n");
   EXPECT_EQ(problems(r), "no template \"GameUI\" holds the level scripts\n");
