@@ -75,8 +75,10 @@ class ContentCheck : public ::testing::Test {
 };
 
 TEST_F(ContentCheck, AWholeZoneIsCompleteAndListsWhatItsTimelineUses) {
-  const game::ZoneReport r = check(std::string(kHead) + kPhases);
+  // Dragon1 is set, but no call of the timeline makes one: worth a note, not a fault.
+  const game::ZoneReport r = check(std::string(kHead) + "Dragon1 = \"Heavy\"\n" + kPhases);
   EXPECT_TRUE(r.has_waves);
+  EXPECT_EQ(r.unused, std::vector<std::string>{"Dragon1"});
   EXPECT_TRUE(r.complete()) << problems(r);
   ASSERT_EQ(r.phases.size(), 4u);
   EXPECT_DOUBLE_EQ(r.phases[1].begins_at, 10);
@@ -102,6 +104,7 @@ TEST_F(ContentCheck, AWholeZoneIsCompleteAndListsWhatItsTimelineUses) {
   EXPECT_NE(out.str().find("zone 1 (Level1): complete"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("Enemy11B x3 (phase 1): Enemy1 = \"Foe\""), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("yposion 3 of 3 read"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("set but not called for: Dragon1\n"), std::string::npos) << out.str();
 }
 
 TEST_F(ContentCheck, SaysWhatAZoneLacks) {
