@@ -92,7 +92,9 @@ int check_content(const Options& options, std::ostream& out, std::ostream& err) 
   for (int zone = 1; zone <= kZones; ++zone) {
     const game::ZoneReport report = game::check_zone(content.engine, zone);
     game::print_zone(out, report);
-    if (!report.has_waves)
+    if (!report.found)
+      ++incomplete;
+    else if (!report.has_waves)
       ++without_waves;
     else if (!report.complete())
       ++incomplete;
@@ -102,8 +104,8 @@ int check_content(const Options& options, std::ostream& out, std::ostream& err) 
   if (incomplete) out << ", " << incomplete << " with problems";
   out << "\n";
   if (incomplete) {
-    err << "zonefall: " << incomplete << (incomplete == 1 ? " zone lacks" : " zones lack")
-        << " what its timeline needs (see \"missing\" above)\n";
+    err << "zonefall: " << incomplete << (incomplete == 1 ? " zone is" : " zones are")
+        << " incomplete: see the report on standard output\n";
     return 1;
   }
   return 0;

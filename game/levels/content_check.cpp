@@ -246,6 +246,7 @@ ZoneReport check_zone(engine::Engine& e, int zone) {
     return r;
   }
   const LevelScript& s = *script;
+  r.found = true;
   const std::vector<SpawnerInfo> spawners = LevelScript::spawner_table(zone);
 
   for (int m = 1; m <= 4; ++m) {
@@ -333,6 +334,11 @@ ZoneReport check_zone(engine::Engine& e, int zone) {
 
 void print_zone(std::ostream& out, const ZoneReport& r) {
   out << "zone " << r.zone << " (" << r.script << "): ";
+  if (!r.found) {
+    out << "not found\n";
+    for (const std::string& p : r.problems) out << "    - " << p << "\n";
+    return;
+  }
   if (!r.has_waves)
     out << "no waves yet\n";
   else if (r.complete())

@@ -65,6 +65,7 @@ struct TileUse {
 struct ZoneReport {
   int zone = 0;
   std::string script;  // "Level1"
+  bool found = false;  // the controller's template carries the zone's level script
   bool has_waves = false;
   std::vector<PhaseReport> phases;
   std::vector<SpawnerUse> spawners;  // in the order the timeline first calls them

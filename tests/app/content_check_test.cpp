@@ -126,7 +126,7 @@ TEST(CheckContent, AZoneWithWavesThatLacksSomethingFailsTheCheck) {
   EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_NE(r.out.find("zone 1 (Level1): 1 problem\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("    - no phase calls L1BossB: the zone never ends\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("1 zone lacks what its timeline needs"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("1 zone is incomplete"), std::string::npos) << r.err;
 }
 
 }  // namespace

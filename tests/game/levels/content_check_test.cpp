@@ -77,6 +77,7 @@ class ContentCheck : public ::testing::Test {
 TEST_F(ContentCheck, AWholeZoneIsCompleteAndListsWhatItsTimelineUses) {
   // Dragon1 is set, but no call of the timeline makes one: worth a note, not a fault.
   const game::ZoneReport r = check(std::string(kHead) + "Dragon1 = \"Heavy\"\n" + kPhases);
+  EXPECT_TRUE(r.found);
   EXPECT_TRUE(r.has_waves);
   EXPECT_EQ(r.unused, std::vector<std::string>{"Dragon1"});
   EXPECT_TRUE(r.complete()) << problems(r);
@@ -191,6 +192,7 @@ TEST_F(ContentCheck, TheDustMustBeInTheSceneThatPlacesTheController) {
 
 TEST_F(ContentCheck, WithoutTheControllerTemplateTheCheckSaysSo) {
   const game::ZoneReport r = check("[Other]\n");
+  EXPECT_FALSE(r.found);
   EXPECT_EQ(problems(r), "no template \"GameUI\" holds the level scripts\n");
 }
 
