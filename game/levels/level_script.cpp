@@ -205,16 +205,22 @@ std::vector<SpawnerInfo> LevelScript::spawner_table(int zone) {
   std::vector<SpawnerInfo> out;
   for (const Spawner& s : kSpawners) {
     if (!in_zone(s, zone)) continue;
-    SpawnerInfo info{s.name, {}, s.templ, SpawnerInfo::Reads::table, s.rule != Rule::boss && (s.rule != Rule::fixed_point || s.skips),
-                     s.rule == Rule::boss};
-    if (s.rule == Rule::fire_dragon) info.reads = SpawnerInfo::Reads::fire_dragon;
-    if (s.rule == Rule::x_table) info.reads = SpawnerInfo::Reads::x_table;
-    if (s.rule == Rule::fixed_point || s.rule == Rule::boss) info.reads = SpawnerInfo::Reads::nothing;
-    if (s.rule == Rule::boss) {
-      info.field = "L";  // built in steps: GCC 12 at -O3 warns falsely on "L" + ... + "_Boss"
-      info.field += std::to_string(zone);
-      info.field += "_Boss";
+    SpawnerInfo info;
+    info.name = s.name;
+    info.templ = s.templ;
+    info.boss = s.rule == Rule::boss;
+    info.moves_index = !info.boss && (s.rule != Rule::fixed_point || s.skips);
+    switch (s.rule) {
+      case Rule::fixed_x:
+      case Rule::column: info.reads = SpawnerInfo::Reads::table; break;
+      case Rule::fire_dragon: info.reads = SpawnerInfo::Reads::fire_dragon; break;
+      case Rule::x_table: info.reads = SpawnerInfo::Reads::x_table; break;
+      case Rule::fixed_point:
+      case Rule::boss: info.reads = SpawnerInfo::Reads::nothing; break;
     }
+    static constexpr std::array<const char*, 7> kBossFields{"L1_Boss", "L2_Boss", "L3_Boss", "L4_Boss",
+                                                            "L5_Boss", "L6_Boss", "L7_Boss"};
+    if (info.boss) info.field = kBossFields[static_cast<size_t>(zone - 1)];
     for (const auto& [name, member] : template_fields(zone))
       if (member == s.templ) info.field = name;
     out.push_back(std::move(info));
