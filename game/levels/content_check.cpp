@@ -199,9 +199,13 @@ bool collect_names(const engine::SceneObject& so, const engine::Template* contro
 
 // A scene object the script finds by name when it starts must be in every scene that places the
 // controller; a name it would not find is only a warning in the log when the zone starts.
+// The object must stand in every scene that places the controller, or be one the zone places itself
+// when it starts (its `Scenery`, objects named for their templates).
 void check_scene_object(engine::Engine& e, const engine::Template* controller, const char* field,
-                        const std::string& name, ZoneReport& r) {
+                        const std::string& name, const LevelScript& s, ZoneReport& r) {
   if (name.empty()) return;
+  for (const engine::TemplateRef& t : s.Scenery)
+    if (t && t.name() == name) return;
   for (const std::string& scene_name : e.templates().scene_names()) {
     const engine::SceneSpec* scene = e.templates().find_scene(scene_name);
     std::vector<std::string> names;
@@ -263,8 +267,8 @@ ZoneReport check_zone(engine::Engine& e, int zone) {
   if (!r.has_waves) {
     r.problems.push_back("no waves yet: phase1 to phase4 schedule nothing");
     check_setup(s, zone, r);
-    check_scene_object(e, controller, "SpaceDust", s.SpaceDust.name, r);
-    if (zone >= 6) check_scene_object(e, controller, zone == 6 ? "Level6Obj" : "Level7Obj", s.LevelObj.name, r);
+    check_scene_object(e, controller, "SpaceDust", s.SpaceDust.name, s, r);
+    if (zone >= 6) check_scene_object(e, controller, zone == 6 ? "Level6Obj" : "Level7Obj", s.LevelObj.name, s, r);
     e.destroy(object);
     return r;
   }
@@ -326,8 +330,8 @@ ZoneReport check_zone(engine::Engine& e, int zone) {
     if (!used && std::find(r.unused.begin(), r.unused.end(), i.field) == r.unused.end()) r.unused.push_back(i.field);
   }
   check_setup(s, zone, r);
-  check_scene_object(e, controller, "SpaceDust", s.SpaceDust.name, r);
-  if (zone >= 6) check_scene_object(e, controller, zone == 6 ? "Level6Obj" : "Level7Obj", s.LevelObj.name, r);
+  check_scene_object(e, controller, "SpaceDust", s.SpaceDust.name, s, r);
+  if (zone >= 6) check_scene_object(e, controller, zone == 6 ? "Level6Obj" : "Level7Obj", s.LevelObj.name, s, r);
   e.destroy(object);
   return r;
 }

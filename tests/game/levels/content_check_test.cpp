@@ -190,6 +190,13 @@ TEST_F(ContentCheck, TheDustMustBeInTheSceneThatPlacesTheController) {
   EXPECT_EQ(problems(r), "SpaceDust names \"Dust\", which the scene \"Bare\" does not hold\n");
 }
 
+// Scenery the zone places itself when it starts need not stand in the scene.
+TEST_F(ContentCheck, SceneryTheZonePlacesItselfNeedNotBeInTheScene) {
+  const std::string zone = std::string(kHead) + "Scenery = [\"Dust\"]\n" + kPhases + "\n[Dust]\n";
+  e.templates().load_scene_text("[[object]]\ntemplate = \"GameUI\"\n", "Bare.toml", e.registry());
+  EXPECT_EQ(problems(check(zone)), "");
+}
+
 TEST_F(ContentCheck, WithoutTheControllerTemplateTheCheckSaysSo) {
   const game::ZoneReport r = check("[Other]\n");
   EXPECT_FALSE(r.found);
