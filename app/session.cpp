@@ -15,6 +15,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/fonts.h"
 #include "engine/core/content_error.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/paths.h"
@@ -123,6 +124,12 @@ int Session::boot(std::ostream& err) {
   presentation_->attach(&settings_);
   // The advertising provider: the command line's choice, else the settings'.
   presentation_->set_up_ads(&settings_, options_.ads);
+  // The UI's fonts, wherever text is drawn: headless, that is only the frame a screenshot keeps.
+  if (!options_.headless || !options_.screenshot.empty()) {
+    const FontFiles fonts = find_fonts();
+    if (!fonts.missing.empty()) log.warning(fonts.missing);
+    presentation_->set_fonts(fonts.regular, fonts.bold);
+  }
 
   launch_.zone = options_.zone;
   launch_.phase = options_.phase;

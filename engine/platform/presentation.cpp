@@ -150,6 +150,7 @@ void Presentation::capture_frame() {
     return;
   }
   UiRenderer ui(ui_assets_, target->renderer());
+  if (fonts_set_) ui.set_fonts(font_regular_, font_bold_);
   set_view(target->renderer(), screen_);
   draw(target->renderer(), ui);
   capture_ok_ = target->save_png(path, capture_error_);
@@ -169,6 +170,7 @@ bool Presentation::start_window(const std::string& title, int width, int height,
   // Switching away pauses a game in play: the behaviours hear of it and apply their own rules.
   window_->on_focus_changed = [this](bool focused) { engine_.application_focus(focused); };
   window_ui_ = std::make_unique<UiRenderer>(ui_assets_, window_->renderer());
+  if (fonts_set_) window_ui_->set_fonts(font_regular_, font_bold_);
   engine_.set_service<Window>(window_.get());
   screen_ = window_->screen();
   input_.set_screen(screen_);
@@ -203,6 +205,13 @@ bool Presentation::start_window(const std::string& title, int width, int height,
     drawn_once_ = true;
   };
   return true;
+}
+
+void Presentation::set_fonts(std::string regular, std::string bold) {
+  fonts_set_ = true;
+  font_regular_ = std::move(regular);
+  font_bold_ = std::move(bold);
+  if (window_ui_) window_ui_->set_fonts(font_regular_, font_bold_);
 }
 
 void Presentation::draw(SDL_Renderer* renderer, UiRenderer& ui) {
