@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/window.h"
+#include "engine/render/camera.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render/world_renderer.h"
 
@@ -151,7 +152,9 @@ void Presentation::capture_frame() {
   }
   UiRenderer ui(ui_assets_, target->renderer());
   if (fonts_set_) ui.set_fonts(font_regular_, font_bold_);
-  set_view(target->renderer(), screen_);
+  // A see-through sky (the icon's scene) leaves the letterbox bands see-through as well.
+  const Camera* camera = Camera::current(engine_);
+  set_view(target->renderer(), screen_, camera && camera->background.a < 1.0f);
   draw(target->renderer(), ui);
   capture_ok_ = target->save_png(path, capture_error_);
 }

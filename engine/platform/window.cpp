@@ -12,9 +12,9 @@
 
 namespace engine {
 
-void set_view(SDL_Renderer* renderer, const Screen& screen) {
+void set_view(SDL_Renderer* renderer, const Screen& screen, bool see_through) {
   SDL_RenderSetViewport(renderer, nullptr);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, see_through ? 0 : 255);
   SDL_RenderClear(renderer);
   const SDL_Rect view{screen.offset_x, screen.offset_y, screen.width, screen.height};
   SDL_RenderSetViewport(renderer, &view);

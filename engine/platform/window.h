@@ -117,8 +117,9 @@ struct Picture {
 };
 bool load_picture(const std::string& path, Picture& out, std::string& error);
 
-// Clears the whole target black and points the renderer's viewport at the screen's view, so
-// everything drawn after uses view pixels with the origin at the view's top-left.
-void set_view(SDL_Renderer* renderer, const Screen& screen);
+// Clears the whole target black (or, with `see_through`, to nothing at all: the bands of a picture
+// whose sky is see-through) and points the renderer's viewport at the screen's view, so everything
+// drawn after uses view pixels with the origin at the view's top-left.
+void set_view(SDL_Renderer* renderer, const Screen& screen, bool see_through = false);
 
 }  // namespace engine
