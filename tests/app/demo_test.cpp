@@ -102,6 +102,8 @@ int difference(uint32_t a, uint32_t b) {
 struct View {
   int width, height;
 };
+// GoogleTest shows a case by its name, as the test is named, not as raw bytes.
+void PrintTo(const View& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class DemoScreenshot : public ::testing::TestWithParam<View> {
  protected:
