@@ -38,6 +38,17 @@ std::string find_content_dir(const std::string& given) {
   return ZONEFALL_CONTENT_DIR;
 }
 
+std::string find_window_icon() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const fs::path icon = "icons/hicolor/128x128/apps/zonefall.png";
+  for (const fs::path& candidate : {exe.parent_path() / icon, exe.parent_path() / "../share" / icon}) {
+    if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal().string();
+  }
+  return {};
+}
+
 namespace {
 double wall_seconds() {
   return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -178,6 +189,9 @@ int Session::run_window(std::ostream& err) {
   if (!presentation_->start_window("Zonefall", options_.view_width, options_.view_height, data_dir_, why)) {
     err << "zonefall: no window: " << why << "\n";
     return 1;
+  }
+  if (const std::string icon = find_window_icon(); !icon.empty()) {
+    if (!presentation_->window()->set_icon(icon, why)) engine_.log().warning(why);
   }
   for (const auto& step : presentation_->start_up_steps()) stats_.add_start_up(step.name, step.seconds);
   stats_.set_renderer(presentation_->window()->renderer_name());

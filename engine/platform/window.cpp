@@ -206,6 +206,17 @@ void Window::save_screenshot() {
   if (!problem.empty() && log_) log_->warning("screenshot failed: " + problem);
 }
 
+bool Window::set_icon(const std::string& png, std::string& error) {
+  SDL_Surface* icon = IMG_Load(png.c_str());
+  if (!icon) {
+    error = "cannot read the window icon " + png + ": " + IMG_GetError();
+    return false;
+  }
+  SDL_SetWindowIcon(window_, icon);  // SDL keeps its own copy
+  SDL_FreeSurface(icon);
+  return true;
+}
+
 std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int w, int h) {
   std::unique_ptr<OffscreenTarget> t(new OffscreenTarget());
   t->surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -60,6 +60,9 @@ class Window {
   // The display's refresh rate in frames a second, 0 when the driver does not say.
   int refresh_rate() const;
 
+  // The window's own icon (the taskbar's and the title bar's) from a PNG. False with the reason.
+  bool set_icon(const std::string& png, std::string& error);
+
   // Where F12 saves, and the log that says so.
   void set_screenshot_folder(const std::filesystem::path& folder, Log* log);
   void request_screenshot() { screenshot_due_ = true; }
