@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <thread>
 
@@ -85,6 +86,12 @@ int Session::boot(std::ostream& err) {
   engine::register_engine_behaviours(engine_.registry());
   game::register_behaviours(engine_.registry());
 
+  // The UI's fonts, wherever text is drawn (headless, only in the frame a screenshot keeps). Asking
+  // fontconfig takes a hundredth of a second or two, spent while the content loads.
+  std::future<FontFiles> fonts;
+  if (!options_.headless || !options_.screenshot.empty())
+    fonts = std::async(std::launch::async, [] { return find_fonts(); });
+
   const std::string content = find_content_dir(options_.content_dir);
   std::string first_scene = options_.scene;
   presentation_ = std::make_unique<engine::Presentation>(engine_);
@@ -135,11 +142,10 @@ int Session::boot(std::ostream& err) {
   presentation_->attach(&settings_);
   // The advertising provider: the command line's choice, else the settings'.
   presentation_->set_up_ads(&settings_, options_.ads);
-  // The UI's fonts, wherever text is drawn: headless, that is only the frame a screenshot keeps.
-  if (!options_.headless || !options_.screenshot.empty()) {
-    const FontFiles fonts = find_fonts();
-    if (!fonts.missing.empty()) log.warning(fonts.missing);
-    presentation_->set_fonts(fonts.regular, fonts.bold);
+  if (fonts.valid()) {
+    const FontFiles found = fonts.get();
+    if (!found.missing.empty()) log.warning(found.missing);
+    presentation_->set_fonts(found.regular, found.bold);
   }
 
   launch_.zone = options_.zone;
