@@ -68,11 +68,12 @@ The run ended as asked: the player quit, or \fB\-\-seconds\fR, \fB\-\-frames\fR 
 was reached.
 .TP
 .B 1
-No window could be opened, or the screenshot could not be taken or saved.
+No window could be opened, the screenshot could not be taken or saved, or the frame report could
+not be written.
 .TP
 .B 2
-A wrong or missing value on the command line, or broken content (the message names the file, line
-and column).
+A wrong or missing value on the command line, a log file that cannot be written, or broken content
+(the message names the file, line and column).
 .SH FILES
 .TP
 .I $XDG_DATA_HOME/zonefall
