@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/manual.h"
 #include "engine/platform/paths.h"
 
 namespace app {
@@ -74,6 +75,9 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   cli.footer("Player files:\n  progress and scores   " + data.path.string() + "  (or --data-dir)\n" +
              "  settings              " + settings.path.string() + "  (or --config-dir)\n");
   cli.set_version_flag("--version", std::string("zonefall ") + ZONEFALL_VERSION);
+  // The build writes the manual page, zonefall.6, from this table (a hidden option).
+  bool manual = false;
+  cli.add_flag("--help-man", manual, "Print the manual page (roff) and stop")->group("");
 
   cli.add_flag("--headless", o.headless, "No window and no sound, a fixed frame step, as fast as the CPU allows");
   auto* seconds = cli.add_option("--seconds", o.seconds, "Stop after S game seconds")->check(positive("number of seconds"));
@@ -138,6 +142,10 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   } catch (const CLI::ParseError& e) {
     err << "zonefall: " << e.what() << "\n" << "Run 'zonefall --help' for the options.\n";
     return 2;
+  }
+  if (manual) {
+    std_out << manual_page(cli);
+    return 0;
   }
   if (!view.empty()) parse_view_size(view, o.view_width, o.view_height);
   if (o.demo) o.scene = "Demo";

@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <thread>
 
 #include "app/content.h"
+#include "app/fonts.h"
+#include "engine/core/content_error.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/window.h"
@@ -34,6 +37,17 @@ std::string find_content_dir(const std::string& given) {
     }
   }
   return ZONEFALL_CONTENT_DIR;
+}
+
+std::string find_window_icon() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const fs::path icon = "icons/hicolor/128x128/apps/zonefall.png";
+  for (const fs::path& candidate : {exe.parent_path() / icon, exe.parent_path() / "../share" / icon}) {
+    if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal().string();
+  }
+  return {};
 }
 
 namespace {
@@ -72,6 +86,12 @@ int Session::boot(std::ostream& err) {
   engine::register_engine_behaviours(engine_.registry());
   game::register_behaviours(engine_.registry());
 
+  // The UI's fonts, wherever text is drawn (headless, only in the frame a screenshot keeps). Asking
+  // fontconfig takes a hundredth of a second or two, spent while the content loads.
+  std::future<FontFiles> fonts;
+  if (!options_.headless || !options_.screenshot.empty())
+    fonts = std::async(std::launch::async, [] { return find_fonts(); });
+
   const std::string content = find_content_dir(options_.content_dir);
   std::string first_scene = options_.scene;
   presentation_ = std::make_unique<engine::Presentation>(engine_);
@@ -94,6 +114,11 @@ int Session::boot(std::ostream& err) {
   presentation_->attach(&settings_);
   // The advertising provider: the command line's choice, else the settings'.
   presentation_->set_up_ads(&settings_, options_.ads);
+  if (fonts.valid()) {
+    const FontFiles found = fonts.get();
+    if (!found.missing.empty()) log.warning(found.missing);
+    presentation_->set_fonts(found.regular, found.bold);
+  }
 
   launch_.zone = options_.zone;
   launch_.phase = options_.phase;
@@ -142,6 +167,9 @@ int Session::run_window(std::ostream& err) {
   if (!presentation_->start_window("Zonefall", options_.view_width, options_.view_height, data_dir_, why)) {
     err << "zonefall: no window: " << why << "\n";
     return 1;
+  }
+  if (const std::string icon = find_window_icon(); !icon.empty()) {
+    if (!presentation_->window()->set_icon(icon, why)) engine_.log().warning(why);
   }
   for (const auto& step : presentation_->start_up_steps()) stats_.add_start_up(step.name, step.seconds);
   stats_.set_renderer(presentation_->window()->renderer_name());
