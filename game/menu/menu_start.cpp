@@ -300,6 +300,13 @@ void MenuStart::Open_DialoVideo() { show(DialogVideo, true); }
 void MenuStart::Cancel_DialoVideo() { show(DialogVideo, false); }
 
 void MenuStart::Reward_DialogOK() {
+  // With no advertising provider at all there is no video to come: the offer stays open and says
+  // so, instead of closing on nothing.
+  if (!rewardedAd || !ads().provider()) {
+    set_reward_text("No video now");
+    if (!rewardedAd) UserOptToWatchAd();  // which logs that there is none
+    return;
+  }
   show(DialogVideo, false);
   UserOptToWatchAd();
 }
@@ -418,6 +425,10 @@ void MenuStart::Ads_Action_Pro() {
     default:
       return;
   }
+  set_reward_text(text);
+}
+
+void MenuStart::set_reward_text(const char* text) {
   // Taken afresh each time: the label sits in the offer, which may have been rebuilt or hidden.
   engine::GameObject* o = reward_oktxt.get(engine());
   instruction = o ? o->get_component_in_children<engine::UiLabel>(true) : nullptr;

@@ -50,8 +50,10 @@ struct VirtualPad {
 
 class KeysAndPadTest : public ::testing::Test {
  protected:
-  void boot_menu() {
-    session = std::make_unique<app::Session>(testing_support::headless_options(data.path()));
+  void boot_menu(const std::string& ads = "") {
+    app::Options o = testing_support::headless_options(data.path());
+    if (!ads.empty()) o.ads = ads;
+    session = std::make_unique<app::Session>(o);
     std::ostringstream err;
     ASSERT_LT(session->boot(err), 0) << err.str();
     session->presentation().start_headless(engine::Screen{});
@@ -201,6 +203,20 @@ TEST_F(KeysAndPadTest, TheContinueOfferIsAnsweredFromTheKeysAndIgnoresEscape) {
   EXPECT_EQ(ui().Mode, game::GameUI::kContinue) << "Escape does nothing over the continue offer";
   key(SDL_SCANCODE_RETURN);
   EXPECT_EQ(ui().Mode, game::GameUI::kPlaying) << "Enter takes the focused \"OK\"";
+}
+
+// With ads off there is no video to come: "Watch" leaves the offer open and says so.
+TEST_F(KeysAndPadTest, WithNoAdProviderTheOfferSaysThereIsNoVideo) {
+  boot_menu("off");
+  frame();
+  engine().find_object_of_type<game::MenuStart>()->Open_DialoVideo();
+  frame();
+  EXPECT_EQ(focused(), "RewardOK");
+  key(SDL_SCANCODE_RETURN);
+  EXPECT_TRUE(shown("DialogVideo"));
+  const engine::GameObject* label = game::find_in_scene(engine(), "reward_oktxt");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->get_component_in_children<engine::UiLabel>(true)->text, "No video now");
 }
 
 }  // namespace
