@@ -50,6 +50,9 @@ struct ZoneRun {
   int warnings = 0;
   double core_shown_at = -1;  // game time of the first frame that ended with Level7Obj showing
   bool core_placed = false;   // Level7Obj stood in the scene from the first frame
+  // How near each warden of phase 2 came to the ship, which nobody flies: they lunge at it from
+  // whichever side they come.
+  std::vector<float> warden_closest;
   // The script's tables as the content gave them.
   std::vector<float> yposion, y2posion, x2posion, y3posion, y4posion;
 };
@@ -87,8 +90,17 @@ ZoneRun run_zone7(double seconds, int music = 1, int phase = 1) {
   out.booted = true;
   game::run_state.menu.is_music_on = music;  // after the menu's choices were read from the store
   engine::Engine& e = session.engine();
+  struct Watched {
+    engine::ObjectHandle handle;
+    size_t index;
+  };
+  std::vector<Watched> wardens;
   e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
     out.spawns.push_back({t.name, obj.position(), obj.tag().name(), e.time().time()});
+    if (t.name == "EnemyB1" && e.time().time() > 46 && e.time().time() < 192) {
+      wardens.push_back({obj.handle(), out.warden_closest.size()});
+      out.warden_closest.push_back(1e9f);
+    }
   };
   bool first = true;
   while (e.time().time() + 1e-6 < seconds) {
@@ -106,6 +118,15 @@ ZoneRun run_zone7(double seconds, int music = 1, int phase = 1) {
       first = false;
     }
     if (core && core->active_self() && out.core_shown_at < 0) out.core_shown_at = e.time().time();
+    if (const auto* ship = e.find_object_of_type<game::PlayerController1>()) {
+      const vec3 at = ship->game_object().position();
+      for (const Watched& w : wardens) {
+        if (const engine::GameObject* warden = e.get(w.handle)) {
+          const vec3 d = warden->position() - at;
+          out.warden_closest[w.index] = std::min(out.warden_closest[w.index], std::hypot(d.x, d.y));
+        }
+      }
+    }
   }
   out.log = capture.entries();
   out.warnings = capture.count_at_least(engine::LogLevel::warning);
@@ -307,6 +328,9 @@ void each_phase_takes_every_entry_of_its_tables_in_firing_order(const ZoneRun& r
   // Phase 2's first two wardens, at 3 and 5 s, both come from the left at (-16, 2).
   const std::vector<Spawn> second = waves_of(run, 2);
   EXPECT_TRUE(near(second[0].position, {-16, 2, 0}) && near(second[1].position, {-16, 2, 0}));
+  // Each warden of phase 2, from the left, the right, the top or the bottom, lunged at the ship.
+  ASSERT_EQ(run.warden_closest.size(), 16u);
+  for (size_t i = 0; i < run.warden_closest.size(); ++i) EXPECT_LT(run.warden_closest[i], 1.0f) << "warden " << i;
   // Phase 3 spawns only in its last 5 s: 1 to 5 s before phase 4 begins.
   for (const Spawn& s : waves_of(run, 3)) {
     EXPECT_GE(kPhaseStart[3] - s.time, 1 - 1e-6);
