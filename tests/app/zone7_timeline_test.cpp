@@ -402,7 +402,7 @@ TEST(Zone7TimelineShortcut, PhaseFourBringsTheBossAtOnceWithTheCoreUpAndMusicOff
   EXPECT_NEAR(boss->time, 1, 1e-6);
 }
 
-// The boss in the real game scene, reached by the shortcut: it rises into place, and its death ends
+// The boss in the real game scene, reached by the shortcut: it glides into place, and its death ends
 // the last zone: the escorts still due never come, the run is saved with every zone open, and 3 s
 // later the game scene starts over at zone 1 with the score carried.
 class Boss7DefeatTest : public ::testing::Test {
@@ -445,7 +445,7 @@ class Boss7DefeatTest : public ::testing::Test {
 };
 
 TEST_F(Boss7DefeatTest, ItsDeathCancelsTheEscortsAndReturnsThePlayerToZoneOne) {
-  engine().run_seconds(8.5, kStep);  // spawned at 1 s, 7 s to rise into place
+  engine().run_seconds(8.5, kStep);  // spawned at 1 s, 7 s to glide into place
   engine::GameObject* b = boss();
   ASSERT_NE(b, nullptr);
   EXPECT_TRUE(near(b->position(), {21, -9, 0})) << "in place at x 21, as low as it came";
