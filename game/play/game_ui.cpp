@@ -202,6 +202,7 @@ engine::Rect GameUI::dialog_screen() const {
 }
 
 void GameUI::set_dialog_geometry(const engine::Rect& screen) {
+  dialog_laid_out_for_ = screen;
   // The formulas take the dialog's screen as whole pixels from its top-left corner; the result is
   // moved to where that rectangle sits in the view (nowhere else than 0, 0 on a 16:9 window).
   const int width = static_cast<int>(screen.width), height = static_cast<int>(screen.height);
@@ -362,6 +363,9 @@ void GameUI::on_gui() {
 
 void GameUI::draw_dialog(engine::Gui& gui) {
   const engine::Rect screen = dialog_screen();
+  // The window was resized, went fullscreen or moved to a display of another scale: the dialogs are
+  // laid out again for it, so they are never cut off nor pressed where they no longer are.
+  if (!(screen == dialog_laid_out_for_)) set_dialog_geometry(screen);
   const int h = static_cast<int>(screen.height);
   engine::GuiSkin& s = gui.skin();
   s.button.normal_text = engine::Color::white();

@@ -94,6 +94,7 @@ class GameUI : public engine::Behaviour {
   engine::Rect dialog_screen() const;
   void set_dialog_geometry(const engine::Rect& screen);
   void draw_dialog(engine::Gui& gui);
+  engine::Rect dialog_laid_out_for_;  // the screen the dialogs were last laid out for
   void resume_play();
   static engine::Tag pause_action();
   bool pause_pressed() const;

@@ -219,4 +219,31 @@ TEST_F(KeysAndPadTest, WithNoAdProviderTheOfferSaysThereIsNoVideo) {
   EXPECT_EQ(label->get_component_in_children<engine::UiLabel>(true)->text, "No video now");
 }
 
+// A dialog open when the window changes shape is laid out again for it, and a finger presses it
+// where it is drawn now.
+TEST_F(KeysAndPadTest, ADialogIsLaidOutAgainWhenTheWindowChanges) {
+  boot_zone(1);
+  for (int i = 0; i < 180; ++i) frame();
+  key(SDL_SCANCODE_ESCAPE);
+  ASSERT_EQ(ui().Mode, game::GameUI::kPaused);
+  const auto resume_rect = [this] {
+    for (const engine::GuiCommand& c : session->presentation().gui().commands())
+      if (c.kind == engine::GuiCommand::Kind::button && c.text == "Resume") return c.rect;
+    return engine::Rect{};
+  };
+  const engine::Rect before = resume_rect();
+  session->presentation().start_headless(engine::Screen::fit(720, 1560));  // a phone held upright
+  hook_input();
+  frame();
+  const engine::Rect after = resume_rect();
+  EXPECT_FALSE(after == before);
+  EXPECT_TRUE(after.inside(session->presentation().screen().dialog_rect())) << "drawn inside the new screen";
+  const engine::vec2 at{after.x + after.width / 2, after.y + after.height / 2};
+  next = [at](engine::Input& in) { in.touch_begin(1, at); };
+  frame();
+  next = [at](engine::Input& in) { in.touch_end(1, at); };
+  frame();
+  EXPECT_EQ(ui().Mode, game::GameUI::kPlaying) << "pressed where it is drawn now";
+}
+
 }  // namespace
