@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/key_store.h"
+#include "engine/platform/player_options.h"
 #include "game/play/game_manager.h"
 #include "game/state/lookup.h"
 #include "game/state/persisted_keys.h"
@@ -288,6 +289,9 @@ void GameUI::Pause_But() {
 
 void GameUI::on_application_focus(bool focused) {
   // Coming back does not resume: the player finds the pause dialog and presses Resume when ready.
+  // A player who turned that off on the options screen plays on while away.
+  if (const auto* options = engine().service<engine::PlayerOptions>(); options && !options->choices().pause_on_focus_loss)
+    return;
   if (!focused && Mode == kPlaying) Pause_But();
 }
 
@@ -375,9 +379,12 @@ void GameUI::draw_dialog(engine::Gui& gui) {
   s.label.alignment = engine::TextAlign::middle_center;
   s.label.normal_text = engine::Color::white();
 
-  // The backdrop dims the whole window, the HUD in its bands too, not only the dialog's screen.
+  // The backdrop dims the whole window, the HUD in its bands too, not only the dialog's screen; the
+  // HUD's buttons under it take no touches meanwhile.
   const engine::Screen* view = engine().service<engine::Screen>();
   gui.draw_texture(view ? view->window_rect() : rectDialogb, gui_dialogb);
+  gui.modal();
+  if (Mode == kPaused && options_panel_.on_gui(engine(), gui, screen)) return;
   const engine::Rect first{dialogx, dialogy1, dialogw, dialogh};
   const engine::Rect second{dialogx, dialogy2, dialogw, dialogh};
   switch (Mode) {
@@ -388,6 +395,8 @@ void GameUI::draw_dialog(engine::Gui& gui) {
         resume_play();
       } else if (gui.button(second, "Main menu")) {
         leave_to_menu(true);
+      } else if (gui.button({second.x, second.y + dialogh * 1.05f, second.width, dialogh * 0.45f}, "Options")) {
+        options_panel_.open();
       }
       break;
     case kContinue:
