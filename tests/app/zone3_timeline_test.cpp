@@ -414,13 +414,14 @@ TEST(Zone3TimelineShortcut, PhaseFourMeetsTheBossAtOnce) {
   EXPECT_NEAR(logged_at(run, "Level3_4 Started"), 0, 1e-6);
   EXPECT_NEAR(logged_at(run, "Check Point 3"), 1, 1e-6);
   EXPECT_LT(line_index(run, "Backgroud Music Start"), line_index(run, "Boss Music Start"));
-  // Besides the boss, only the suns phase 3 laid, carried to where they would have drifted by now.
+  // Besides the boss, only the flames and suns the skipped phases laid, carried to where they
+  // would have drifted by now (and at once removed where they would have gone).
   std::vector<Spawn> bosses;
   for (const Spawn& s : run.spawns) {
     if (s.templ == "L3_Boss")
       bosses.push_back(s);
     else
-      EXPECT_TRUE(s.templ == "Sun" && s.time == 0) << s.templ << " at " << s.time;
+      EXPECT_TRUE(is_clock_piece(s.templ) && s.time == 0) << s.templ << " at " << s.time;
   }
   ASSERT_EQ(bosses.size(), 1u);
   EXPECT_NEAR(bosses[0].time, 2, 1e-6);
