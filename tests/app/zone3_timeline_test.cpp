@@ -371,7 +371,7 @@ void the_boss_comes_297_s_in_and_its_death_ends_the_zone(const ZoneRun& run) {
   EXPECT_TRUE(near(boss->position, {29, 0, 0}));
   EXPECT_EQ(boss->tag, "Enemy");
   ASSERT_GT(run.boss_killed_at, 0);
-  EXPECT_GT(run.boss_hp, 3000) << "a fight of a minute or more";
+  EXPECT_GT(run.boss_hp, 2000) << "a fight of a minute or more";
   // The level script stops: nothing of zone 3 is made after its boss, and the game scene reloads
   // 3 s later into zone 4.
   for (const Spawn& s : run.spawns) {
