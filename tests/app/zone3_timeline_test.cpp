@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/content.h"
 #include "app/session.h"
 #include "engine/core/log.h"
 #include "game/levels/level_scripts.h"
@@ -64,7 +65,7 @@ struct ZoneRun {
 };
 
 // Zone 3 from its start, with the fire bird shot down `kill_after` seconds after it came.
-ZoneRun run_zone3(double seconds, int phase = 1, double kill_after = 3.0) {
+ZoneRun run_zone3(double seconds, int phase = 1, double kill_after = 3.0, int music = 1) {
   ZoneRun out;
   testing_support::TempDir data;
   app::Options o = testing_support::headless_options(data.path());
@@ -82,6 +83,7 @@ ZoneRun run_zone3(double seconds, int phase = 1, double kill_after = 3.0) {
     return out;
   }
   out.booted = true;
+  game::MenuStart::is_music_on = music;  // after the menu's choices were read from the store
   engine::Engine& e = session.engine();
   engine::ObjectHandle boss;
   double boss_at = -1;
@@ -116,6 +118,7 @@ ZoneRun run_zone3(double seconds, int phase = 1, double kill_after = 3.0) {
   out.log = capture.entries();
   out.warnings = capture.count_at_least(engine::LogLevel::warning);
   game::MenuStart::which_zone = game::MenuStart::play_zone = 1;
+  game::MenuStart::is_music_on = 1;
   game::GameUI::scense_stop = false;
   game::run_state.score.Score = 0;
   return out;
@@ -428,14 +431,26 @@ TEST(Zone3TimelineShortcut, PhaseFourMeetsTheBossAtOnce) {
 }
 
 TEST(Zone3Content, TheContentCheckCallsTheZoneComplete) {
+  const std::vector<std::string> problems = app::zone_problems(3);
+  EXPECT_TRUE(problems.empty()) << problems.front();
   testing_support::TempDir dir;
   const std::string out = dir.path() + "/check.txt";
   const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) +
                           " --check-content > " + out + " 2>&1";
-  std::system(cmd.c_str());
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   const std::string report = testing_support::read_bytes(out);
   EXPECT_NE(report.find("zone 3 (Level3): complete\n"), std::string::npos) << report;
   EXPECT_NE(report.find("fd_xposition 15 of 15 read"), std::string::npos) << report;
+}
+
+TEST(Zone3TimelineMusicOff, LogsBothMusicsStopped) {
+  // The menu's music switch off: the theme is not started, nor the boss music in phase 4.
+  const ZoneRun silent = run_zone3(1.0, 4, 100, 0);
+  ASSERT_TRUE(silent.booted);
+  EXPECT_NEAR(logged_at(silent, "Backgroud Music Stop"), 0, 1e-6);
+  EXPECT_NEAR(logged_at(silent, "Boss Music Stop"), 0, 1e-6);
+  EXPECT_EQ(logged_at(silent, "Backgroud Music Start"), -1);
+  EXPECT_EQ(logged_at(silent, "Boss Music Start"), -1);
 }
 
 }  // namespace
