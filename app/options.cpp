@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/manual.h"
 #include "engine/platform/paths.h"
 
 namespace app {
@@ -74,6 +75,9 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   cli.footer("Player files:\n  progress and scores   " + data.path.string() + "  (or --data-dir)\n" +
              "  settings              " + settings.path.string() + "  (or --config-dir)\n");
   cli.set_version_flag("--version", std::string("zonefall ") + ZONEFALL_VERSION);
+  // The build writes the manual page, zonefall.6, from this table (a hidden option).
+  bool manual = false;
+  cli.add_flag("--help-man", manual, "Print the manual page (roff) and stop")->group("");
 
   cli.add_flag("--headless", o.headless, "No window and no sound, a fixed frame step, as fast as the CPU allows");
   auto* seconds = cli.add_option("--seconds", o.seconds, "Stop after S game seconds")->check(positive("number of seconds"));
@@ -93,7 +97,7 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
                  "View size in pixels, WIDTHxHEIGHT (default 1280x720): headless, of the view and its screenshots; "
                  "in the window, its starting size")
       ->check(view_size());
-  cli.add_option("--content", o.content_dir, "Content folder (default: found next to the program)")
+  cli.add_option("--content", o.content_dir, "Content folder (default: $ZONEFALL_CONTENT, else found next to the program)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--trace", o.trace, "Also log: spawns (every template instantiated)")
       ->check(CLI::IsMember({"spawns"}));
@@ -118,6 +122,12 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
                  "and slowest-second frames a second, the slowest frame, working time per frame, the renderer and "
                  "the time to the first frame")
       ->check(not_an_option("a file name or -"));
+  cli.add_flag("--check-content", o.check_content,
+               "Load all content as a run does, print each zone's phases, the spawners its timeline calls with "
+               "their templates, its tiles, boss and what it lacks, and stop: status 0 when every zone with "
+               "waves is complete, 1 when one lacks something, 2 when the content does not load")
+      ->excludes(scene)
+      ->excludes(demo);
   at->needs(shot);
   shot->needs(at);
 
@@ -132,6 +142,10 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   } catch (const CLI::ParseError& e) {
     err << "zonefall: " << e.what() << "\n" << "Run 'zonefall --help' for the options.\n";
     return 2;
+  }
+  if (manual) {
+    std_out << manual_page(cli);
+    return 0;
   }
   if (!view.empty()) parse_view_size(view, o.view_width, o.view_height);
   if (o.demo) o.scene = "Demo";

@@ -1,7 +1,6 @@
 #include "app/session.h"
 
 #include <SDL.h>
-#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,9 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <thread>
 
+#include "app/content.h"
+#include "app/fonts.h"
 #include "engine/core/content_error.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/paths.h"
@@ -35,6 +37,17 @@ std::string find_content_dir(const std::string& given) {
     }
   }
   return ZONEFALL_CONTENT_DIR;
+}
+
+std::string find_window_icon() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const fs::path icon = "icons/hicolor/128x128/apps/zonefall.png";
+  for (const fs::path& candidate : {exe.parent_path() / icon, exe.parent_path() / "../share" / icon}) {
+    if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal().string();
+  }
+  return {};
 }
 
 namespace {
@@ -73,39 +86,17 @@ int Session::boot(std::ostream& err) {
   engine::register_engine_behaviours(engine_.registry());
   game::register_behaviours(engine_.registry());
 
+  // The UI's fonts, wherever text is drawn (headless, only in the frame a screenshot keeps). Asking
+  // fontconfig takes a hundredth of a second or two, spent while the content loads.
+  std::future<FontFiles> fonts;
+  if (!options_.headless || !options_.screenshot.empty())
+    fonts = std::async(std::launch::async, [] { return find_fonts(); });
+
   const std::string content = find_content_dir(options_.content_dir);
   std::string first_scene = options_.scene;
   presentation_ = std::make_unique<engine::Presentation>(engine_);
-  try {
-    // Models, sprites, skins and sounds first: templates that name one that does not exist fail.
-    double mark = wall_seconds();
-    presentation_->load_assets(content);
-    stats_.add_start_up("assets", wall_seconds() - mark);
-    mark = wall_seconds();
-    engine_.templates().load_content(content, engine_.registry());
-    stats_.add_start_up("templates", wall_seconds() - mark);
-    if (first_scene.empty()) {
-      const fs::path boot_file = fs::path(content) / "boot.toml";
-      toml::table boot = toml::parse_file(boot_file.string());
-      first_scene = boot["first_scene"].value_or(std::string());
-      if (first_scene.empty()) {
-        err << "zonefall: " << boot_file.string() << ": first_scene is missing\n";
-        return 2;
-      }
-    }
-  } catch (const engine::ContentError& e) {
-    err << "zonefall: " << e.what() << "\n";
-    return 2;
-  } catch (const toml::parse_error& e) {
-    err << "zonefall: " << *e.source().path << ":" << e.source().begin.line << ":" << e.source().begin.column
-        << ": " << e.description() << "\n";
-    return 2;
-  }
+  if (!load_content(engine_, *presentation_, content, first_scene, err, &stats_)) return 2;
   const engine::SceneSpec* scene = engine_.templates().find_scene(first_scene);
-  if (!scene) {
-    err << "zonefall: no scene \"" << first_scene << "\" in " << content << "/scenes\n";
-    return 2;
-  }
 
   // The player's keys. A damaged file has already been set aside and logged by the store.
   engine::Paths::Location data{options_.data_dir, {}};
@@ -123,6 +114,11 @@ int Session::boot(std::ostream& err) {
   presentation_->attach(&settings_);
   // The advertising provider: the command line's choice, else the settings'.
   presentation_->set_up_ads(&settings_, options_.ads);
+  if (fonts.valid()) {
+    const FontFiles found = fonts.get();
+    if (!found.missing.empty()) log.warning(found.missing);
+    presentation_->set_fonts(found.regular, found.bold);
+  }
 
   launch_.zone = options_.zone;
   launch_.phase = options_.phase;
@@ -171,6 +167,9 @@ int Session::run_window(std::ostream& err) {
   if (!presentation_->start_window("Zonefall", options_.view_width, options_.view_height, data_dir_, why)) {
     err << "zonefall: no window: " << why << "\n";
     return 1;
+  }
+  if (const std::string icon = find_window_icon(); !icon.empty()) {
+    if (!presentation_->window()->set_icon(icon, why)) engine_.log().warning(why);
   }
   for (const auto& step : presentation_->start_up_steps()) stats_.add_start_up(step.name, step.seconds);
   stats_.set_renderer(presentation_->window()->renderer_name());
@@ -293,6 +292,7 @@ int run_program(int argc, const char* const* argv) {
   const double at_main = seconds_since_process_start();
   Options options;
   if (const int code = parse_options(argc, argv, options, std::cout, std::cerr); code >= 0) return code;
+  if (options.check_content) return check_content(options, std::cout, std::cerr);
   Session session(std::move(options));
   session.note_start_up("to main", at_main);
   if (const int code = session.boot(std::cerr); code >= 0) return code;

@@ -22,6 +22,9 @@ namespace app {
 // The content folder: --content, then $ZONEFALL_CONTENT, then next to the program, then the
 // source tree the program was built from.
 std::string find_content_dir(const std::string& given);
+// The window's icon, drawn by the build from the Icon scene: beside the program in a build tree, in
+// the icon theme's folder of an installed one. "" when there is none.
+std::string find_window_icon();
 
 class Session {
  public:

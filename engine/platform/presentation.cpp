@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/window.h"
+#include "engine/render/camera.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render/world_renderer.h"
 
@@ -139,7 +140,10 @@ void Presentation::capture_frame() {
     return;
   }
   UiRenderer ui(ui_assets_, target->renderer());
-  set_view(target->renderer(), screen_);
+  if (fonts_set_) ui.set_fonts(font_regular_, font_bold_);
+  // A see-through sky (the icon's scene) leaves the letterbox bands see-through as well.
+  const Camera* camera = Camera::current(engine_);
+  set_view(target->renderer(), screen_, camera && camera->background.a < 1.0f);
   draw(target->renderer(), ui);
   capture_ok_ = target->save_png(path, capture_error_);
 }
@@ -158,6 +162,7 @@ bool Presentation::start_window(const std::string& title, int width, int height,
   // Switching away pauses a game in play: the behaviours hear of it and apply their own rules.
   window_->on_focus_changed = [this](bool focused) { engine_.application_focus(focused); };
   window_ui_ = std::make_unique<UiRenderer>(ui_assets_, window_->renderer());
+  if (fonts_set_) window_ui_->set_fonts(font_regular_, font_bold_);
   engine_.set_service<Window>(window_.get());
   screen_ = window_->screen();
   input_.set_screen(screen_);
@@ -192,6 +197,13 @@ bool Presentation::start_window(const std::string& title, int width, int height,
     drawn_once_ = true;
   };
   return true;
+}
+
+void Presentation::set_fonts(std::string regular, std::string bold) {
+  fonts_set_ = true;
+  font_regular_ = std::move(regular);
+  font_bold_ = std::move(bold);
+  if (window_ui_) window_ui_->set_fonts(font_regular_, font_bold_);
 }
 
 void Presentation::draw(SDL_Renderer* renderer, UiRenderer& ui) {

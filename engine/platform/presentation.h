@@ -76,6 +76,10 @@ class Presentation {
   const std::vector<StartUpStep>& start_up_steps() const { return start_up_; }
   Window* window() const { return window_.get(); }
 
+  // The UI's font files (UiRenderer's defaults until set), for the window and every screenshot. An
+  // empty path: that face's text is off, and the caller has said why.
+  void set_fonts(std::string regular, std::string bold);
+
   // Draws one frame into `renderer`'s current viewport, which shows the view: world, UI, joystick,
   // then the GUI pass and its commands.
   void draw(SDL_Renderer* renderer, UiRenderer& ui);
@@ -121,6 +125,8 @@ class Presentation {
   std::unique_ptr<WorldRenderer> world_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<UiRenderer> window_ui_;
+  bool fonts_set_ = false;
+  std::string font_regular_, font_bold_;
   bool window_open_ = false;
   Ads ads_;
   HouseAds* house_ = nullptr;  // owned by ads_

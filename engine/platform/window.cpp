@@ -12,9 +12,9 @@
 
 namespace engine {
 
-void set_view(SDL_Renderer* renderer, const Screen& screen) {
+void set_view(SDL_Renderer* renderer, const Screen& screen, bool see_through) {
   SDL_RenderSetViewport(renderer, nullptr);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, see_through ? 0 : 255);
   SDL_RenderClear(renderer);
   const SDL_Rect view{screen.offset_x, screen.offset_y, screen.width, screen.height};
   SDL_RenderSetViewport(renderer, &view);
@@ -204,6 +204,17 @@ void Window::save_screenshot() {
   }
   SDL_FreeSurface(shot);
   if (!problem.empty() && log_) log_->warning("screenshot failed: " + problem);
+}
+
+bool Window::set_icon(const std::string& png, std::string& error) {
+  SDL_Surface* icon = IMG_Load(png.c_str());
+  if (!icon) {
+    error = "cannot read the window icon " + png + ": " + IMG_GetError();
+    return false;
+  }
+  SDL_SetWindowIcon(window_, icon);  // SDL keeps its own copy
+  SDL_FreeSurface(icon);
+  return true;
 }
 
 std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int w, int h) {

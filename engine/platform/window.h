@@ -60,6 +60,9 @@ class Window {
   // The display's refresh rate in frames a second, 0 when the driver does not say.
   int refresh_rate() const;
 
+  // The window's own icon (the taskbar's and the title bar's) from a PNG. False with the reason.
+  bool set_icon(const std::string& png, std::string& error);
+
   // Where F12 saves, and the log that says so.
   void set_screenshot_folder(const std::filesystem::path& folder, Log* log);
   void request_screenshot() { screenshot_due_ = true; }
@@ -117,8 +120,9 @@ struct Picture {
 };
 bool load_picture(const std::string& path, Picture& out, std::string& error);
 
-// Clears the whole target black and points the renderer's viewport at the screen's view, so
-// everything drawn after uses view pixels with the origin at the view's top-left.
-void set_view(SDL_Renderer* renderer, const Screen& screen);
+// Clears the whole target black (or, with `see_through`, to nothing at all: the bands of a picture
+// whose sky is see-through) and points the renderer's viewport at the screen's view, so everything
+// drawn after uses view pixels with the origin at the view's top-left.
+void set_view(SDL_Renderer* renderer, const Screen& screen, bool see_through = false);
 
 }  // namespace engine

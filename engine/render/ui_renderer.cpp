@@ -379,7 +379,8 @@ void UiRenderer::set_fonts(std::string regular, std::string bold) {
   im.texts.clear();
   im.font_paths[0] = std::move(regular);
   im.font_paths[1] = std::move(bold);
-  im.font_missing[0] = im.font_missing[1] = false;
+  im.font_missing[0] = im.font_paths[0].empty();
+  im.font_missing[1] = im.font_paths[1].empty();
 }
 
 UiRenderer::Stats UiRenderer::stats() const {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,7 +84,8 @@ TEST_F(Cli, HelpAndVersion) {
   const RunResult help = run("--help");
   EXPECT_EQ(help.status, 0);
   for (const char* word : {"--headless", "--seconds", "--frames", "--seed", "--log", "--data-dir", "settings.toml",
-                           "zonefall", "--demo", "--view", "--screenshot", "--stats"}) {
+                           "zonefall", "--demo", "--view", "--screenshot", "--stats", "--content",
+                           "--check-content"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   const RunResult version = run("--version");
@@ -179,6 +181,35 @@ TEST_F(Cli, ScreenshotIsAPngOfTheViewSize) {
     EXPECT_EQ(late.status, 1) << mode;
     EXPECT_NE(late.err.find("ended before --at 5"), std::string::npos) << mode << ": " << late.err;
   }
+}
+
+// The icon's scene draws the ship on a see-through sky; the letterbox bands of its square picture
+// are see-through too, where any other scene's stay opaque black.
+TEST_F(Cli, IconSceneIsTheShipOnASeeThroughSquare) {
+  const std::string png = data.path() + "/icon.png";
+  const auto shot = [&](const std::string& scene) {
+    const RunResult r = run("--headless " + scene + " --view 256x256 --screenshot " + png + " --at 0" + data_arg());
+    EXPECT_EQ(r.status, 0) << r.err;
+    engine::Picture p;
+    std::string why;
+    EXPECT_TRUE(engine::load_picture(png, p, why)) << why;
+    return p;
+  };
+  const engine::Picture icon = shot("--scene Icon");
+  ASSERT_EQ(icon.width, 256);
+  const auto alpha = [&](int x, int y) { return icon.at(x, y) >> 24; };
+  for (const auto& [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}, {128, 10}, {10, 128}})
+    EXPECT_EQ(alpha(x, y), 0u) << x << "," << y;
+  int opaque = 0, left = 256, right = -1;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      if (alpha(x, y) == 255) ++opaque, left = std::min(left, x), right = std::max(right, x);
+  EXPECT_GT(right - left, 200) << "the ship spans the icon";
+  EXPECT_GT(opaque, 256 * 256 / 10);
+  EXPECT_LT(opaque, 256 * 256 / 2);
+
+  const engine::Picture demo = shot("--demo");
+  EXPECT_EQ(demo.at(128, 10), 0xff000000u) << "an ordinary scene's band stays opaque black";
 }
 
 // In the window (SDL's dummy video driver here) the shot is what the window shows, at the window's
