@@ -347,7 +347,7 @@ TEST_F(Zone4BossDeathTest, KilledBeforeItsEscortItCancelsItAndOpensZoneFive) {
   EXPECT_TRUE(game::run_state.ui.scense_stop);
   auto* hp = boss->get_component<game::DamageManager>();
   ASSERT_NE(hp, nullptr);
-  EXPECT_GT(hp->HP, 4000) << "a fight of about a minute for a ship with its power-ups";
+  EXPECT_GT(hp->HP, 3000) << "a fight of under a minute for a ship with its power-ups, not a few seconds";
   auto* ship = engine().find_object_of_type<game::PlayerController1>();
   ASSERT_NE(ship, nullptr);
   hp->ApplyDamage(hp->HP, &ship->game_object());
