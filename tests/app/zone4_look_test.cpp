@@ -44,9 +44,8 @@ class Zone4LookTest : public ::testing::Test {
 };
 
 TEST_F(Zone4LookTest, EveryEnemyBlockGunAndTheBossFlashesWhenHitAndNotKilled) {
-  const char* const names[] = {"EnemyIce1",   "EnemyIceB1",  "EnemyIceB2", "EnemyIceB3", "EnemyIceB4",
-                               "EnemyIceB5",  "EnemyIceB6",  "EnemyGun13", "EnemyGun13B", "EnemyGun14",
-                               "L4_Boss"};
+  const char* const names[] = {"EnemyIce1",  "EnemyIceB1", "EnemyIceB2",  "EnemyIceB3", "EnemyIceB4", "EnemyIceB5",
+                               "EnemyIceB6", "EnemyGun13", "EnemyGun13B", "EnemyGun14", "L4_Boss"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     engine::GameObject& enemy = e().instantiate(name, engine::vec3(6, 1, 0));

@@ -50,10 +50,10 @@ struct ZoneRun {
 
 // What the script's calls spawn (not the emplacements the tiles carry, nor what those release).
 bool is_wave(const std::string& templ) {
-  static const std::set<std::string> waves{
-      "Enemy1",     "Enemy15",    "Enemy16",    "Enemy21",    "Enemy22",    "Enemy23",    "Enemy24",
-      "Enemy3",     "Enemy32",    "Enemy71",    "EnemyIce1",  "EnemyIceB1", "EnemyIceB2", "EnemyIceB3",
-      "EnemyIceB4", "EnemyIceB5", "EnemyIceB6"};
+  static const std::set<std::string> waves{"Enemy1",     "Enemy15",    "Enemy16",    "Enemy21",    "Enemy22",
+                                           "Enemy23",    "Enemy24",    "Enemy3",     "Enemy32",    "Enemy71",
+                                           "EnemyIce1",  "EnemyIceB1", "EnemyIceB2", "EnemyIceB3", "EnemyIceB4",
+                                           "EnemyIceB5", "EnemyIceB6"};
   return waves.contains(templ);
 }
 
@@ -158,20 +158,20 @@ const std::vector<Wave> kPhase2{
     {{100, 103, 107, 109, 110}, "EnemyIce1", "Enemy", {0, 3, -3, 0, 2}},
 };
 const std::vector<Wave> kPhase3{
-    {{1}, "EnemyIceB1", "Scene", {7}},        {{4}, "EnemyIceB3", "Scene", {10}},
-    {{10.5}, "EnemyIceB2", "Scene", {-2}},    {{12.5}, "EnemyIceB4", "Scene", {-10}},
-    {{16}, "EnemyIceB3", "Scene", {8}},       {{18}, "EnemyIceB5", "Scene", {0}},
-    {{19}, "EnemyIceB1", "Scene", {7}},       {{19.3}, "EnemyIceB2", "Scene", {-2}},
+    {{1}, "EnemyIceB1", "Scene", {7}},          {{4}, "EnemyIceB3", "Scene", {10}},
+    {{10.5}, "EnemyIceB2", "Scene", {-2}},      {{12.5}, "EnemyIceB4", "Scene", {-10}},
+    {{16}, "EnemyIceB3", "Scene", {8}},         {{18}, "EnemyIceB5", "Scene", {0}},
+    {{19}, "EnemyIceB1", "Scene", {7}},         {{19.3}, "EnemyIceB2", "Scene", {-2}},
     {{22, 23}, "EnemyIceB5", "Scene", {7, -5}}, {{24, 26}, "EnemyIceB6", "Scene", {3, -5}},
-    {{28}, "EnemyIceB3", "Scene", {3}},       {{30, 33}, "EnemyIceB2", "Scene", {-2}},
-    {{36}, "EnemyIceB1", "Scene", {7}},       {{39}, "EnemyIceB3", "Scene", {5}},
-    {{42}, "EnemyIceB4", "Scene", {-5}},      {{44}, "EnemyIceB6", "Scene", {8}},
-    {{45}, "EnemyIceB2", "Scene", {-3}},      {{47}, "EnemyIceB5", "Scene", {0}},
-    {{52}, "EnemyIceB6", "Scene", {-3}},      {{53}, "EnemyIceB2", "Scene", {5}},
-    {{55}, "EnemyIceB4", "Scene", {-3}},      {{56, 58, 60}, "EnemyIceB6", "Scene", {7, 0, -5}},
-    {{62}, "EnemyIceB5", "Scene", {3}},       {{67}, "EnemyIceB3", "Scene", {10}},
-    {{67.5}, "EnemyIceB4", "Scene", {-2}},    {{70}, "EnemyIceB5", "Scene", {-1}},
-    {{73.5}, "EnemyIceB4", "Scene", {-3}},    {{75, 76}, "EnemyIceB5", "Scene", {-4, 6}},
+    {{28}, "EnemyIceB3", "Scene", {3}},         {{30, 33}, "EnemyIceB2", "Scene", {-2}},
+    {{36}, "EnemyIceB1", "Scene", {7}},         {{39}, "EnemyIceB3", "Scene", {5}},
+    {{42}, "EnemyIceB4", "Scene", {-5}},        {{44}, "EnemyIceB6", "Scene", {8}},
+    {{45}, "EnemyIceB2", "Scene", {-3}},        {{47}, "EnemyIceB5", "Scene", {0}},
+    {{52}, "EnemyIceB6", "Scene", {-3}},        {{53}, "EnemyIceB2", "Scene", {5}},
+    {{55}, "EnemyIceB4", "Scene", {-3}},        {{56, 58, 60}, "EnemyIceB6", "Scene", {7, 0, -5}},
+    {{62}, "EnemyIceB5", "Scene", {3}},         {{67}, "EnemyIceB3", "Scene", {10}},
+    {{67.5}, "EnemyIceB4", "Scene", {-2}},      {{70}, "EnemyIceB5", "Scene", {-1}},
+    {{73.5}, "EnemyIceB4", "Scene", {-3}},      {{75, 76}, "EnemyIceB5", "Scene", {-4, 6}},
 };
 const std::vector<Wave> kPhase4{
     {every(2, 5, 0.4), "Enemy1", "Enemy11", {5}},
@@ -200,7 +200,7 @@ std::vector<Spawn> expected(const std::vector<Wave>& waves, int phase) {
 void phases_check_points_and_music_at_their_game_times(const ZoneRun& run) {
   EXPECT_EQ(run.warnings, 0);
   const std::pair<const char*, double> lines[] = {
-      {"Level4_1 Started", 0},   {"Backgroud Music Start", 0}, {"Level4_2 Started", 38}, {"Check Point 2", 152},
+      {"Level4_1 Started", 0},   {"Backgroud Music Start", 0}, {"Level4_2 Started", 38},  {"Check Point 2", 152},
       {"Level4_3 Started", 152}, {"Level4_4 Started", 231},    {"Boss Music Start", 231}, {"Check Point 3", 232},
   };
   for (const auto& [message, at] : lines) EXPECT_NEAR(logged_at(run, message), at, 1e-6) << message;
@@ -237,9 +237,9 @@ void the_cavern_comes_at_its_clock_values_and_places(const ZoneRun& run) {
     vec3 position;
   };
   const Tile want[] = {
-      {42, "Tile_Ice1", {29, -7.5f, 0}}, {44, "Tile_Ice2", {31, 11, 0}}, {55, "Tile_Ice3", {30, 0, 0}},
+      {42, "Tile_Ice1", {29, -7.5f, 0}}, {44, "Tile_Ice2", {31, 11, 0}},    {55, "Tile_Ice3", {30, 0, 0}},
       {66, "Tile_Ice2", {35, 11, 0}},    {70, "Tile_Ice1", {34, -7.5f, 0}}, {87, "Tile_Ice4", {32, 0, 0}},
-      {98, "Tile_Ice5", {38, 0, 0}},     {119, "Tile_Ice1", {33, -7, 0}}, {120, "Tile_Ice2", {38, 11, 0}},
+      {98, "Tile_Ice5", {38, 0, 0}},     {119, "Tile_Ice1", {33, -7, 0}},   {120, "Tile_Ice2", {38, 11, 0}},
   };
   std::vector<Spawn> tiles;
   std::copy_if(run.spawns.begin(), run.spawns.end(), std::back_inserter(tiles),
