@@ -71,7 +71,7 @@ Broken break_line(const std::string& copy, const std::string& line, const std::s
   return {};
 }
 
-TEST(CheckContent, ShippedContentLoadsZone1IsCompleteAndTheOthersHaveNoWavesYet) {
+TEST(CheckContent, ShippedContentLoadsZone1IsCompleteAndEachOtherZoneCompleteOrWithoutWaves) {
   const RunResult r = run("--check-content");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("zone 1 (Level1): complete\n"), std::string::npos) << r.out;
@@ -79,11 +79,20 @@ TEST(CheckContent, ShippedContentLoadsZone1IsCompleteAndTheOthersHaveNoWavesYet)
   EXPECT_NE(r.out.find("  tables: yposion 54 of 54 read, y2posion 43 of 43 read, y3posion 25 of 25 read\n"),
             std::string::npos)
       << r.out;
+  // The other zones land one by one: each is either complete or has no waves yet, and the last
+  // line counts them so.
+  int complete = 1, waiting = 0;
   for (int zone = 2; zone <= 7; ++zone) {
     const std::string z = std::to_string(zone);
-    EXPECT_NE(r.out.find("zone " + z + " (Level" + z + "): no waves yet\n"), std::string::npos) << r.out;
+    const bool done = r.out.find("zone " + z + " (Level" + z + "): complete\n") != std::string::npos;
+    const bool none = r.out.find("zone " + z + " (Level" + z + "): no waves yet\n") != std::string::npos;
+    EXPECT_TRUE(done || none) << "zone " << z << "\n" << r.out;
+    complete += done;
+    waiting += none;
   }
-  EXPECT_NE(r.out.find("1 of 7 zones complete, 6 with no waves yet\n"), std::string::npos) << r.out;
+  std::string summary = std::to_string(complete) + " of 7 zones complete";
+  if (waiting) summary += ", " + std::to_string(waiting) + " with no waves yet";
+  EXPECT_NE(r.out.find(summary + "\n"), std::string::npos) << r.out;
 }
 
 // What zone 1's tests require from now on, and each later zone's test once its content lands.
@@ -101,8 +110,7 @@ TEST(CheckContent, BrokenContentIsAClearErrorWithFileLineAndColumn) {
   } cases[] = {
       {"a timeline calling a spawner that does not exist", "  { at = 2, call = \"L1BossB\" }",
        "  { at = 2, call = \"L1BossX\" },", "Level1 has no call named \"L1BossX\""},
-      {"a field naming a template that does not exist", "Dragon1 = ", "Dragon1 = \"NoSuchDragon\"",
-       "NoSuchDragon"},
+      {"a field naming a template that does not exist", "Dragon1 = ", "Dragon1 = \"NoSuchDragon\"", "NoSuchDragon"},
   };
   for (const auto& c : cases) {
     testing_support::TempDir scratch;
