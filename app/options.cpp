@@ -101,12 +101,13 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
       ->check(CLI::ExistingDirectory);
   cli.add_option("--trace", o.trace, "Also log: spawns (every template instantiated)")
       ->check(CLI::IsMember({"spawns"}));
-  cli.add_option("--zone", o.zone, "Start the game scene at zone N (1 to 7), skipping the menu")
-                   ->check(CLI::Range(1, 7))
-                   ->excludes(scene)
-                   ->excludes(demo);
+  CLI::Option* zone = cli.add_option("--zone", o.zone, "Start the game scene at zone N (1 to 7), skipping the menu")
+                          ->check(CLI::Range(1, 7))
+                          ->excludes(scene)
+                          ->excludes(demo);
   cli.add_option("--phase", o.phase, "Start the zone at phase N (1 to 4); the phases before it are skipped")
-      ->check(CLI::Range(1, 4));
+      ->check(CLI::Range(1, 4))
+      ->needs(zone);
   cli.add_option("--pilot", o.pilot, "Who flies the ship: idle (nobody) or auto (a simple autopilot)")
       ->check(CLI::IsMember({"idle", "auto"}));
   cli.add_flag("--invincible", o.invincible, "The ship ignores hits (a test aid)");

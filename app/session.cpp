@@ -66,7 +66,8 @@ Session::~Session() {
 int Session::boot(std::ostream& err) {
   engine::Log& log = engine_.log();
   if (options_.log.empty()) {
-    log.add_stream(stderr);
+    // The debug log goes where --log says; unasked, the terminal hears only warnings and errors.
+    log.add_stream(stderr, engine::LogLevel::warning);
   } else if (options_.log == "-") {
     log_file_ = stdout;
     log.add_stream(stdout);

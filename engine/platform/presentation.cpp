@@ -28,6 +28,7 @@ Presentation::~Presentation() {
   if (engine_.service<Screen>() == &screen_) engine_.set_service<Screen>(nullptr);
   if (engine_.service<Input>() == &input_) engine_.set_service<Input>(nullptr);
   if (engine_.service<Gui>() == &gui_) engine_.set_service<Gui>(nullptr);
+  if (engine_.service<UiFocus>() == &focus_) engine_.set_service<UiFocus>(nullptr);
   if (engine_.service<Audio>() == &audio_) engine_.set_service<Audio>(nullptr);
   if (engine_.service<SoundBank>() == bank_.get()) engine_.set_service<SoundBank>(nullptr);
   if (engine_.service<ModelLibrary>() == &models_) engine_.set_service<ModelLibrary>(nullptr);
@@ -69,6 +70,7 @@ void Presentation::attach(const Settings* settings) {
   engine_.set_service<Screen>(&screen_);
   engine_.set_service<Input>(&input_);
   engine_.set_service<Gui>(&gui_);
+  engine_.set_service<UiFocus>(&focus_);
   engine_.set_service<Audio>(&audio_);
   engine_.set_service<SoundBank>(bank_.get());
   engine_.set_service<ModelLibrary>(&models_);
@@ -105,6 +107,7 @@ void Presentation::start_headless(const Screen& view) {
   engine_.poll_input = [this](Engine& e) {
     input_.begin_frame();
     if (feed_input) feed_input(input_);
+    focus_.update(e, input_);
     audio_.update(e.time().unscaled_delta());
     ads_.update(e.time().unscaled_delta());
   };
@@ -186,6 +189,7 @@ bool Presentation::start_window(const std::string& title, int width, int height,
     screen_ = window_->screen();
     input_.set_screen(screen_);
     if (feed_input) feed_input(input_);
+    focus_.update(e, input_);
     audio_.update(e.time().unscaled_delta());
     ads_.update(e.time().unscaled_delta());
   };

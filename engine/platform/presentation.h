@@ -20,6 +20,7 @@
 #include "engine/platform/house_ads.h"
 #include "engine/input/input.h"
 #include "engine/core/screen.h"
+#include "engine/render/focus.h"
 #include "engine/render/gui.h"
 #include "engine/render/model.h"
 #include "engine/render/ui_assets.h"
@@ -116,6 +117,7 @@ class Presentation {
   Screen screen_;
   Input input_;
   Gui gui_;
+  UiFocus focus_;
   Audio audio_;
   std::shared_ptr<SoundBank> bank_;  // shared with the scene preparer, which may outlive this
   ModelLibrary models_;

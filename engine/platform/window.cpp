@@ -1,5 +1,7 @@
 #include "engine/platform/window.h"
 
+#include <string_view>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -23,6 +25,16 @@ void set_view(SDL_Renderer* renderer, const Screen& screen, bool see_through) {
 std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     error = SDL_GetError();
+    return nullptr;
+  }
+  // With no display SDL quietly takes a driver that shows nothing, and the game would run on unseen.
+  // Asked for by name (SDL_VIDEODRIVER), such a driver is the caller's choice.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string_view d = driver ? driver : "";
+  if ((!asked || !*asked) && (d == "offscreen" || d == "dummy" || d.empty())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    error = "no display to show it on (without one, run with --headless)";
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");

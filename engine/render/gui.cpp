@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/core/screen.h"
+#include "engine/render/focus.h"
 #include "engine/render/ui_assets.h"
 
 namespace engine {
@@ -40,9 +41,28 @@ void Gui::begin_pass(const Screen& screen, const Input* input) {
     }
   }
   starts_.swap(next_starts_);
+
+  confirm_ = cancel_ = false;
+  if (input) {
+    const FocusMove move = focus_move(*input);
+    if (move != FocusMove::none) {
+      if (focus_visible_) focus_ = move_focus(last_rects_, focus_, move);
+      focus_visible_ = true;  // the first move shows where the focus is
+    }
+    if (!input->keys_in_use()) focus_visible_ = false;
+    confirm_ = focus_confirmed(*input);
+    cancel_ = focus_cancelled(*input);
+  }
+  button_rects_.clear();
+  buttons_seen_.clear();
 }
 
-void Gui::end_pass() { input_ = nullptr; }
+void Gui::end_pass() {
+  input_ = nullptr;
+  if (buttons_seen_ != last_buttons_) focus_ = 0;  // other buttons: the focus starts again
+  last_buttons_.swap(buttons_seen_);
+  last_rects_.swap(button_rects_);
+}
 
 const Gui::TouchStart* Gui::start_of(int id) const {
   for (const TouchStart& s : starts_)
@@ -78,9 +98,16 @@ void Gui::label(const Rect& r, std::string_view text) {
   commands_.push_back(styled(GuiCommand::Kind::label, r, text, skin_.label));
 }
 
-bool Gui::button(const Rect& r, std::string_view text) {
+bool Gui::button(const Rect& r, std::string_view text, GuiRole role) {
   bool pressed = false;
   bool held = false;
+  const size_t index = button_rects_.size();
+  button_rects_.push_back(r);
+  buttons_seen_.append(text).push_back('\n');
+  // Buttons the same as last pass's: the focus and the keys of this pass apply to them.
+  const bool same = last_buttons_.compare(0, buttons_seen_.size(), buttons_seen_) == 0;
+  if (same && index == focus_ && confirm_) pressed = true;
+  if (role == GuiRole::cancel && cancel_) pressed = true;
   if (input_) {
     for (const Touch& t : input_->touches()) {
       if (t.id == Input::kVirtualTouch) continue;
@@ -93,6 +120,7 @@ bool Gui::button(const Rect& r, std::string_view text) {
   }
   GuiCommand c = styled(GuiCommand::Kind::button, r, text, skin_.button);
   c.pressed_look = held;
+  c.focused = focus_visible_ && same && index == focus_;
   commands_.push_back(std::move(c));
   return pressed;
 }

@@ -1,5 +1,7 @@
 #include "engine/render/ui.h"
 
+#include "engine/render/focus.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -8,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/core/screen.h"
+#include "engine/render/focus.h"
 
 namespace engine {
 
@@ -119,6 +122,9 @@ void UiButton::describe(Describe<UiButton>& d) {
   d.field("caption", &UiButton::caption);
   d.field("font_size", &UiButton::font_size);
   d.field("idle_alpha", &UiButton::idle_alpha);
+  d.field("focusable", &UiButton::focusable);
+  d.field("focus_first", &UiButton::focus_first);
+  d.field("cancel", &UiButton::cancel);
 }
 
 bool UiButton::invoke(const std::string& method) {
@@ -196,6 +202,10 @@ void UiButton::update() {
   if (!action.empty()) {
     if (action_tag_.empty()) action_tag_ = Tag::of(action);
     if (input->action_held(action_tag_) || input->action_down(action_tag_)) now_held = true;
+  }
+  // Confirmed with the focus on it, or taken as the cancel choice: a tap.
+  if (focusable) {
+    if (const UiFocus* focus = engine().service<UiFocus>(); focus && focus->presses(*this)) tapped = true;
   }
   if (now_held && !held_) {
     press_pending_ = !invoke(press);

@@ -130,6 +130,10 @@ class UiButton : public UiImage {
   // Opacity while nobody holds it (1: always solid): a fire button drawn faint over the play keeps
   // the enemies behind it in sight, and lights up fully under the thumb.
   float idle_alpha = 1.0f;
+  // Keys and controllers reach it (focus.h): a menu's and a dialog's buttons, not the fire button.
+  bool focusable = false;
+  bool focus_first = false;  // where the focus starts when its layer comes up
+  bool cancel = false;       // the choice "ui_cancel" (Escape, pad B) takes
 
   static void describe(Describe<UiButton>& d);
   void update() override;

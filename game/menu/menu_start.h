@@ -101,6 +101,7 @@ class MenuStart : public engine::Behaviour {
   void HandleRewardedAdFailedToShow(const std::string& message);
   void HandleRewardedAdClosed();
   void HandleUserEarnedReward(const engine::AdReward& reward);
+  void set_reward_text(const char* text);
   void Ads_Action_Pro();
   void Ads_ReWarded_Pro();
 

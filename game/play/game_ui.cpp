@@ -337,8 +337,9 @@ void GameUI::on_gui() {
   if (gui && skin) gui->set_skin(skin);
   switch (Mode) {
     case kPlaying: {
+      // Escape, the controller's Start, or whatever the settings bind to "pause".
       const engine::Input* input = engine().service<engine::Input>();
-      if (input && input->key_down(SDL_SCANCODE_ESCAPE) && !no_exit) {
+      if (input && input->action_down(pause_action()) && !no_exit) {
         Mode = kPaused;
         engine().time().set_time_scale(0.0f);
       }
@@ -378,7 +379,8 @@ void GameUI::draw_dialog(engine::Gui& gui) {
   switch (Mode) {
     case kPaused:
       gui.box(rectDialogf, "Pause");
-      if (gui.button(first, "Resume")) {
+      // Escape or pad B takes "Resume", and so does the pause button pressed again.
+      if (gui.button(first, "Resume", engine::GuiRole::cancel) || pause_pressed()) {
         resume_play();
       } else if (gui.button(second, "Main menu")) {
         leave_to_menu(true);
@@ -401,6 +403,16 @@ void GameUI::draw_dialog(engine::Gui& gui) {
     default:
       break;
   }
+}
+
+engine::Tag GameUI::pause_action() {
+  static const engine::Tag pause = engine::Tag::of("pause");
+  return pause;
+}
+
+bool GameUI::pause_pressed() const {
+  const engine::Input* input = engine().service<engine::Input>();
+  return input && input->action_down(pause_action());
 }
 
 void GameUI::resume_play() {

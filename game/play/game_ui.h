@@ -95,6 +95,8 @@ class GameUI : public engine::Behaviour {
   void set_dialog_geometry(const engine::Rect& screen);
   void draw_dialog(engine::Gui& gui);
   void resume_play();
+  static engine::Tag pause_action();
+  bool pause_pressed() const;
   void leave_to_menu(bool request_ad);
   void set_audio_paused(bool paused) const;
   std::array<SceneRef*, 7> slots();

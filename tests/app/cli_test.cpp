@@ -22,10 +22,11 @@ struct RunResult {
   std::string out, err;
 };
 
-RunResult run(const std::string& args) {
+// `env` comes before the program, as `env` takes it ("-u DISPLAY SDL_VIDEODRIVER=").
+RunResult run(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=dummy") {
   static testing_support::TempDir scratch;
   const std::string out = scratch.path() + "/out.txt", err = scratch.path() + "/err.txt";
-  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) + " " + args +
+  const std::string cmd = "env " + env + " SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) + " " + args +
                           " >" + out + " 2>" + err + " </dev/null";
   RunResult r;
   const int raw = std::system(cmd.c_str());
@@ -72,12 +73,25 @@ TEST_F(Cli, WrongValuesExitWithStatus2AndSayWhatWasWrong) {
       {"--headless --view 1280x720x3", "--view"},
       {"--headless --view 99999x720", "--view"},
       {"--headless --demo --scene Demo", "excludes"},
+      {"--headless --phase 4 --frames 1", "--zone"},
   };
   for (const auto& c : cases) {
     const RunResult r = run(std::string(c.args) + data_arg());
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << " printed: " << r.err;
   }
+}
+
+// Without a display the window would open on a driver that shows nothing and the game run on unseen:
+// it says so, names --headless and stops. The debug log stays off the terminal unless --log asks.
+TEST_F(Cli, NoDisplaySaysSoAndTheTerminalHearsOnlyWarnings) {
+  const RunResult r = run("--frames 5" + data_arg(), "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  const RunResult quiet = run("--headless --zone 1 --frames 30" + data_arg());
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "") << "no debug lines on standard error";
+  EXPECT_EQ(quiet.out, "");
 }
 
 TEST_F(Cli, HelpAndVersion) {

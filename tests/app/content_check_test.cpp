@@ -71,7 +71,7 @@ Broken break_line(const std::string& copy, const std::string& line, const std::s
   return {};
 }
 
-TEST(CheckContent, ShippedContentLoadsZone1IsCompleteAndEachOtherZoneCompleteOrWithoutWaves) {
+TEST(CheckContent, ShippedContentLoadsZones1And2AreCompleteAndEachOtherCompleteOrWithoutWaves) {
   const RunResult r = run("--check-content");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("zone 1 (Level1): complete\n"), std::string::npos) << r.out;
@@ -79,10 +79,11 @@ TEST(CheckContent, ShippedContentLoadsZone1IsCompleteAndEachOtherZoneCompleteOrW
   EXPECT_NE(r.out.find("  tables: yposion 54 of 54 read, y2posion 43 of 43 read, y3posion 25 of 25 read\n"),
             std::string::npos)
       << r.out;
+  EXPECT_NE(r.out.find("zone 2 (Level2): complete\n"), std::string::npos) << r.out;
   // The other zones land one by one: each is either complete or has no waves yet, and the last
   // line counts them so.
-  int complete = 1, waiting = 0;
-  for (int zone = 2; zone <= 7; ++zone) {
+  int complete = 2, waiting = 0;
+  for (int zone = 3; zone <= 7; ++zone) {
     const std::string z = std::to_string(zone);
     const bool done = r.out.find("zone " + z + " (Level" + z + "): complete\n") != std::string::npos;
     const bool none = r.out.find("zone " + z + " (Level" + z + "): no waves yet\n") != std::string::npos;
