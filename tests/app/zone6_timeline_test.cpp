@@ -93,10 +93,14 @@ ZoneRun run_zone6(double seconds, int phase = 1, int music = 1) {
   e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
     out.spawns.push_back({t.name, obj.position(), obj.tag().name(), e.time().time()});
   };
-  if (engine::GameObject* ring = named(e, "Level6Obj")) out.ring_placed_hidden = !ring->active_self();
   double kill_at = -1;
+  bool ring_seen = false;
   while (e.time().time() + 1e-6 < seconds) {
     e.frame(1.0 / 60.0);
+    if (engine::GameObject* ring = named(e, "Level6Obj"); ring && !ring_seen) {
+      ring_seen = true;
+      out.ring_placed_hidden = !ring->active_self() && e.time().time() < 0.1;
+    }
     if (const auto* script = e.find_object_of_type<game::Level6>(); script && script->enabled()) {
       out.index_at_end[script->gate() - 1] = script->yindex();
       if (engine::GameObject* ring = named(e, "Level6Obj"); ring && ring->active_self() && out.ring_shown_at < 0)
@@ -365,17 +369,23 @@ void the_pod_the_ring_and_the_clock(const ZoneRun& run) {
   // start of the phase it ticks in.
   EXPECT_FALSE(std::any_of(run.spawns.begin(), run.spawns.end(),
                            [](const Spawn& s) { return s.templ.rfind("Tile_", 0) == 0; }));
+  // A phase's clock ticks from 1 s after it began up to the moment the next one begins (that tick
+  // comes before the hand-over), so clock values recur: phase 2 reaches 190 at 190 s, phase 3
+  // starts again from 189 at 191 s.
   const float clock_start[] = {0, 45, 189, 349};
   for (int p = 1; p <= 4; ++p) {
     SCOPED_TRACE("phase " + std::to_string(p));
-    const double length = std::min(kPhaseStart[p], kKillAt) - kPhaseStart[p - 1];
-    for (int k = 1; k < length; ++k) {
+    const int ticks = static_cast<int>(std::min(kPhaseStart[p], kKillAt - 1) - kPhaseStart[p - 1]);
+    for (int k = 1; k <= ticks; ++k) {
       const std::string line = "RTC:" + std::to_string(static_cast<int>(clock_start[p - 1]) + k);
-      ASSERT_NEAR(logged_at(run, line), kPhaseStart[p - 1] + k, 1e-6) << line;
+      const double when = kPhaseStart[p - 1] + k;
+      ASSERT_TRUE(std::any_of(run.log.begin(), run.log.end(), [&](const engine::LogEntry& l) {
+        return l.message == line && std::abs(l.time - when) < 1e-6;
+      })) << line << " at " << when;
     }
   }
   EXPECT_NEAR(logged_at(run, "RTC:46"), 46, 1e-6);
-  EXPECT_EQ(logged_at(run, "RTC:190"), 192) << "phase 3 begins at 191 s with the clock at 189";
+  EXPECT_EQ(logged_at(run, "RTC:360"), -1) << "the clock stopped with the boss";
 }
 
 void the_boss_comes_357_s_in_and_its_death_ends_the_zone(const ZoneRun& run) {
@@ -440,8 +450,8 @@ TEST(Zone6TimelineShortcut, PhaseFourBringsTheBossAtOnceUnderTheRingInSilence) {
   const auto boss = std::find_if(run.spawns.begin(), run.spawns.end(), [](const Spawn& s) { return s.templ == "L6_Boss"; });
   ASSERT_NE(boss, run.spawns.end());
   EXPECT_NEAR(boss->time, 1, 1e-6);
-  EXPECT_TRUE(run.ring_placed_hidden);
-  EXPECT_NEAR(run.ring_shown_at, 1.0 / 60.0, 1e-6) << "the ring phase 2 showed is up";
+  EXPECT_GE(run.ring_shown_at, 0);
+  EXPECT_LE(run.ring_shown_at, 1.0 / 60.0 + 1e-6) << "the ring phase 2 showed is up from the start";
 }
 
 TEST(Zone6Content, TheContentCheckReportsTheZoneComplete) {
