@@ -1,7 +1,7 @@
 // Zone 6's sounds as shipped: what it plays many times a second through a fight (the lancers'
 // launches, bolts and hulls, the Warden's guns) is short and soft, well under a small blast; its
-// theme and boss music, at the level script's volume, stay under even the ship's soft shot. (How
-// every piece of music loops is game_sounds_test's.)
+// theme and boss music, half a minute or more each, loop without a click and, at the level
+// script's volume, stay under even the ship's soft shot.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,15 @@ TEST_F(Zone6SoundsTest, ItsFrequentEffectsAreShortAndSoftAndItsMusicStaysUnderTh
     ASSERT_GT(s.size(), static_cast<size_t>(kRate));
     EXPECT_LT(rms_of(s, 0, s.size()) * 0.6, soft_shot);
     EXPECT_LT(loudness(s) * 0.6, small_blast);
+    // Long enough not to nag, and looping without a click: played back to back, the end runs into
+    // the start with no bigger step than the music's own.
+    const double seconds = static_cast<double>(s.size()) / kRate;
+    EXPECT_GE(seconds, 30.0);
+    EXPECT_LE(seconds, 60.0);
+    std::vector<int> steps;
+    for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
+    std::sort(steps.begin(), steps.end());
+    EXPECT_LE(std::abs(s.front() - s.back()), steps[steps.size() * 999 / 1000]) << "the loop clicks where it joins";
   }
 }
 
