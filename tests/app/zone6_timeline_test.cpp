@@ -436,8 +436,8 @@ TEST(Zone6Timeline, FromItsStartToItsBossAndOnIntoZoneSeven) {
   }
 }
 
-TEST(Zone6TimelineShortcut, PhaseFourBringsTheBossAtOnceUnderTheRingInSilence) {
-  const ZoneRun run = run_zone6(1.5, 4, 0);
+TEST(Zone6TimelineShortcut, PhaseFourBringsTheBossAtOnceUnderTheRingInSilenceAndItsThreeMines) {
+  const ZoneRun run = run_zone6(43, 4, 0);
   ASSERT_TRUE(run.booted);
   EXPECT_EQ(run.warnings, 0);
   EXPECT_EQ(logged_at(run, "Level6_1 Started"), -1);
@@ -452,6 +452,19 @@ TEST(Zone6TimelineShortcut, PhaseFourBringsTheBossAtOnceUnderTheRingInSilence) {
   EXPECT_NEAR(boss->time, 1, 1e-6);
   EXPECT_GE(run.ring_shown_at, 0);
   EXPECT_LE(run.ring_shown_at, 1.0 / 60.0 + 1e-6) << "the ring phase 2 showed is up from the start";
+  // With the boss alive, its escort comes in full: a mine at 8, 22 and 42 s on y4posion's three
+  // zero entries.
+  std::vector<Spawn> mines;
+  for (const Spawn& s : run.spawns)
+    if (s.templ == "Enemy22") mines.push_back(s);
+  ASSERT_EQ(mines.size(), 3u);
+  const double at[] = {8, 22, 42};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(mines[i].time, at[i], 1e-6);
+    EXPECT_TRUE(near(mines[i].position, {25, 0, 0}));
+    EXPECT_EQ(mines[i].tag, "Enemy");
+  }
+  EXPECT_EQ(run.index_at_end[3], 3);
 }
 
 TEST(Zone6Content, TheContentCheckReportsTheZoneComplete) {
