@@ -190,6 +190,20 @@ TEST_F(KeysAndPadTest, StartPausesPlayAndTheDialogAnswersThePad) {
   button(pad, SDL_CONTROLLER_BUTTON_START);
   button(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // shows the focus, on "Resume"
   button(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  const std::vector<uint32_t> px = testing_support::draw_frame(*session, "pause_focus.png");
+  const auto main_menu = [this]() -> const engine::GuiCommand* {
+    for (const engine::GuiCommand& c : session->presentation().gui().commands())
+      if (c.kind == engine::GuiCommand::Kind::button && c.text == "Main menu") return &c;
+    return nullptr;
+  };
+  ASSERT_NE(main_menu(), nullptr);
+  EXPECT_TRUE(main_menu()->focused) << "the focus frame is on \"Main menu\"";
+  // The gold frame is drawn just outside the button.
+  const engine::Rect r = main_menu()->rect;
+  const uint32_t c = px[static_cast<size_t>(r.y + r.height / 2) * 1280 + static_cast<size_t>(r.x - 5)];
+  EXPECT_GT((c >> 16) & 0xff, 200u);
+  EXPECT_GT((c >> 8) & 0xff, 150u);
+  EXPECT_LT(c & 0xff, 120u);
   button(pad, SDL_CONTROLLER_BUTTON_A);
   for (int i = 0; i < 600 && engine().scene_name() != "Menus"; ++i) frame();
   EXPECT_EQ(engine().scene_name(), "Menus");
