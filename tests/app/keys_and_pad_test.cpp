@@ -209,7 +209,7 @@ TEST_F(KeysAndPadTest, StartPausesPlayAndTheDialogAnswersThePad) {
   EXPECT_EQ(engine().scene_name(), "Menus");
 }
 
-TEST_F(KeysAndPadTest, TheContinueOfferIsAnsweredFromTheKeysAndIgnoresEscape) {
+TEST_F(KeysAndPadTest, TheContinueOfferAndTheGameOverAreAnsweredFromTheKeysAndIgnoreEscape) {
   boot_zone(1);
   frame();
   ui().Mode = game::GameUI::kContinue;
@@ -218,6 +218,15 @@ TEST_F(KeysAndPadTest, TheContinueOfferIsAnsweredFromTheKeysAndIgnoresEscape) {
   EXPECT_EQ(ui().Mode, game::GameUI::kContinue) << "Escape does nothing over the continue offer";
   key(SDL_SCANCODE_RETURN);
   EXPECT_EQ(ui().Mode, game::GameUI::kPlaying) << "Enter takes the focused \"OK\"";
+
+  // Game over: Escape does nothing either, and Enter takes its one choice, the menu.
+  ui().Mode = game::GameUI::kGameOver;
+  frame();
+  key(SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(ui().Mode, game::GameUI::kGameOver);
+  key(SDL_SCANCODE_RETURN);
+  for (int i = 0; i < 600 && engine().scene_name() != "Menus"; ++i) frame();
+  EXPECT_EQ(engine().scene_name(), "Menus");
 }
 
 // With ads off there is no video to come: "Watch" leaves the offer open and says so.
