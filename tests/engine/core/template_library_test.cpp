@@ -272,7 +272,7 @@ const BadCase kBadTemplates[] = {
     {"unknown_field", "[A.Probe]\nHP = 1\nHPP = 2\n", "bad.toml:3:1: Probe has no field \"HPP\""},
     {"int_field_string", "[A.Probe]\nHP = \"x\"\n", "bad.toml:2:6: HP: expected integer, got string"},
     {"int_field_float", "[A.Probe]\nHP = 1.5\n", "bad.toml:2:6: HP: expected integer, got float"},
-    {"int_out_of_range", "[A.Probe]\nHP = 9999999999\n", "bad.toml:2:6: HP: integer out of range"},
+    {"int_out_of_range", "[A.Probe]\nHP = 9999999999\n", "bad.toml:2:6: HP: 9999999999 is too large for this field (expected an integer from -2147483648 to 2147483647)"},
     {"float_field_bool", "[A.Probe]\nSpeed = true\n", "bad.toml:2:9: Speed: expected number, got boolean"},
     {"vec_too_short", "[A.Probe]\nDir = [1, 2]\n", "bad.toml:2:7: Dir: expected array of 3 numbers, got array of 2"},
     {"list_element", "[A.Probe]\nWaves = [1, \"2\"]\n", "bad.toml:2:13: Waves: expected integer, got string"},
