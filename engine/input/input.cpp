@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/content_error.h"
 #include "engine/platform/settings.h"
 
 namespace engine {
@@ -356,13 +357,14 @@ void Input::load_bindings(const Settings& settings, Log* log) {
   };
   for (const auto& [key, value] : *table) {
     const std::string action(key.str());
+    const std::string named = "bindings." + (action.size() > 40 ? excerpt(action) : action);
     std::vector<const toml::node*> names;
     if (value.is_string()) {
       names.push_back(&value);
     } else if (const toml::array* list = value.as_array()) {
       for (const toml::node& n : *list) names.push_back(&n);
     } else {
-      warn(value, "bindings." + action + " should be a list of key and button names; keeping its defaults");
+      warn(value, named + " should be a list of key and button names; keeping its defaults");
       continue;
     }
     // Written in the file: the player's list replaces the defaults for this action.
@@ -371,7 +373,7 @@ void Input::load_bindings(const Settings& settings, Log* log) {
     std::erase_if(button_bindings_, [&](const auto& b) { return b.second == tag; });
     for (const toml::node* n : names) {
       if (!n->is_string()) {
-        warn(*n, "bindings." + action + ": expected a key or button name in quotes");
+        warn(*n, named + ": expected a key or button name in quotes");
         continue;
       }
       const std::string& name = n->as_string()->get();
@@ -386,7 +388,7 @@ void Input::load_bindings(const Settings& settings, Log* log) {
         continue;
       }
       if (reported_names_.insert(name).second)
-        warn(*n, "bindings." + action + ": unknown " + (pad ? "controller button" : "key") + " \"" + name + "\"");
+        warn(*n, named + ": unknown " + (pad ? "controller button" : "key") + " " + excerpt(name));
     }
   }
 }

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -55,6 +57,11 @@ class KeyStore {
   bool open(const std::filesystem::path& dir, Log* log);
 
   int32_t get_int(std::string_view key, int32_t default_value) const;
+  // get_int for a key whose values the game keeps within [lo, hi]. A stored value outside (a file
+  // edited by hand, or written by another version) gives `replacement`, or the nearest bound when
+  // there is none, with one warning per key and session; the store itself is left as it is.
+  int32_t get_int_in(std::string_view key, int32_t default_value, int32_t lo, int32_t hi,
+                     std::optional<int32_t> replacement = std::nullopt) const;
   bool has_key(std::string_view key) const;
   size_t size() const { return values_.size(); }
 
@@ -85,6 +92,7 @@ class KeyStore {
 
   PlayerFile file_{"key store", "values"};
   std::map<std::string, int32_t, std::less<>> values_;
+  mutable std::set<std::string, std::less<>> out_of_range_warned_;
   int batch_depth_ = 0;
   bool dirty_ = false;  // memory differs from the file
   uint64_t save_count_ = 0;

@@ -39,6 +39,11 @@ class PlayerFile {
 
   // The file given to open(), or empty before it.
   const std::filesystem::path& path() const { return path_; }
+  // Where open() moved a damaged file, when it did.
+  const std::optional<std::filesystem::path>& kept() const { return kept_; }
+
+  // A player's file larger than this is not one the game wrote: it is set aside unread.
+  static constexpr size_t kMaxBytes = 1 << 20;
   // Logging that is quiet without a log.
   void warn(const std::string& message) const;
   void info(const std::string& message) const;
@@ -47,6 +52,7 @@ class PlayerFile {
   std::string label_;
   std::string held_;
   std::filesystem::path path_;
+  std::optional<std::filesystem::path> kept_;
   Log* log_ = nullptr;
   bool writable_ = false;      // false before open() and when saving could destroy the player's data
   bool save_failing_ = false;  // the last save failed and was already reported

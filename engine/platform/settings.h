@@ -4,7 +4,8 @@
 // mistyped entry never stops the game: a value of the wrong type is reported once with its file
 // position and the default is used, while the rest of the file still counts. A file that does not
 // parse at all is moved aside rather than overwritten, so the player's edits survive for fixing,
-// and the next save writes a fresh one. Saves replace the file atomically.
+// and a fresh one with the defaults is written in its place, its first comment naming the kept
+// copy. Saves replace the file atomically.
 
 #include <cstdint>
 #include <filesystem>
@@ -68,6 +69,7 @@ class Settings {
 
   PlayerFile file_{"settings", "them"};
   toml::table table_;
+  std::string header_;  // a comment written above the settings, naming a damaged file set aside
   mutable std::set<std::string, std::less<>> warned_;  // keys already reported this session
 };
 

@@ -1,5 +1,7 @@
 #include "game/state/persisted_keys.h"
 
+#include <limits>
+
 #include "engine/platform/key_store.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_manager.h"
@@ -11,18 +13,34 @@ namespace {
 using Ship = PlayerController1;
 
 int32_t flag(bool b) { return b ? 1 : 0; }
-bool read_flag(const engine::KeyStore& store, std::string_view key) { return store.get_int(key, 0) == 1; }
+
+// Every key is read within the values the game gives it, so a hand-edited or foreign file can show
+// neither "Zone 99" nor a reward count below zero. A choice out of range (a zone, a variant) falls
+// back to its default; a flag to 0, as a flag is on only when it is exactly 1 (so a stored music
+// value of 5 still means silence); a count or progress is held to its nearest bound, so a store
+// from a later version with more zones does not lose what the player opened.
+int32_t choice(const engine::KeyStore& store, std::string_view key, int32_t default_value, int32_t lo, int32_t hi) {
+  return store.get_int_in(key, default_value, lo, hi, default_value);
+}
+int32_t count(const engine::KeyStore& store, std::string_view key, int32_t default_value, int32_t lo, int32_t hi) {
+  return store.get_int_in(key, default_value, lo, hi);
+}
+int32_t switch_value(const engine::KeyStore& store, std::string_view key, int32_t default_value) {
+  return store.get_int_in(key, default_value, 0, 1, 0);
+}
+bool read_flag(const engine::KeyStore& store, std::string_view key) { return switch_value(store, key, 0) == 1; }
+constexpr int32_t kMostScore = std::numeric_limits<int32_t>::max();
 }  // namespace
 
 int read_menu_start(engine::KeyStore& store) {
-  Ship::is_auto_shoot = store.get_int(keys::is_auto_shoot, 0);
-  Ship::laser_type = store.get_int(keys::laser_type, 1);
-  Ship::missile_type = store.get_int(keys::missile_type, 1);
-  Ship::double_type = store.get_int(keys::double_type, 1);
-  MenuStart::play_zone = store.get_int(keys::play_zone, 1);
-  MenuStart::which_zone = store.get_int(keys::which_zone, 1);
-  MenuStart::is_music_on = store.get_int(keys::is_music_on, 1);
-  return store.get_int(keys::double_bounces, 0);
+  Ship::is_auto_shoot = switch_value(store, keys::is_auto_shoot, 0);
+  Ship::laser_type = choice(store, keys::laser_type, 1, 1, 4);
+  Ship::missile_type = choice(store, keys::missile_type, 1, 1, 4);
+  Ship::double_type = choice(store, keys::double_type, 1, 1, 4);
+  MenuStart::play_zone = count(store, keys::play_zone, 1, 1, 8);
+  MenuStart::which_zone = choice(store, keys::which_zone, 1, 1, 7);
+  MenuStart::is_music_on = switch_value(store, keys::is_music_on, 1);
+  return count(store, keys::double_bounces, 0, 0, 7);
 }
 
 void write_start_of_play(engine::KeyStore& store) {
@@ -88,17 +106,17 @@ void write_high_score(engine::KeyStore& store) {
 }
 
 void read_score(engine::KeyStore& store) {
-  GameManager::Game_HiScore = store.get_int(keys::Game_HiScore, keys::kHiScoreFloor);
-  GameManager::Score = store.get_int(keys::score, 0);
+  GameManager::Game_HiScore = count(store, keys::Game_HiScore, keys::kHiScoreFloor, 0, kMostScore);
+  GameManager::Score = count(store, keys::score, 0, 0, kMostScore);
   if (GameManager::Game_HiScore < keys::kHiScoreFloor) GameManager::Game_HiScore = keys::kHiScoreFloor;
 }
 
 void read_ship_powerups(engine::KeyStore& store) {
   Ship::bounce_cnt = 0;
   Ship::magicb_cnt = 0;
-  Ship::bounce_cnt = store.get_int(keys::bounce_cnt, 0);
-  Ship::magicb_cnt = store.get_int(keys::magicb_cnt, 0);
-  Ship::speed_cnt = store.get_int(keys::speed_cnt, 0);
+  Ship::bounce_cnt = count(store, keys::bounce_cnt, 0, 0, 6);
+  Ship::magicb_cnt = count(store, keys::magicb_cnt, 0, 0, 4);
+  Ship::speed_cnt = count(store, keys::speed_cnt, 0, 0, 8);
   Ship::isdouble = read_flag(store, keys::isdouble);
   Ship::islaser = read_flag(store, keys::islaser);
   Ship::ismissile = read_flag(store, keys::ismissile);
