@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "engine/core/content_error.h"
+#include "engine/core/content_files.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/window.h"
@@ -84,15 +85,17 @@ int Session::boot(std::ostream& err) {
     mark = wall_seconds();
     engine_.templates().load_content(content, engine_.registry());
     stats_.add_start_up("templates", wall_seconds() - mark);
-    if (first_scene.empty()) {
-      const fs::path boot_file = fs::path(content) / "boot.toml";
-      toml::table boot = toml::parse_file(boot_file.string());
-      first_scene = boot["first_scene"].value_or(std::string());
-      if (first_scene.empty()) {
-        err << "zonefall: " << boot_file.string() << ": first_scene is missing\n";
-        return 2;
-      }
+    // boot.toml is read whichever scene is asked for: content without it is incomplete even when
+    // --zone or --scene names the first scene.
+    const fs::path boot_file = fs::path(content) / "boot.toml";
+    const engine::ContentFile boot_text = engine::read_content_file(boot_file, boot_file.string());
+    toml::table boot = toml::parse(boot_text.text, boot_file.string());
+    const std::string boot_scene = boot["first_scene"].value_or(std::string());
+    if (boot_scene.empty()) {
+      err << "zonefall: " << boot_file.string() << ": first_scene is missing\n";
+      return 2;
     }
+    if (first_scene.empty()) first_scene = boot_scene;
   } catch (const engine::ContentError& e) {
     err << "zonefall: " << e.what() << "\n";
     return 2;

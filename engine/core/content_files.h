@@ -18,4 +18,9 @@ struct ContentFile {
 // a fault.
 std::vector<ContentFile> read_content_files(const std::filesystem::path& folder);
 
+// One content file, named `name` in errors. Only a regular file is read (a link to one is followed):
+// a FIFO, a device, a link to nothing or a loop of links is a ContentError saying which. An empty
+// file reads as empty text.
+ContentFile read_content_file(const std::filesystem::path& path, const std::string& name);
+
 }  // namespace engine
