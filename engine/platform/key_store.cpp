@@ -215,10 +215,15 @@ void KeyStore::changed() {
 }
 
 bool KeyStore::save() {
-  if (!file_.save([this] { return serialize(values_); })) return false;
+  const bool was_dirty = dirty_;
   dirty_ = false;
-  ++save_count_;
-  return true;
+  const bool sent = file_.save([this] { return serialize(values_); },
+                               [this](bool ok) {
+                                 if (ok) ++save_count_;
+                                 else dirty_ = true;  // the next change tries again
+                               });
+  if (!sent) dirty_ = was_dirty;
+  return sent;
 }
 
 }  // namespace engine

@@ -46,6 +46,7 @@ class KeyStore {
   };
 
   KeyStore() = default;
+  ~KeyStore() { file_.finish(); }
   KeyStore(const KeyStore&) = delete;
   KeyStore& operator=(const KeyStore&) = delete;
 
@@ -72,10 +73,16 @@ class KeyStore {
   void delete_key(std::string_view key);
   void delete_all();
 
-  // Writes the file now, batch or not. A failed save logs a warning with the OS error and keeps the
-  // values in memory; later write-throughs retry, but stay quiet until a save succeeds again so a
-  // full disk does not flood the log.
+  // Writes the file now, batch or not (with a writer: hands it the bytes now). A failed save logs a
+  // warning with the OS error and keeps the values in memory; later write-throughs retry, but stay
+  // quiet until a save succeeds again so a full disk does not flood the log.
   bool save();
+
+  // Saves go through `writer` from now on, off the caller's thread (see save_writer.h); it must
+  // outlive the store. save_count() then counts the saves the writer has finished and delivered.
+  void set_writer(SaveWriter* writer) { file_.set_writer(writer); }
+  // Waits for saves on their way and hands back how they went.
+  void finish_saves() { file_.finish(); }
 
   [[nodiscard]] Batch batch() { return Batch(*this); }
   bool in_batch() const { return batch_depth_ > 0; }

@@ -5,10 +5,12 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/safe_file.h"
+#include "engine/platform/save_writer.h"
 
 namespace engine {
 
 bool PlayerFile::open(const std::filesystem::path& path, Log* log, const Parse& parse) {
+  finish();  // a save of the last file still on its way lands before anything is read
   path_ = path;
   log_ = log;
   save_failing_ = false;
@@ -54,19 +56,37 @@ bool PlayerFile::open(const std::filesystem::path& path, Log* log, const Parse& 
   return false;
 }
 
-bool PlayerFile::save(const Serialise& serialise) {
+bool PlayerFile::save(const Serialise& serialise, const Saved& saved) {
   if (!writable_) return false;
+  if (writer_) {
+    writer_->submit(path_, serialise(), [this, saved](const std::string& error) {
+      finished(error);
+      if (saved) saved(error.empty());
+    });
+    return true;
+  }
   const std::string error = write_file_atomically(path_, serialise());
+  finished(error);
+  if (saved) saved(error.empty());
+  return error.empty();
+}
+
+void PlayerFile::finished(const std::string& error) {
   if (!error.empty()) {
     if (!save_failing_) {
       warn(label_ + " " + path_.string() + " could not be saved (" + error + "); keeping " + held_ + " in memory");
     }
     save_failing_ = true;
-    return false;
+    return;
   }
   if (save_failing_) info(label_ + " " + path_.string() + " saved again");
   save_failing_ = false;
-  return true;
+}
+
+void PlayerFile::finish() {
+  if (!writer_) return;
+  writer_->flush();
+  writer_->deliver();
 }
 
 void PlayerFile::warn(const std::string& message) const {

@@ -24,6 +24,7 @@ class Log;
 class Settings {
  public:
   Settings() = default;
+  ~Settings() { file_.finish(); }
   Settings(const Settings&) = delete;
   Settings& operator=(const Settings&) = delete;
 
@@ -56,6 +57,8 @@ class Settings {
   // Writes every setting, the player's unknown or mistyped ones included, atomically. A failed save
   // logs a warning with the OS error (once until a save succeeds again) and keeps memory as it is.
   bool save();
+  // Saves go through `writer` from now on (see save_writer.h); it must outlive the settings.
+  void set_writer(SaveWriter* writer) { file_.set_writer(writer); }
 
   // The file given to open(), or empty before it.
   const std::filesystem::path& path() const { return file_.path(); }

@@ -1,4 +1,5 @@
 #include "engine/platform/key_store.h"
+#include "engine/platform/save_writer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -295,8 +296,11 @@ TEST_F(KeyStoreTest, WorksWithoutALog) {
 
 // Writes batch after batch until killed: batch i sets "a".."p" and "counter" to i, continuing from
 // whatever the file already holds so values only ever grow across trials.
-[[noreturn]] void write_batches_forever(const fs::path& dir, pid_t parent) {
+// With `through_writer` the saves go off the loop's thread, as in the game.
+[[noreturn]] void write_batches_forever(const fs::path& dir, pid_t parent, bool through_writer) {
+  SaveWriter writer;
   KeyStore store;
+  if (through_writer) store.set_writer(&writer);
   store.open(dir, nullptr);
   // A parent that dies or hangs must not leave this running.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -310,6 +314,10 @@ TEST_F(KeyStoreTest, WorksWithoutALog) {
 }
 
 TEST_F(KeyStoreTest, KillAtAnyMomentLeavesTheOldOrTheNewBatch) {
+ for (const bool through_writer : {false, true}) {
+  SCOPED_TRACE(through_writer ? "saves through the background writer" : "saves on the caller's thread");
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
   std::mt19937 rng(1234);
   std::uniform_int_distribution<int> sleep_us(0, 3000);
   const pid_t parent = ::getpid();
@@ -320,7 +328,7 @@ TEST_F(KeyStoreTest, KillAtAnyMomentLeavesTheOldOrTheNewBatch) {
   for (int trial = 0; trial < 300; ++trial) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
-    if (child == 0) write_batches_forever(dir_, parent);
+    if (child == 0) write_batches_forever(dir_, parent, through_writer);
     std::this_thread::sleep_for(std::chrono::microseconds(sleep_us(rng)));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
@@ -350,6 +358,7 @@ TEST_F(KeyStoreTest, KillAtAnyMomentLeavesTheOldOrTheNewBatch) {
   for (const auto& entry : fs::directory_iterator(dir_)) {
     EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
   }
+ }
 }
 
 }  // namespace
