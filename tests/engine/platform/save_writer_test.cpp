@@ -35,9 +35,16 @@ TEST(SaveWriterTest, SavesLandInOrderAndTheNewestOfAFileWins) {
   std::vector<std::string> told;
   {
     SaveWriter writer;
+    // Built piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "a" + std::to_string(i).
+    const auto named = [](char file, int i, const std::string& tail = {}) {
+      std::string out(1, file);
+      out += std::to_string(i);
+      out += tail;
+      return out;
+    };
     for (int i = 0; i < 200; ++i) {
-      writer.submit(a, "a" + std::to_string(i), [&told, i](const std::string& e) { told.push_back("a" + std::to_string(i) + e); });
-      writer.submit(b, "b" + std::to_string(i), [&told, i](const std::string& e) { told.push_back("b" + std::to_string(i) + e); });
+      writer.submit(a, named('a', i), [&told, &named, i](const std::string& e) { told.push_back(named('a', i, e)); });
+      writer.submit(b, named('b', i), [&told, &named, i](const std::string& e) { told.push_back(named('b', i, e)); });
     }
     EXPECT_TRUE(told.empty()) << "outcomes come only from deliver()";
     writer.flush();
