@@ -180,10 +180,12 @@ const std::vector<std::pair<const char*, TemplateRef LevelScript::*>>& LevelScri
     for (int z = 1; z <= 7; ++z) {
       auto& list = out[static_cast<size_t>(z - 1)];
       list.assign(std::begin(common), std::end(common));
-      for (const auto& [name, member] : others) {
+      for (const auto& other : others) {
+        // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+        const auto member = other.second;
         const bool used = std::any_of(kSpawners.begin(), kSpawners.end(),
                                       [&](const Spawner& s) { return s.templ == member && in_zone(s, z); });
-        if (used) list.emplace_back(name, member);
+        if (used) list.emplace_back(other.first, member);
       }
       if (z == 5 || z == 6) list.emplace_back("BounsAll", &L::BounsAll);
     }
