@@ -1,13 +1,12 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 
@@ -67,12 +66,12 @@ CLI::Validator real_in(const char* what, double lo, double hi, bool lo_open) {
 
 // A whole decimal number within [lo, hi]. Leading zeros are dropped so "010" is ten, not eight.
 CLI::Validator whole_in(const char* what, uint64_t lo, uint64_t hi) {
-  const std::string expected = std::string("expects ") + what + ", a whole number from " + std::to_string(lo) + " to " +
-                               std::to_string(hi);
+  const std::string expected =
+      std::string("expects ") + what + ", a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
   return CLI::Validator(
       [=](std::string& value) -> std::string {
-        const bool digits = !value.empty() && value.size() <= 20 &&
-                            value.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits =
+            !value.empty() && value.size() <= 20 && value.find_first_not_of("0123456789") == std::string::npos;
         if (digits) {
           errno = 0;
           const unsigned long long v = std::strtoull(value.c_str(), nullptr, 10);
@@ -160,9 +159,9 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   cli.add_option("--trace", o.trace, "Also log: spawns (every template instantiated)")
       ->check(CLI::IsMember({"spawns"}));
   cli.add_option("--zone", o.zone, "Start the game scene at zone N (1 to 7), skipping the menu")
-                   ->transform(whole_in("a zone", 1, 7))
-                   ->excludes(scene)
-                   ->excludes(demo);
+      ->transform(whole_in("a zone", 1, 7))
+      ->excludes(scene)
+      ->excludes(demo);
   cli.add_option("--phase", o.phase, "Start the zone at phase N (1 to 4); the phases before it are skipped")
       ->transform(whole_in("a phase", 1, 4));
   cli.add_option("--pilot", o.pilot, "Who flies the ship: idle (nobody) or auto (a simple autopilot)")
@@ -174,7 +173,11 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
                               "Save the frame at --at S seconds of the run to this PNG and stop (go on with --seconds or "
                               "--frames): headless the view, in the window what the window shows, at its size")
                    ->check(not_an_option("a file name"));
-  auto* at = cli.add_option("--at", o.screenshot_at, "Run time of the screenshot, counted as --seconds counts (a frame held by a dialog counts its step)")->check(real_in("seconds", 0.0, kMostSeconds, false));
+  auto* at =
+      cli.add_option(
+             "--at", o.screenshot_at,
+             "Run time of the screenshot, counted as --seconds counts (a frame held by a dialog counts its step)")
+          ->check(real_in("seconds", 0.0, kMostSeconds, false));
   cli.add_option("--stats", o.stats,
                  "At exit, write a frame report to FILE, or to standard output with -: frames, wall seconds, mean "
                  "and slowest-second frames a second, the slowest frame, working time per frame, the renderer and "

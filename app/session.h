@@ -13,8 +13,8 @@
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/platform/key_store.h"
-#include "engine/platform/save_writer.h"
 #include "engine/platform/presentation.h"
+#include "engine/platform/save_writer.h"
 #include "engine/platform/settings.h"
 #include "game/state/launch.h"
 

@@ -131,7 +131,13 @@ void Zone1AutopilotRun(benchmark::State& state) {
 }
 // 0: the autopilot as it flies, 1: the ship ignoring hits, so the run surely reaches the boss and
 // kills it, 2: the same with the saves written on the frame.
-BENCHMARK(Zone1AutopilotRun)->Arg(0)->Arg(1)->Arg(2)->ArgName("invincible")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Zone1AutopilotRun)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("invincible")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

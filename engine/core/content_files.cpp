@@ -36,12 +36,14 @@ ContentFile read_content_file(const fs::path& path, const std::string& name) {
   ContentFile f{name, {}};
   const auto fail = [&](const std::string& why) { throw ContentError(name + ": " + why); };
   struct stat link_st;
-  if (::lstat(path.c_str(), &link_st) != 0) fail(errno == ENOENT ? "is missing" : "cannot read the file (" + os_error(errno) + ")");
+  if (::lstat(path.c_str(), &link_st) != 0)
+    fail(errno == ENOENT ? "is missing" : "cannot read the file (" + os_error(errno) + ")");
   // O_NONBLOCK: a FIFO must be refused, not waited on.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;
-    if (S_ISLNK(link_st.st_mode) && err == ENOENT) fail("is a link to nothing (" + fs::read_symlink(path).string() + ")");
+    if (S_ISLNK(link_st.st_mode) && err == ENOENT)
+      fail("is a link to nothing (" + fs::read_symlink(path).string() + ")");
     if (err == ELOOP) fail("is a loop of links");
     fail("cannot read the file (" + os_error(err) + ")");
   }

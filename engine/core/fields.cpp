@@ -14,8 +14,10 @@ std::string shown(double v) {
   if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
   char buf[32];
   // Whole numbers as such, bounds of integer fields included: "2147483647", not "2.14748365e+09".
-  if (v == std::floor(v) && std::abs(v) < 1e16) std::snprintf(buf, sizeof buf, "%.0f", v);
-  else std::snprintf(buf, sizeof buf, "%.9g", v);
+  if (v == std::floor(v) && std::abs(v) < 1e16)
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+  else
+    std::snprintf(buf, sizeof buf, "%.9g", v);
   return buf;
 }
 
@@ -59,9 +61,12 @@ void set_field_range(LoadContext& ctx, const NumberRange* range) { ctx.range = r
 double read_real(const toml::node& n, LoadContext& ctx, double limit) {
   const NumberRange range = effective(ctx.range, -limit, limit);
   double v = 0.0;
-  if (const auto* i = n.as_integer()) v = static_cast<double>(i->get());
-  else if (const auto* f = n.as_floating_point()) v = f->get();
-  else wrong_type(ctx, n, "number");
+  if (const auto* i = n.as_integer())
+    v = static_cast<double>(i->get());
+  else if (const auto* f = n.as_floating_point())
+    v = f->get();
+  else
+    wrong_type(ctx, n, "number");
   if (std::isnan(v)) refuse(ctx, n, "nan", "is not a number", range, false);
   if (std::isinf(v)) refuse(ctx, n, shown(v), "is not a finite number", range, false);
   if (std::abs(v) > limit) refuse(ctx, n, shown(v), "is too large for this field", range, false);

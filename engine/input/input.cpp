@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/log.h"
 #include "engine/core/content_error.h"
+#include "engine/core/log.h"
 #include "engine/platform/settings.h"
 
 namespace engine {

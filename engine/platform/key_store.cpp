@@ -219,8 +219,10 @@ bool KeyStore::save() {
   dirty_ = false;
   const bool sent = file_.save([this] { return serialize(values_); },
                                [this](bool ok) {
-                                 if (ok) ++save_count_;
-                                 else dirty_ = true;  // the next change tries again
+                                 if (ok)
+                                   ++save_count_;
+                                 else
+                                   dirty_ = true;  // the next change tries again
                                });
   if (!sent) dirty_ = was_dirty;
   return sent;

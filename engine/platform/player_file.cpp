@@ -20,7 +20,8 @@ bool PlayerFile::open(const std::filesystem::path& path, Log* log, const Parse& 
   std::string link_error;
   const std::optional<std::filesystem::path> target = save_target(path_, link_error);
   if (!target) {
-    warn(label_ + " " + path_.string() + " cannot be read (" + link_error + "); using defaults and not saving this session");
+    warn(label_ + " " + path_.string() + " cannot be read (" + link_error +
+         "); using defaults and not saving this session");
     writable_ = false;
     return false;
   }
@@ -29,7 +30,8 @@ bool PlayerFile::open(const std::filesystem::path& path, Log* log, const Parse& 
   PlayerFileRead read = read_player_file(*target, kMaxBytes);
   std::optional<std::string> message;
   switch (read.outcome) {
-    case PlayerFileRead::missing: return true;
+    case PlayerFileRead::missing:
+      return true;
     case PlayerFileRead::unreadable:
     case PlayerFileRead::not_a_file:
       // Whatever sits there is not ours to replace: a FIFO, a device, a file we may not read.
@@ -41,7 +43,9 @@ bool PlayerFile::open(const std::filesystem::path& path, Log* log, const Parse& 
     case PlayerFileRead::too_large:
       message = label_ + " " + path_.string() + " is too large (" + read.why + "); using defaults";
       break;
-    case PlayerFileRead::read: message = parse(read.text); break;
+    case PlayerFileRead::read:
+      message = parse(read.text);
+      break;
   }
   if (!message) return true;
   std::string error;

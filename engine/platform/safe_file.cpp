@@ -135,11 +135,11 @@ PlayerFileRead read_player_file(const fs::path& path, size_t max_bytes) {
   }
   if (!S_ISREG(st.st_mode)) {
     r.outcome = PlayerFileRead::not_a_file;
-    r.why = S_ISDIR(st.st_mode)    ? "a folder"
-            : S_ISFIFO(st.st_mode) ? "a FIFO"
-            : S_ISSOCK(st.st_mode) ? "a socket"
+    r.why = S_ISDIR(st.st_mode)                          ? "a folder"
+            : S_ISFIFO(st.st_mode)                       ? "a FIFO"
+            : S_ISSOCK(st.st_mode)                       ? "a socket"
             : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                                                          : "not a regular file";
+                                                         : "not a regular file";
     ::close(fd);
     return r;
   }

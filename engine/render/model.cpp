@@ -382,7 +382,8 @@ struct ModelReader {
         fail_key(ctx, *pn, "points", "a polygon needs at least 3 points, got " + std::to_string(pa->size()));
       if (pa->size() > kMaxOutlinePoints)
         fail_key(ctx, *pn, "points",
-                 "a polygon has at most " + std::to_string(kMaxOutlinePoints) + " points, got " + std::to_string(pa->size()));
+                 "a polygon has at most " + std::to_string(kMaxOutlinePoints) + " points, got " +
+                     std::to_string(pa->size()));
       std::vector<vec2> pts;
       for (const toml::node& p : *pa) pts.push_back(numbers<2>(p, "points", ctx));
       if (!build_prism(mesh, pts, h.z)) fail_key(ctx, *pn, "points", "the outline is not a simple polygon (its edges cross or it has no area)");

@@ -170,7 +170,8 @@ TEST_F(Cli, AMissingBootFileIsAnErrorWhicheverSceneIsAsked) {
   fs::create_directories(content.path() + "/templates");
   fs::create_directories(content.path() + "/scenes");
   std::ofstream(content.path() + "/scenes/Demo.toml") << "[[object]]\nname = \"x\"\n";
-  for (const char* args : {"--headless --frames 1", "--headless --frames 1 --scene Demo", "--headless --frames 1 --demo"}) {
+  for (const char* args :
+       {"--headless --frames 1", "--headless --frames 1 --scene Demo", "--headless --frames 1 --demo"}) {
     const RunResult r = run(std::string(args) + " --content " + content.path() + data_arg());
     EXPECT_EQ(r.status, 2) << args;
     EXPECT_NE(r.err.find("boot.toml: is missing"), std::string::npos) << args << ": " << r.err;

@@ -26,10 +26,14 @@ TEST(FuzzRegressions, EveryKeptInputAndSeedRunsThroughItsTarget) {
   const struct {
     const char* target;
     const char* seeds;
-  } targets[] = {{"templates", "content/templates"}, {"scenes", "content/scenes"},
-                 {"models", "content/models"},       {"sounds", "content/sounds"},
-                 {"ui", "content/ui"},               {"ads", "content/ads"},
-                 {"key_store", "fuzz/seeds/key_store"}, {"settings", "fuzz/seeds/settings"}};
+  } targets[] = {{"templates", "content/templates"},
+                 {"scenes", "content/scenes"},
+                 {"models", "content/models"},
+                 {"sounds", "content/sounds"},
+                 {"ui", "content/ui"},
+                 {"ads", "content/ads"},
+                 {"key_store", "fuzz/seeds/key_store"},
+                 {"settings", "fuzz/seeds/settings"}};
   int inputs = 0;
   for (const auto& t : targets) {
     const zonefall_fuzz::Target run = zonefall_fuzz::target(t.target);

@@ -25,21 +25,25 @@ TEST(ContentFiles, OddThingsInAContentFolderAreNamed) {
   struct Case {
     const char* name;
     std::function<void(const fs::path& at)> make;  // makes content/models/odd.toml
-    const char* says;                                // "" when the folder reads
+    const char* says;                              // "" when the folder reads
   };
   const Case cases[] = {
-      {"fifo", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }, "content/models/odd.toml: is a FIFO, not a file"},
+      {"fifo", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); },
+       "content/models/odd.toml: is a FIFO, not a file"},
       {"dangling link", [](const fs::path& at) { fs::create_symlink("gone.toml", at); },
        "content/models/odd.toml: is a link to nothing (gone.toml)"},
       {"loop of links", [](const fs::path& at) { fs::create_symlink("odd.toml", at); },
        "content/models/odd.toml: is a loop of links"},
-      {"folder", [](const fs::path& at) { fs::create_directory(at); }, "content/models/odd.toml: is a folder, not a file"},
+      {"folder", [](const fs::path& at) { fs::create_directory(at); },
+       "content/models/odd.toml: is a folder, not a file"},
       {"link to a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
        "content/models/odd.toml: is a device, not a file"},
-      {"link to a file", [](const fs::path& at) {
+      {"link to a file",
+       [](const fs::path& at) {
          std::ofstream(at.parent_path() / "real.txt") << "[a]\n";
          fs::create_symlink("real.txt", at);
-       }, ""},
+       },
+       ""},
       {"empty file", [](const fs::path& at) { std::ofstream{at}; }, ""},
   };
   for (const Case& c : cases) {

@@ -10,7 +10,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
-
 #include "helpers/math_asserts.h"
 
 namespace engine {
@@ -525,7 +524,9 @@ TEST(PhysicsGuard, AnObjectWithABrokenTransformIsLeftOutWithOneWarning) {
       w.frames(3);
       EXPECT_EQ(log.count_at_least(LogLevel::warning), 1);
       ASSERT_FALSE(log.entries().empty());
-      EXPECT_EQ(log.entries().front().message.rfind("physics: \"Laser1\" has a transform that is not finite or is out of the world (position ", 0), 0u)
+      EXPECT_EQ(log.entries().front().message.rfind(
+                    "physics: \"Laser1\" has a transform that is not finite or is out of the world (position ", 0),
+                0u)
           << log.entries().front().message;
       EXPECT_TRUE(World::events(other).empty());
       std::vector<Collider*> found;

@@ -95,14 +95,14 @@ TEST_F(PlayerFilesTest, AHugeFileIsKeptAsideAndAFreshOneWritten) {
   Settings settings;
   EXPECT_FALSE(settings.open(file, &log_));
   ASSERT_EQ(capture.entries().size(), 1u) << all_lines(capture);
-  EXPECT_EQ(capture.entries()[0].message, "settings " + file.string() + " is too large (" + std::to_string(huge.size()) +
-                                              " bytes, more than the 1048576 it may hold); using defaults, kept as " +
-                                              file.string() + ".damaged-1");
+  EXPECT_EQ(capture.entries()[0].message,
+            "settings " + file.string() + " is too large (" + std::to_string(huge.size()) +
+                " bytes, more than the 1048576 it may hold); using defaults, kept as " + file.string() + ".damaged-1");
   EXPECT_EQ(read_bytes(file.string() + ".damaged-1"), huge);
-  EXPECT_EQ(read_bytes(file).rfind("# The settings file that was here could not be read; it is kept as " + file.string() +
-                                   ".damaged-1.\n",
-                                   0),
-            0u);
+  EXPECT_EQ(
+      read_bytes(file).rfind(
+          "# The settings file that was here could not be read; it is kept as " + file.string() + ".damaged-1.\n", 0),
+      0u);
   Settings again;
   EXPECT_TRUE(again.open(file, &log_)) << "the fresh file reads back";
 }

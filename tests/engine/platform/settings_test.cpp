@@ -219,9 +219,10 @@ TEST_F(SettingsTest, BrokenFileGivesDefaultsOneWarningAndIsKeptAside) {
     EXPECT_EQ(settings.get_int("window.width", 7), 7) << "nothing of a broken file is trusted";
     EXPECT_EQ(read_bytes(path.string() + ".damaged-1"), c.bytes);
     // In its place, at once, the defaults under a comment naming where the player's file went.
-    EXPECT_EQ(read_bytes(path).rfind("# The settings file that was here could not be read; it is kept as " +
-                                          path.string() + ".damaged-1.\n", 0),
-              0u)
+    EXPECT_EQ(
+        read_bytes(path).rfind(
+            "# The settings file that was here could not be read; it is kept as " + path.string() + ".damaged-1.\n", 0),
+        0u)
         << read_bytes(path);
 
     settings.set_int("window.width", 640);

@@ -5,10 +5,11 @@
 //
 // Set ZONEFALL_RENDER_PNG to a folder to keep the pictures for a look.
 
-#include <gtest/gtest.h>
+#include "engine/render/world_renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <limits>
@@ -19,7 +20,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/model.h"
 #include "engine/render/particles.h"
-#include "engine/render/world_renderer.h"
 
 namespace engine {
 namespace {
@@ -408,8 +408,14 @@ TEST_F(WorldRendererTest, AModelWithABrokenTransformIsNotDrawnAndSaysSoOnce) {
   EXPECT_EQ(log.count_at_least(LogLevel::warning), 2);  // the block and the sparks, once each
   std::string said;
   for (const LogEntry& l : log.entries()) said += l.message + "\n";
-  EXPECT_NE(said.find("renderer: \"block\" has a transform that is not finite or is out of the world (position nan 0 0)"), std::string::npos) << said;
-  EXPECT_NE(said.find("renderer: \"sparks\" has a transform that is not finite or is out of the world (position 0 inf 0)"), std::string::npos) << said;
+  EXPECT_NE(
+      said.find("renderer: \"block\" has a transform that is not finite or is out of the world (position nan 0 0)"),
+      std::string::npos)
+      << said;
+  EXPECT_NE(
+      said.find("renderer: \"sparks\" has a transform that is not finite or is out of the world (position 0 inf 0)"),
+      std::string::npos)
+      << said;
   EXPECT_GT(lit(px(-5.0f), py(1.0f), px(-3.0f), py(-1.0f)), 0);  // the rest of the picture still draws
 }
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/platform/key_store.h"
@@ -195,10 +195,10 @@ TEST_F(PersistedKeysTest, StoredValuesOutOfTheirRangeAreHeldToItWithOneWarning) 
     int read;  // what the game takes
   };
   const Case cases[] = {
-      {"which_zone", 99, 1},  {"which_zone", 0, 1},     {"play_zone", 99, 8},     {"play_zone", -5, 1},
-      {"double_bounces", -1, 0}, {"double_bounces", 12, 7}, {"laser_type", 0, 1},  {"double_type", 9, 1},
-      {"missile_type", -3, 1}, {"is_music_on", 5, 0},   {"is_auto_shoot", -1, 0}, {"bounce_cnt", 9, 6},
-      {"magicb_cnt", -2, 0},  {"speed_cnt", 100, 8},    {"isdouble", 2, 0},       {"score", -10, 0},
+      {"which_zone", 99, 1},       {"which_zone", 0, 1},      {"play_zone", 99, 8},     {"play_zone", -5, 1},
+      {"double_bounces", -1, 0},   {"double_bounces", 12, 7}, {"laser_type", 0, 1},     {"double_type", 9, 1},
+      {"missile_type", -3, 1},     {"is_music_on", 5, 0},     {"is_auto_shoot", -1, 0}, {"bounce_cnt", 9, 6},
+      {"magicb_cnt", -2, 0},       {"speed_cnt", 100, 8},     {"isdouble", 2, 0},       {"score", -10, 0},
       {"Game_HiScore", -1, 42810},
   };
   const auto taken = [&](const std::string& key) -> int {
@@ -229,14 +229,16 @@ TEST_F(PersistedKeysTest, StoredValuesOutOfTheirRangeAreHeldToItWithOneWarning) 
     EXPECT_EQ(taken(c.key), c.read);
     EXPECT_EQ(taken(c.key), c.read);
     ASSERT_EQ(capture.entries().size(), 1u) << "one warning, however often the key is read";
-    EXPECT_NE(capture.entries()[0].message.find(std::string(c.key) + "=" + std::to_string(c.stored) + " is out of range ("),
-              std::string::npos)
+    EXPECT_NE(
+        capture.entries()[0].message.find(std::string(c.key) + "=" + std::to_string(c.stored) + " is out of range ("),
+        std::string::npos)
         << capture.entries()[0].message;
     EXPECT_EQ(edited.get_int(c.key, 0), c.stored) << "the store keeps what it holds until the game writes the key";
   }
   // The values the game writes itself read back with no word.
   edited.delete_all();
-  for (const std::string& k : kAllKeys) edited.set_int(k, k == "which_zone" || k.ends_with("_type") || k == "play_zone" ? 1 : 0);
+  for (const std::string& k : kAllKeys)
+    edited.set_int(k, k == "which_zone" || k.ends_with("_type") || k == "play_zone" ? 1 : 0);
   engine::LogCapture quiet(log);
   taken("score");
   EXPECT_TRUE(quiet.entries().empty());
