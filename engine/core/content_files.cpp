@@ -21,16 +21,16 @@ constexpr size_t kMaxContentBytes = 16u << 20;
 
 std::string os_error(int err) { return std::generic_category().message(err); }
 
-// What sits there, when it is not a file a content reader can take.
-std::string not_a_file(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return "a folder";
-  if (S_ISFIFO(st.st_mode)) return "a FIFO";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+}  // namespace
+
+std::string file_kind(unsigned mode) {
+  if (S_ISREG(mode)) return "a file";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
   return "not a regular file";
 }
-
-}  // namespace
 
 ContentFile read_content_file(const fs::path& path, const std::string& name) {
   ContentFile f{name, {}};
@@ -55,7 +55,7 @@ ContentFile read_content_file(const fs::path& path, const std::string& name) {
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    fail("is " + not_a_file(st) + ", not a file");
+    fail("is " + file_kind(st.st_mode) + ", not a file");
   }
   char buf[16384];
   for (;;) {

@@ -23,4 +23,7 @@ std::vector<ContentFile> read_content_files(const std::filesystem::path& folder)
 // file reads as empty text.
 ContentFile read_content_file(const std::filesystem::path& path, const std::string& name);
 
+// What sits at a path, by its stat mode, as messages name it: "a folder", "a FIFO", "a device".
+std::string file_kind(unsigned mode);
+
 }  // namespace engine

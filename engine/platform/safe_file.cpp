@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "engine/core/content_files.h"
 #include "engine/platform/paths.h"
 
 namespace engine {
@@ -135,11 +136,7 @@ PlayerFileRead read_player_file(const fs::path& path, size_t max_bytes) {
   }
   if (!S_ISREG(st.st_mode)) {
     r.outcome = PlayerFileRead::not_a_file;
-    r.why = S_ISDIR(st.st_mode)                          ? "a folder"
-            : S_ISFIFO(st.st_mode)                       ? "a FIFO"
-            : S_ISSOCK(st.st_mode)                       ? "a socket"
-            : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                                                         : "not a regular file";
+    r.why = file_kind(st.st_mode);
     ::close(fd);
     return r;
   }

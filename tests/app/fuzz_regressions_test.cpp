@@ -9,17 +9,13 @@
 #include <string>
 
 #include "fuzz/targets.h"
+#include "helpers/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing_support::read_bytes;
 
 TEST(FuzzRegressions, EveryKeptInputAndSeedRunsThroughItsTarget) {
   const fs::path source(ZONEFALL_SOURCE_DIR);

@@ -16,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/key_store.h"
 #include "engine/platform/settings.h"
+#include "helpers/files.h"
 #include "helpers/temp_dir.h"
 
 namespace engine {
@@ -23,18 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing_support::read_bytes;
 
-std::string all_lines(const LogCapture& c) {
-  std::string out;
-  for (const std::string& l : c.lines()) out += l + "\n";
-  return out;
-}
+using testing_support::all_lines;
 
 class PlayerFilesTest : public ::testing::Test {
  protected:

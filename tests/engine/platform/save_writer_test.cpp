@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/key_store.h"
 #include "engine/platform/settings.h"
+#include "helpers/files.h"
 #include "helpers/temp_dir.h"
 
 namespace engine {
@@ -22,12 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testing_support::read_bytes;
 
 TEST(SaveWriterTest, SavesLandInOrderAndTheNewestOfAFileWins) {
   testing_support::TempDir temp;
