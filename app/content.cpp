@@ -11,6 +11,7 @@
 #include "app/frame_stats.h"
 #include "app/session.h"
 #include "engine/core/content_error.h"
+#include "engine/core/content_files.h"
 #include "engine/core/engine.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/presentation.h"
@@ -54,15 +55,17 @@ bool load_content(engine::Engine& engine, engine::Presentation& presentation, co
     mark = wall_seconds();
     engine.templates().load_content(dir, engine.registry());
     if (stats) stats->add_start_up("templates", wall_seconds() - mark);
-    if (first_scene.empty()) {
-      const fs::path boot_file = fs::path(dir) / "boot.toml";
-      toml::table boot = toml::parse_file(boot_file.string());
-      first_scene = boot["first_scene"].value_or(std::string());
-      if (first_scene.empty()) {
-        err << "zonefall: " << boot_file.string() << ": first_scene is missing\n";
-        return false;
-      }
+    // boot.toml is read whichever scene is asked for: content without it is incomplete even when
+    // --zone or --scene names the first scene.
+    const fs::path boot_file = fs::path(dir) / "boot.toml";
+    const engine::ContentFile boot_text = engine::read_content_file(boot_file, boot_file.string());
+    toml::table boot = toml::parse(boot_text.text, boot_file.string());
+    const std::string boot_scene = boot["first_scene"].value_or(std::string());
+    if (boot_scene.empty()) {
+      err << "zonefall: " << boot_file.string() << ": first_scene is missing\n";
+      return false;
     }
+    if (first_scene.empty()) first_scene = boot_scene;
   } catch (const engine::ContentError& e) {
     err << "zonefall: " << e.what() << "\n";
     return false;

@@ -1,9 +1,13 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
-
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 
 #include "app/manual.h"
@@ -12,22 +16,75 @@
 namespace app {
 
 namespace {
-// CLI11's own range checks print the whole double range; say plainly what was wrong instead.
-CLI::Validator number_check(const char* what, bool allow_zero) {
-  return CLI::Validator(
-      [what, allow_zero](std::string& value) -> std::string {
-        char* end = nullptr;
-        const double v = std::strtod(value.c_str(), &end);
-        // "inf" and an overflowing "1e999" read as infinity: a run to an endless --seconds or a
-        // screenshot at an endless --at would never stop.
-        const bool ok = !value.empty() && *end == '\0' && std::isfinite(v) && (allow_zero ? v >= 0 : v > 0);
-        if (!ok) return std::string(allow_zero ? "must be zero or a positive " : "must be a positive ") + what + ", got '" + value + "'";
-        return {};
-      },
-      allow_zero ? "NON-NEGATIVE" : "POSITIVE");
+// The longest run a command line may ask for: eleven days of game time. Longer is a typo that would
+// never end (a run to 1e308 seconds, or frames past 64 bits).
+constexpr double kMostSeconds = 1.0e6;
+constexpr int64_t kMostFrames = 100'000'000;
+
+// Plain decimal, as a player writes numbers: no "0x10" (which strtod and CLI11 read as 16), no
+// "010" read as octal, no "nan" or "inf".
+bool decimal_real(const std::string& s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t exp_digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  return i == s.size();
 }
-CLI::Validator positive(const char* what) { return number_check(what, false); }
-CLI::Validator non_negative(const char* what) { return number_check(what, true); }
+
+std::string shown(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.10g", v);
+  return buf;
+}
+
+// A decimal number of `what` within [lo, hi] (above lo when `lo_open`); CLI11's own range checks
+// print the whole double range and let NaN through, so this says plainly what was expected.
+CLI::Validator real_in(const char* what, double lo, double hi, bool lo_open) {
+  const std::string expected = std::string("expects a decimal number of ") + what + (lo_open ? " above " : " from ") +
+                               shown(lo) + (lo_open ? " and at most " : " to ") + shown(hi);
+  return CLI::Validator(
+      [=](std::string& value) -> std::string {
+        if (decimal_real(value)) {
+          const double v = std::strtod(value.c_str(), nullptr);
+          if ((lo_open ? v > lo : v >= lo) && v <= hi) return {};
+        }
+        return expected + ", got '" + value + "'";
+      },
+      "NUMBER");
+}
+
+// A whole decimal number within [lo, hi]. Leading zeros are dropped so "010" is ten, not eight.
+CLI::Validator whole_in(const char* what, uint64_t lo, uint64_t hi) {
+  const std::string expected =
+      std::string("expects ") + what + ", a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
+  return CLI::Validator(
+      [=](std::string& value) -> std::string {
+        const bool digits =
+            !value.empty() && value.size() <= 20 && value.find_first_not_of("0123456789") == std::string::npos;
+        if (digits) {
+          errno = 0;
+          const unsigned long long v = std::strtoull(value.c_str(), nullptr, 10);
+          if (errno == 0 && v >= lo && v <= hi) {
+            value = std::to_string(v);
+            return {};
+          }
+        }
+        return expected + ", got '" + value + "'";
+      },
+      "N");
+}
 
 // A value that looks like an option is almost always a forgotten value ("--log --seed 3").
 CLI::Validator not_an_option(const char* what) {
@@ -80,11 +137,15 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   cli.add_flag("--help-man", manual, "Print the manual page (roff) and stop")->group("");
 
   cli.add_flag("--headless", o.headless, "No window and no sound, a fixed frame step, as fast as the CPU allows");
-  auto* seconds = cli.add_option("--seconds", o.seconds, "Stop after S game seconds")->check(positive("number of seconds"));
-  auto* frames = cli.add_option("--frames", o.frames, "Stop after N frames")->check(positive("number of frames"));
+  auto* seconds = cli.add_option("--seconds", o.seconds, "Stop after S game seconds (at most 1000000)")
+                      ->check(real_in("seconds", 0.0, kMostSeconds, true));
+  auto* frames = cli.add_option("--frames", o.frames, "Stop after N frames (at most 100000000)")
+                     ->transform(whole_in("a number of frames", 1, static_cast<uint64_t>(kMostFrames)));
   seconds->excludes(frames);
-  cli.add_option("--seed", o.seed, "Random seed (same seed, inputs and binary: the same run)");
-  cli.add_option("--step", o.step, "Headless frame step in seconds (default 1/60)")->check(CLI::Range(1e-4, 0.1));
+  cli.add_option("--seed", o.seed, "Random seed (same seed, inputs and binary: the same run)")
+      ->transform(whole_in("a seed", 0, std::numeric_limits<uint64_t>::max()));
+  cli.add_option("--step", o.step, "Headless frame step in seconds (default 1/60)")
+      ->check(real_in("seconds", 1e-4, 0.1, false));
   cli.add_option("--log", o.log, "Write the debug log to FILE, or to standard output with -")
       ->check(not_an_option("a file name or -"));
   cli.add_option("--data-dir", o.data_dir, "Where progress and scores are kept")->check(not_an_option("a folder"));
@@ -102,11 +163,11 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   cli.add_option("--trace", o.trace, "Also log: spawns (every template instantiated)")
       ->check(CLI::IsMember({"spawns"}));
   CLI::Option* zone = cli.add_option("--zone", o.zone, "Start the game scene at zone N (1 to 7), skipping the menu")
-                          ->check(CLI::Range(1, 7))
+                          ->transform(whole_in("a zone", 1, 7))
                           ->excludes(scene)
                           ->excludes(demo);
   cli.add_option("--phase", o.phase, "Start the zone at phase N (1 to 4); the phases before it are skipped")
-      ->check(CLI::Range(1, 4))
+      ->transform(whole_in("a phase", 1, 4))
       ->needs(zone);
   cli.add_option("--pilot", o.pilot, "Who flies the ship: idle (nobody) or auto (a simple autopilot)")
       ->check(CLI::IsMember({"idle", "auto"}));
@@ -120,7 +181,11 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
                               "Save the frame at --at S seconds of the run to this PNG and stop (go on with --seconds or "
                               "--frames): headless the view, in the window what the window shows, at its size")
                    ->check(not_an_option("a file name"));
-  auto* at = cli.add_option("--at", o.screenshot_at, "Run time of the screenshot, counted as --seconds counts (a frame held by a dialog counts its step)")->check(non_negative("number of seconds"));
+  auto* at =
+      cli.add_option(
+             "--at", o.screenshot_at,
+             "Run time of the screenshot, counted as --seconds counts (a frame held by a dialog counts its step)")
+          ->check(real_in("seconds", 0.0, kMostSeconds, false));
   cli.add_option("--stats", o.stats,
                  "At exit, write a frame report to FILE, or to standard output with -: frames, wall seconds, mean "
                  "and slowest-second frames a second, the slowest frame, working time per frame, the renderer and "

@@ -18,6 +18,7 @@
 #include "app/content.h"
 #include "app/fonts.h"
 #include "engine/core/content_error.h"
+#include "engine/core/content_files.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/window.h"
@@ -60,6 +61,9 @@ Session::Session(Options options) : options_(std::move(options)) {}
 
 Session::~Session() {
   engine_.set_service<engine::PlayerOptions>(nullptr);
+  // The last saves reach the disk before the program ends, and any fault with them the log.
+  writer_.flush();
+  writer_.deliver();
   engine_.log().clear_sinks();
   if (log_file_ && log_file_ != stdout) std::fclose(log_file_);
 }
@@ -104,6 +108,9 @@ int Session::boot(std::ostream& err) {
   engine::Paths::Location data{options_.data_dir, {}};
   if (data.path.empty()) data = engine::Paths::data_dir();
   if (!data.note.empty()) log.warning(data.note);
+  // Saves leave the frame: the disk's fsyncs happen on the writer's thread.
+  store_.set_writer(&writer_);
+  settings_.set_writer(&writer_);
   store_.open(data.path, &log);
   engine_.set_store(&store_);
   data_dir_ = data.path;
@@ -235,6 +242,7 @@ int Session::run_loop(std::ostream& err, bool window) {
     if (take) p.capture_next_frame(options_.screenshot);
     const double before = t.time();
     engine_.frame(real);
+    writer_.deliver();
     ++frames_run_;
     const double work = wall_seconds() - frame_start;
     if (frames_run_ == 1) {

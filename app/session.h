@@ -15,6 +15,7 @@
 #include "engine/platform/key_store.h"
 #include "engine/platform/player_options.h"
 #include "engine/platform/presentation.h"
+#include "engine/platform/save_writer.h"
 #include "engine/platform/settings.h"
 #include "game/state/launch.h"
 
@@ -59,6 +60,8 @@ class Session {
   Options options_;
   game::Launch launch_;  // before the engine: a service must outlive every behaviour that asks for it
   engine::Engine engine_;
+  // Before the player's files, which hand it their saves: it finishes them after they have gone.
+  engine::SaveWriter writer_;
   engine::KeyStore store_;
   engine::Settings settings_;
   // After the engine, so it goes first and takes its services off the engine as it does.

@@ -9,6 +9,12 @@
 //   first_frame_ms      the first frame, which starts the whole scene
 //   p99_frame_ms        the 99th percentile of engine.frame()
 //   game_s_reached      where the run stopped (400 unless the ship was lost and a dialog waited)
+//   boss_death_frame_ms the frame in which the boss died and the run was saved (invincible runs,
+//                       where the autopilot kills it at about 377 s), and boss_death_at_s its time;
+//                       the save goes to the background writer, so the frame waits for no disk
+//
+// The data folder is under the system's temporary folder, on whatever disk that is: the fsyncs are
+// real. `saves_on_frame` (Arg 2) writes saves on the frame as the game once did, for comparison.
 //
 // Run it on one core: taskset -c 0 build/release/bench/zone1_run_bench
 // Another zone: ZONEFALL_BENCH_ZONE=N (1 to 7), and ZONEFALL_BENCH_SECONDS=S for its length.
@@ -46,6 +52,7 @@ void Zone1AutopilotRun(benchmark::State& state) {
   const int zone = zone_env ? std::clamp(std::atoi(zone_env), 1, 7) : 1;
   const double end_time = seconds_env ? std::clamp(std::atof(seconds_env), 1.0, 3600.0) : 400.0;
   const bool invincible = state.range(0) != 0;
+  const bool saves_on_frame = state.range(0) == 2;
   for (auto _ : state) {
     state.PauseTiming();
     const std::filesystem::path data =
@@ -74,6 +81,8 @@ void Zone1AutopilotRun(benchmark::State& state) {
     // are made.
     session.presentation().sounds().wait();
     engine::Engine& e = session.engine();
+    if (saves_on_frame) e.store().set_writer(nullptr);
+    double death_ms = 0, death_at = 0;
     std::vector<double> frame_ms, frame_at;
     frame_ms.reserve(static_cast<size_t>(end_time / kStep) + 600);
     frame_at.reserve(frame_ms.capacity());
@@ -89,6 +98,11 @@ void Zone1AutopilotRun(benchmark::State& state) {
       e.frame(kStep);
       frame_ms.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
       frame_at.push_back(e.time().time());
+      // The boss's death opens zone 2 in the store, in the frame that saves the run.
+      if (death_at == 0 && e.store().get_int("play_zone", 1) == 2) {
+        death_ms = frame_ms.back();
+        death_at = e.time().time();
+      }
       still = e.time().time() == before && e.time().frame_count() > 1 ? still + 1 : 0;
     }
     const double wall = std::chrono::duration<double>(clock::now() - run_start).count();
@@ -113,12 +127,23 @@ void Zone1AutopilotRun(benchmark::State& state) {
         std::fprintf(stderr, "slow frame %.2f ms at %.3f s\n", frame_ms[order[i]], frame_at[order[i]]);
     }
     state.counters["peak_rss_MB"] = peak_resident_mb();
+    if (death_at > 0) {
+      state.counters["boss_death_frame_ms"] = death_ms;
+      state.counters["boss_death_at_s"] = death_at;
+    }
     std::filesystem::remove_all(data, ec);
     state.ResumeTiming();
   }
 }
-// 0: the autopilot as it flies, 1: the ship ignoring hits, so the run surely reaches the boss.
-BENCHMARK(Zone1AutopilotRun)->Arg(0)->Arg(1)->ArgName("invincible")->Unit(benchmark::kMillisecond)->Iterations(1);
+// 0: the autopilot as it flies, 1: the ship ignoring hits, so the run surely reaches the boss and
+// kills it, 2: the same with the saves written on the frame.
+BENCHMARK(Zone1AutopilotRun)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("invincible")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

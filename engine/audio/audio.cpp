@@ -220,7 +220,7 @@ void Audio::forget_ended() {
 void AudioSource::describe(Describe<AudioSource>& d) {
   d.field("clip", &AudioSource::clip);
   d.field("loop", &AudioSource::loop);
-  d.field("volume", &AudioSource::volume);
+  d.field("volume", &AudioSource::volume, NumberRange::between(0, 1));
   d.field("play_on_awake", &AudioSource::play_on_awake);
 }
 

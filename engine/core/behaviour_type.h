@@ -83,6 +83,14 @@ class Describe {
     type_.fields_.push_back(make_field_info<B, F>(std::move(name), member));
     return *this;
   }
+  // A number field (or a vector or list of numbers) whose every value must lie in `range`.
+  template <class B, class F>
+  Describe& field(std::string name, F B::*member, NumberRange range) {
+    static_assert(std::is_base_of_v<B, T>);
+    static_assert(IsNumeric<F>::value, "only numbers have a range");
+    type_.fields_.push_back(make_field_info<B, F>(std::move(name), member, range));
+    return *this;
+  }
   template <class B>
   Describe& method(std::string name, void (B::*m)()) {
     static_assert(std::is_base_of_v<B, T>);

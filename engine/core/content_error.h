@@ -17,4 +17,9 @@ class ContentError : public std::runtime_error {
 // A name as messages quote it: "Enemy21".
 std::string in_quotes(std::string_view name);
 
+// A piece of a player's file as a warning quotes it: in quotes, control characters escaped so the
+// log line stays one line, and cut after `most` bytes with the whole length said, so a 10 MB string
+// in a file costs the log a few dozen characters: "abcdef..." (10485760 bytes).
+std::string excerpt(std::string_view text, size_t most = 40);
+
 }  // namespace engine

@@ -31,4 +31,12 @@ std::vector<ContentFile> read_content_kind(const std::filesystem::path& root, Co
 // The zone folders under `root`/zones, in name order.
 std::vector<std::filesystem::path> zone_folders(const std::filesystem::path& root);
 
+// One content file, named `name` in errors. Only a regular file is read (a link to one is followed):
+// a FIFO, a device, a link to nothing or a loop of links is a ContentError saying which. An empty
+// file reads as empty text.
+ContentFile read_content_file(const std::filesystem::path& path, const std::string& name);
+
+// What sits at a path, by its stat mode, as messages name it: "a folder", "a FIFO", "a device".
+std::string file_kind(unsigned mode);
+
 }  // namespace engine

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,17 +37,47 @@ struct InstanceContext {
   GameObject* part(std::string_view path) const;  // "craft" or "Wing1/Tip"; null when missing
 };
 
+// What a number read from content may be. No number in content is ever NaN or infinite, nor beyond
+// what its C++ type holds; a field the game relies on (a count, a size, hit points, a memory
+// reservation) also declares the range it needs, where it is declared (`Describe::field`). A value
+// outside is a load error naming file, line, column, field and the range.
+struct NumberRange {
+  double lo = -std::numeric_limits<double>::max();
+  double hi = std::numeric_limits<double>::max();
+  bool above = false;  // `lo` itself is refused: "above 0"
+
+  static constexpr NumberRange any() { return {}; }
+  static constexpr NumberRange between(double lo, double hi) { return {lo, hi, false}; }
+  static constexpr NumberRange at_least(double lo) { return {lo, std::numeric_limits<double>::max(), false}; }
+  static constexpr NumberRange positive() { return {0.0, std::numeric_limits<double>::max(), true}; }
+  bool contains(double v) const { return (above ? v > lo : v >= lo) && v <= hi; }
+  // "an integer from 1 to 4096", "a number above 0", "a finite number".
+  std::string text(bool integer) const;
+};
+
 using FieldApply = std::function<void(Behaviour&, const InstanceContext&)>;
 
 struct FieldInfo {
   std::string name;
   std::string type_name;
+  std::optional<NumberRange> range;  // declared for the field, on top of what every number obeys
   std::function<FieldApply(const toml::node&, LoadContext&)> bind;
 };
 
 // Names the file, line and column of `node` (the loader knows the file name).
 [[noreturn]] void content_fail(const LoadContext& ctx, const toml::node& node, const std::string& what);
 [[noreturn]] void wrong_type(const LoadContext& ctx, const toml::node& node, const char* expected);
+
+namespace detail {
+// The number at `n`, checked as NumberRange says: finite, within what the C++ type holds (`limit`
+// in size for reals, [lo, hi] for integers) and within the range the field being read declared, if
+// any. Throw ContentError otherwise.
+double read_real(const toml::node& n, LoadContext& ctx, double limit);
+int64_t read_whole(const toml::node& n, LoadContext& ctx, int64_t lo, int64_t hi);
+// The declared range numbers are checked against while a field is read (null: none).
+const NumberRange* field_range(const LoadContext& ctx);
+void set_field_range(LoadContext& ctx, const NumberRange* range);
+}  // namespace detail
 
 template <class T, class = void>
 struct FieldCodec;
@@ -56,12 +87,11 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   using Stored = T;
   static constexpr const char* type_name = "integer";
   static Stored parse(const toml::node& n, LoadContext& ctx) {
-    if (!n.is_integer()) wrong_type(ctx, n, type_name);
-    const int64_t v = n.as_integer()->get();
-    if (v < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-        v > static_cast<int64_t>(std::numeric_limits<T>::max()))
-      content_fail(ctx, n, "integer out of range");
-    return static_cast<T>(v);
+    constexpr int64_t lo = static_cast<int64_t>(std::numeric_limits<T>::min());
+    constexpr int64_t hi = std::numeric_limits<T>::max() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+                               ? std::numeric_limits<int64_t>::max()
+                               : static_cast<int64_t>(std::numeric_limits<T>::max());
+    return static_cast<T>(detail::read_whole(n, ctx, lo, hi));
   }
   static void apply(T& f, const Stored& s, const InstanceContext&) { f = s; }
 };
@@ -71,9 +101,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   using Stored = T;
   static constexpr const char* type_name = "number";
   static Stored parse(const toml::node& n, LoadContext& ctx) {
-    if (n.is_integer()) return static_cast<T>(n.as_integer()->get());
-    if (!n.is_floating_point()) wrong_type(ctx, n, type_name);
-    return static_cast<T>(n.as_floating_point()->get());
+    return static_cast<T>(detail::read_real(n, ctx, static_cast<double>(std::numeric_limits<T>::max())));
   }
   static void apply(T& f, const Stored& s, const InstanceContext&) { f = s; }
 };
@@ -133,14 +161,34 @@ struct FieldCodec<std::vector<E>> {
   }
 };
 
+// Fields whose values are numbers (or vectors and lists of them) may declare a range.
+template <class F>
+struct IsNumeric : std::bool_constant<std::is_arithmetic_v<F> && !std::is_same_v<F, bool>> {};
+template <int N>
+struct IsNumeric<glm::vec<N, float, glm::defaultp>> : std::true_type {};
+template <class E>
+struct IsNumeric<std::vector<E>> : IsNumeric<E> {};
+
 template <class B, class F>
-FieldInfo make_field_info(std::string name, F B::*member) {
+FieldInfo make_field_info(std::string name, F B::*member, std::optional<NumberRange> range = std::nullopt) {
   using Codec = FieldCodec<F>;
   FieldInfo info;
   info.name = std::move(name);
   info.type_name = Codec::type_name;
-  info.bind = [member](const toml::node& n, LoadContext& ctx) -> FieldApply {
-    auto stored = Codec::parse(n, ctx);
+  info.range = range;
+  info.bind = [member, range](const toml::node& n, LoadContext& ctx) -> FieldApply {
+    // Every number the codec reads for this field (each of a vector's) meets the declared range.
+    const NumberRange* outer = detail::field_range(ctx);
+    detail::set_field_range(ctx, range ? &*range : nullptr);
+    auto stored = [&] {
+      try {
+        return Codec::parse(n, ctx);
+      } catch (...) {
+        detail::set_field_range(ctx, outer);
+        throw;
+      }
+    }();
+    detail::set_field_range(ctx, outer);
     return [member, stored = std::move(stored)](Behaviour& b, const InstanceContext& inst) {
       Codec::apply(static_cast<B&>(b).*member, stored, inst);
     };

@@ -20,6 +20,8 @@ struct LoadContext {
   const SceneObject* scene_object = nullptr;
   // The behaviour whose fields are being read, so a field naming one of its methods can be checked.
   const BehaviourType* behaviour = nullptr;
+  // The range the field being read declared for its numbers (fields.h), or null.
+  const NumberRange* range = nullptr;
 };
 
 }  // namespace engine

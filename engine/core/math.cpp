@@ -78,4 +78,13 @@ vec3 move_towards(const vec3& current, const vec3& target, float max_delta) {
   return current + d / dist * max_delta;
 }
 
+bool usable_transform(const mat4& m) {
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) {
+      if (!std::isfinite(m[c][r])) return false;
+    }
+  }
+  return in_reach(m[3][0]) && in_reach(m[3][1]) && in_reach(m[3][2]);
+}
+
 }  // namespace engine

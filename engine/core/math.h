@@ -36,4 +36,13 @@ float move_towards(float current, float target, float max_delta);
 vec3 move_towards(const vec3& current, const vec3& target, float max_delta);
 inline float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
+// How far from the origin anything in a scene may be, in world units: the play area is a few dozen
+// across, and past this a shape's corners lose the precision contacts need.
+inline constexpr float kWorldReach = 1.0e7f;
+// A finite value within the world's reach, as the physics and the renderer need of every point.
+inline bool in_reach(float v) { return v >= -kWorldReach && v <= kWorldReach; }  // false for NaN
+// Every entry finite and the translation within reach: a transform the physics and the renderer
+// can use. Content cannot hold NaN or infinity, but arithmetic on it can still overflow.
+bool usable_transform(const mat4& m);
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/content_error.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -416,8 +417,8 @@ void Input::load_bindings(const Bindings& bindings, Log* log) {
         continue;
       }
       if (reported_names_.insert(name).second && log)
-        log->warning("settings " + n.where + ": bindings." + action + ": unknown " +
-                     (pad ? "controller button" : "key") + " \"" + name + "\"");
+        log->warning("settings " + n.where + ": bindings." + excerpt(action) + ": unknown " +
+                     (pad ? "controller button" : "key") + " " + excerpt(name));
     }
   }
 }

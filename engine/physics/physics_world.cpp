@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 
+#include "engine/core/content_error.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
@@ -171,12 +174,16 @@ void PhysicsWorld::attach(Collider& c) {
     slots_.emplace_back();
   }
   Slot& s = slots_[static_cast<size_t>(slot)];
+  if (!update_shape(s, c)) {
+    free_slots_.push_back(slot);
+    refuse(c);
+    return;
+  }
   s.info = {&c, c.object().handle(), c.object().tag()};
   s.state = SlotState::live;
   s.trigger = c.desc_.trigger;
   c.slot_ = slot;
   c.shape_dirty_ = true;
-  update_shape(s, c);
   b2AABB aabb;
   s.shape().ComputeAABB(&aabb, s.xf, 0);
   s.proxy = tree_.CreateProxy(aabb, slot_to_user(slot));
@@ -192,24 +199,28 @@ void PhysicsWorld::detach(Collider& c) {
   c.slot_ = -1;
 }
 
-void PhysicsWorld::update_shape(Slot& s, Collider& c) {
+bool PhysicsWorld::update_shape(Slot& s, Collider& c) {
   const GameObject& o = c.object();
   const mat4 m = o.world_matrix();
+  if (!usable_transform(m)) return false;
   const ColliderDesc& d = c.desc_;
   if (d.shape == ShapeKind::circle) {
-    s.is_circle = true;
     const vec4 centre = m * vec4(d.offset, 0.0f, 1.0f);
     const vec3 scale = o.lossy_scale();
+    const float radius = d.radius * std::max(std::abs(scale.x), std::abs(scale.y));
+    if (!in_reach(centre.x) || !in_reach(centre.y) || !in_reach(radius)) return false;
+    s.is_circle = true;
     s.circle.m_p.SetZero();
-    s.circle.m_radius = d.radius * std::max(std::abs(scale.x), std::abs(scale.y));
+    s.circle.m_radius = radius;
     s.xf.Set(b2Vec2(centre.x, centre.y), 0.0f);
-    return;
+    return true;
   }
-  s.is_circle = false;
   b2Vec2 verts[b2_maxPolygonVertices];
   int32 n = 0;
+  bool reach = true;
   auto push = [&](vec2 local) {
     const vec4 w = m * vec4(local, 0.0f, 1.0f);
+    reach = reach && in_reach(w.x) && in_reach(w.y);
     verts[n++] = b2Vec2(w.x, w.y);
   };
   if (d.shape == ShapeKind::box) {
@@ -220,6 +231,9 @@ void PhysicsWorld::update_shape(Slot& s, Collider& c) {
   } else {
     for (size_t i = 0; i < d.points.size() && n < b2_maxPolygonVertices; ++i) push(d.points[i] + d.offset);
   }
+  // Box2D's polygon set-up stops the program on a point it cannot use.
+  if (!reach) return false;
+  s.is_circle = false;
   s.xf.SetIdentity();
   // A shape seen edge-on (an object turned 90 degrees about x or y) has no area; give it a sliver.
   float min_x = verts[0].x, max_x = verts[0].x, min_y = verts[0].y, max_y = verts[0].y;
@@ -235,6 +249,18 @@ void PhysicsWorld::update_shape(Slot& s, Collider& c) {
   } else {
     s.polygon.Set(verts, n);
   }
+  return true;
+}
+
+void PhysicsWorld::refuse(const Collider& c) {
+  const GameObject& o = c.object();
+  if (!refused_names_.insert(o.name()).second) return;
+  const vec3 p = o.position();
+  char where[96];
+  std::snprintf(where, sizeof where, "%g %g %g", static_cast<double>(p.x), static_cast<double>(p.y),
+                static_cast<double>(p.z));
+  o.engine().log().warning("physics: " + in_quotes(o.name()) + " has a transform that is not finite or is out of " +
+                           "the world (position " + where + "); its colliders take no part in contacts");
 }
 
 namespace {
@@ -257,7 +283,11 @@ void PhysicsWorld::sync(bool for_query) {
     s.trigger = c->desc_.trigger;
     s.info.tag = c->object().tag();
     const b2Vec2 before = s.is_circle ? s.xf.p : s.polygon.m_centroid;
-    update_shape(s, *c);
+    if (!update_shape(s, *c)) {
+      if (!for_query) detach(*c);
+      refuse(*c);
+      continue;
+    }
     const b2Vec2 after = s.is_circle ? s.xf.p : s.polygon.m_centroid;
     b2AABB aabb;
     s.shape().ComputeAABB(&aabb, s.xf, 0);
@@ -368,6 +398,7 @@ size_t PhysicsWorld::touching_count() const {
 
 void PhysicsWorld::overlap_circle(vec2 center, float radius, std::vector<Collider*>& out, bool include_triggers) {
   out.clear();
+  if (!in_reach(center.x) || !in_reach(center.y) || !in_reach(radius)) return;
   sync(true);
   b2CircleShape probe;
   probe.m_radius = radius;

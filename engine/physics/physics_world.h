@@ -12,6 +12,8 @@
 #include <box2d/b2_polygon_shape.h>
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/core/handle.h"
@@ -89,7 +91,10 @@ class PhysicsWorld {
   void sync(bool for_query);
   void attach(Collider& c);
   void detach(Collider& c);
-  void update_shape(Slot& s, Collider& c);
+  // False, leaving the slot as it was, when the object's transform cannot give a shape.
+  bool update_shape(Slot& s, Collider& c);
+  // One warning per object name: a broken template spawned a hundred times says so once.
+  void refuse(const Collider& c);
   bool test(const Slot& a, const Slot& b) const;
   void add_pair(int32_t a, int32_t b);
   static uint64_t key(int32_t a, int32_t b);
@@ -114,6 +119,7 @@ class PhysicsWorld {
   std::vector<uint32_t> map_values_;
   size_t map_count_ = 0;
   std::vector<uint64_t> ignored_;  // sorted pair keys by collider uid
+  std::set<std::string> refused_names_;
   int32_t query_slot_ = -1;
   std::vector<int32_t>* query_out_ = nullptr;
   std::vector<int32_t> query_buffer_;

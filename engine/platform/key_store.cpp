@@ -1,9 +1,12 @@
 #include "engine/platform/key_store.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
+
+#include "engine/core/content_error.h"
 
 namespace engine {
 namespace {
@@ -31,8 +34,10 @@ std::string_view key_problem(std::string_view key) {
   return {};
 }
 
-// Keys go into log lines; a newline or escape sequence in one must not break or colour the log.
+// Keys go into log lines; a newline or escape sequence in one must not break or colour the log,
+// and one read from a file is cut short.
 std::string printable(std::string_view key) {
+  if (key.size() > 40) return excerpt(key);
   std::string out;
   for (const unsigned char c : key) {
     if (c < 0x20 || c == 0x7f) {
@@ -133,6 +138,7 @@ void KeyStore::end_batch() {
 
 bool KeyStore::open(const std::filesystem::path& dir, Log* log) {
   values_.clear();
+  out_of_range_warned_.clear();
   dirty_ = false;
   save_count_ = 0;
   const fs::path path = dir / file_name;
@@ -148,6 +154,19 @@ bool KeyStore::open(const std::filesystem::path& dir, Log* log) {
 int32_t KeyStore::get_int(std::string_view key, int32_t default_value) const {
   const auto it = values_.find(key);
   return it == values_.end() ? default_value : it->second;
+}
+
+int32_t KeyStore::get_int_in(std::string_view key, int32_t default_value, int32_t lo, int32_t hi,
+                             std::optional<int32_t> replacement) const {
+  const int32_t v = get_int(key, default_value);
+  if (v >= lo && v <= hi) return v;
+  const int32_t used = replacement ? *replacement : std::clamp(v, lo, hi);
+  if (out_of_range_warned_.emplace(key).second) {
+    file_.warn("key store " + file_.path().string() + ": " + printable(key) + "=" + std::to_string(v) +
+               " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + "); using " +
+               std::to_string(used));
+  }
+  return used;
 }
 
 bool KeyStore::has_key(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -196,10 +215,17 @@ void KeyStore::changed() {
 }
 
 bool KeyStore::save() {
-  if (!file_.save([this] { return serialize(values_); })) return false;
+  const bool was_dirty = dirty_;
   dirty_ = false;
-  ++save_count_;
-  return true;
+  const bool sent = file_.save([this] { return serialize(values_); },
+                               [this](bool ok) {
+                                 if (ok)
+                                   ++save_count_;
+                                 else
+                                   dirty_ = true;  // the next change tries again
+                               });
+  if (!sent) dirty_ = was_dirty;
+  return sent;
 }
 
 }  // namespace engine

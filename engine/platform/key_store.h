@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,7 @@ class KeyStore {
   };
 
   KeyStore() = default;
+  ~KeyStore() { file_.finish(); }
   KeyStore(const KeyStore&) = delete;
   KeyStore& operator=(const KeyStore&) = delete;
 
@@ -55,6 +58,11 @@ class KeyStore {
   bool open(const std::filesystem::path& dir, Log* log);
 
   int32_t get_int(std::string_view key, int32_t default_value) const;
+  // get_int for a key whose values the game keeps within [lo, hi]. A stored value outside (a file
+  // edited by hand, or written by another version) gives `replacement`, or the nearest bound when
+  // there is none, with one warning per key and session; the store itself is left as it is.
+  int32_t get_int_in(std::string_view key, int32_t default_value, int32_t lo, int32_t hi,
+                     std::optional<int32_t> replacement = std::nullopt) const;
   bool has_key(std::string_view key) const;
   size_t size() const { return values_.size(); }
 
@@ -65,10 +73,16 @@ class KeyStore {
   void delete_key(std::string_view key);
   void delete_all();
 
-  // Writes the file now, batch or not. A failed save logs a warning with the OS error and keeps the
-  // values in memory; later write-throughs retry, but stay quiet until a save succeeds again so a
-  // full disk does not flood the log.
+  // Writes the file now, batch or not (with a writer: hands it the bytes now). A failed save logs a
+  // warning with the OS error and keeps the values in memory; later write-throughs retry, but stay
+  // quiet until a save succeeds again so a full disk does not flood the log.
   bool save();
+
+  // Saves go through `writer` from now on, off the caller's thread (see save_writer.h); it must
+  // outlive the store. save_count() then counts the saves the writer has finished and delivered.
+  void set_writer(SaveWriter* writer) { file_.set_writer(writer); }
+  // Waits for saves on their way and hands back how they went.
+  void finish_saves() { file_.finish(); }
 
   [[nodiscard]] Batch batch() { return Batch(*this); }
   bool in_batch() const { return batch_depth_ > 0; }
@@ -85,6 +99,7 @@ class KeyStore {
 
   PlayerFile file_{"key store", "values"};
   std::map<std::string, int32_t, std::less<>> values_;
+  mutable std::set<std::string, std::less<>> out_of_range_warned_;
   int batch_depth_ = 0;
   bool dirty_ = false;  // memory differs from the file
   uint64_t save_count_ = 0;

@@ -14,6 +14,7 @@
 namespace engine {
 
 class Log;
+class SaveWriter;
 
 class PlayerFile {
  public:
@@ -33,12 +34,33 @@ class PlayerFile {
   // save() refuses for the rest of the session. `log` may be null.
   bool open(const std::filesystem::path& path, Log* log, const Parse& parse);
 
+  // Told whether a save reached the disk, once it has.
+  using Saved = std::function<void(bool ok)>;
+
   // Replaces the file with what `serialise` returns, which is only asked for when saving is allowed.
-  // Returns false, with the warning rules above, when the file was not written.
-  bool save(const Serialise& serialise);
+  // Returns false, with the warning rules above, when the file was not written. With a writer the
+  // bytes are handed to it and true means the save is on its way; `saved` (and any warning) comes
+  // when the writer has written it, from SaveWriter::deliver().
+  bool save(const Serialise& serialise, const Saved& saved = nullptr);
+
+  // Saves go through `writer` (which must outlive this file) from now on; null: on the caller's
+  // thread, as before.
+  void set_writer(SaveWriter* writer) { writer_ = writer; }
+  // Waits for this session's saves and hands back how they went. Called before open() reads the
+  // file again and when the owner goes.
+  void finish();
+
+  ~PlayerFile() { finish(); }
+  PlayerFile(const PlayerFile&) = delete;
+  PlayerFile& operator=(const PlayerFile&) = delete;
 
   // The file given to open(), or empty before it.
   const std::filesystem::path& path() const { return path_; }
+  // Where open() moved a damaged file, when it did.
+  const std::optional<std::filesystem::path>& kept() const { return kept_; }
+
+  // A player's file larger than this is not one the game wrote: it is set aside unread.
+  static constexpr size_t kMaxBytes = 1 << 20;
   // Logging that is quiet without a log.
   void warn(const std::string& message) const;
   void info(const std::string& message) const;
@@ -47,7 +69,10 @@ class PlayerFile {
   std::string label_;
   std::string held_;
   std::filesystem::path path_;
+  std::optional<std::filesystem::path> kept_;
   Log* log_ = nullptr;
+  void finished(const std::string& error);
+  SaveWriter* writer_ = nullptr;
   bool writable_ = false;      // false before open() and when saving could destroy the player's data
   bool save_failing_ = false;  // the last save failed and was already reported
 };

@@ -252,8 +252,8 @@ void Presentation::set_up_ads(const Settings* settings, const std::string& choic
     std::string where = settings ? settings->path().string() : std::string("--ads");
     if (const toml::table* t = settings ? settings->get_table("ads") : nullptr; t && t->get("provider"))
       where = settings->location(*t->get("provider"));
-    engine_.log().warning("settings " + where + ": ads.provider should be \"house\", \"off\" or \"fail\", not " + in_quotes(provider) +
-                          "; using \"house\"");
+    engine_.log().warning("settings " + where + ": ads.provider should be \"house\", \"off\" or \"fail\", not " +
+                          excerpt(provider) + "; using \"house\"");
     provider = "house";
   }
   HouseAdsConfig config = settings ? HouseAdsConfig::from_settings(*settings, &engine_.log()) : HouseAdsConfig{};

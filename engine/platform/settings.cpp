@@ -104,7 +104,8 @@ std::string shown(double value) {
 bool Settings::open(const std::filesystem::path& file, Log* log) {
   table_ = toml::table{};
   warned_.clear();
-  return file_.open(file, log, [&](std::string_view text) -> std::optional<std::string> {
+  header_.clear();
+  const bool opened = file_.open(file, log, [&](std::string_view text) -> std::optional<std::string> {
     try {
       table_ = toml::parse(text, file.string());
       return std::nullopt;
@@ -113,6 +114,13 @@ bool Settings::open(const std::filesystem::path& file, Log* log) {
              std::to_string(e.source().begin.column) + ": " + std::string(e.description()) + "; using defaults";
     }
   });
+  // A player who opens the file next finds the defaults and where the old file went, not nothing.
+  if (file_.kept()) {
+    header_ = "# The settings file that was here could not be read; it is kept as " + file_.kept()->string() +
+              ".\n# Zonefall wrote this one with the defaults (a setting left out keeps its default).\n";
+    save();
+  }
+  return opened;
 }
 
 template <typename T, typename Extract>
@@ -214,7 +222,7 @@ void Settings::remove(std::string_view path) {
 bool Settings::save() {
   return file_.save([this] {
     std::ostringstream out;
-    out << table_ << '\n';
+    out << header_ << table_ << '\n';
     return out.str();
   });
 }

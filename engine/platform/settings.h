@@ -4,7 +4,8 @@
 // mistyped entry never stops the game: a value of the wrong type is reported once with its file
 // position and the default is used, while the rest of the file still counts. A file that does not
 // parse at all is moved aside rather than overwritten, so the player's edits survive for fixing,
-// and the next save writes a fresh one. Saves replace the file atomically.
+// and a fresh one with the defaults is written in its place, its first comment naming the kept
+// copy. Saves replace the file atomically.
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,7 @@ class Log;
 class Settings {
  public:
   Settings() = default;
+  ~Settings() { file_.finish(); }
   Settings(const Settings&) = delete;
   Settings& operator=(const Settings&) = delete;
 
@@ -62,6 +64,8 @@ class Settings {
   // Writes every setting, the player's unknown or mistyped ones included, atomically. A failed save
   // logs a warning with the OS error (once until a save succeeds again) and keeps memory as it is.
   bool save();
+  // Saves go through `writer` from now on (see save_writer.h); it must outlive the settings.
+  void set_writer(SaveWriter* writer) { file_.set_writer(writer); }
 
   // The file given to open(), or empty before it.
   const std::filesystem::path& path() const { return file_.path(); }
@@ -75,6 +79,7 @@ class Settings {
 
   PlayerFile file_{"settings", "them"};
   toml::table table_;
+  std::string header_;  // a comment written above the settings, naming a damaged file set aside
   mutable std::set<std::string, std::less<>> warned_;  // keys already reported this session
 };
 

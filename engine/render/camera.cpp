@@ -6,7 +6,7 @@
 namespace engine {
 
 void Camera::describe(Describe<Camera>& d) {
-  d.field("size", &Camera::size);
+  d.field("size", &Camera::size, NumberRange::positive());
   d.field("background", &Camera::background);
   d.field("background_top", &Camera::background_top);
 }
@@ -72,7 +72,7 @@ void Camera::update() {
 
 void CameraShake::describe(Describe<CameraShake>& d) {
   d.field("amplitude", &CameraShake::amplitude);
-  d.field("seconds", &CameraShake::seconds);
+  d.field("seconds", &CameraShake::seconds, NumberRange::at_least(0));
 }
 
 void CameraShake::start() {

@@ -53,7 +53,7 @@ Color FieldCodec<Color>::parse(const toml::node& n, LoadContext& ctx) {
     if (e.is_integer()) v[i] = static_cast<float>(e.as_integer()->get());
     else if (e.is_floating_point()) v[i] = static_cast<float>(e.as_floating_point()->get());
     else wrong_type(ctx, e, type_name);
-    if (v[i] < 0.0f || v[i] > 1.0f) content_fail(ctx, e, "colour components run from 0 to 1");
+    if (!(v[i] >= 0.0f && v[i] <= 1.0f)) content_fail(ctx, e, "colour components run from 0 to 1");
   }
   return {v[0], v[1], v[2], v[3]};
 }

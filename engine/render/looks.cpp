@@ -11,7 +11,7 @@ namespace engine {
 
 void Pulse::describe(Describe<Pulse>& d) {
   d.field("amount", &Pulse::amount);
-  d.field("period", &Pulse::period);
+  d.field("period", &Pulse::period, NumberRange::at_least(0));
 }
 
 void Pulse::start() {
@@ -35,7 +35,7 @@ void Pulse::on_disable() {
 
 void SpawnOnHide::describe(Describe<SpawnOnHide>& d) {
   d.field("effect", &SpawnOnHide::effect);
-  d.field("lifetime", &SpawnOnHide::lifetime);
+  d.field("lifetime", &SpawnOnHide::lifetime, NumberRange::at_least(0));
 }
 
 void SpawnOnHide::on_disable() {

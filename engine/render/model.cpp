@@ -30,11 +30,17 @@ namespace fs = std::filesystem;
   content_fail(ctx, n, what);
 }
 
+// A model is a thing in the world, a few units across: a shape's numbers stay within this many
+// units, so no corner of one can overflow what the renderer projects.
+constexpr NumberRange kModelUnits = NumberRange::between(-10000.0, 10000.0);
+
 float number(const toml::node& n, std::string_view key, LoadContext& ctx) {
-  if (n.is_integer()) return static_cast<float>(n.as_integer()->get());
-  if (n.is_floating_point()) return static_cast<float>(n.as_floating_point()->get());
   ctx.key = key;
-  wrong_type(ctx, n, "number");
+  ctx.range = &kModelUnits;
+  const float v = static_cast<float>(detail::read_real(n, ctx, std::numeric_limits<float>::max()));
+  ctx.range = nullptr;
+  ctx.key.clear();
+  return v;
 }
 
 template <int N>
@@ -219,6 +225,9 @@ bool build_prism(Mesh& m, const std::vector<vec2>& pts, float half_depth) {
   return true;
 }
 
+// Cutting an outline into triangles takes time growing with the cube of its points.
+constexpr size_t kMaxOutlinePoints = 256;
+
 constexpr const char* kKinds = "box, wedge, sphere, cylinder, cone, prism, glow";
 
 struct ModelReader {
@@ -371,6 +380,10 @@ struct ModelReader {
       }
       if (pa->size() < 3)
         fail_key(ctx, *pn, "points", "a polygon needs at least 3 points, got " + std::to_string(pa->size()));
+      if (pa->size() > kMaxOutlinePoints)
+        fail_key(ctx, *pn, "points",
+                 "a polygon has at most " + std::to_string(kMaxOutlinePoints) + " points, got " +
+                     std::to_string(pa->size()));
       std::vector<vec2> pts;
       for (const toml::node& p : *pa) pts.push_back(numbers<2>(p, "points", ctx));
       if (!build_prism(mesh, pts, h.z)) fail_key(ctx, *pn, "points", "the outline is not a simple polygon (its edges cross or it has no area)");

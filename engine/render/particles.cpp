@@ -7,24 +7,31 @@
 
 namespace engine {
 
+namespace {
+// An emitter holds its particles in one reservation made when it starts: what a template may ask
+// for is bounded, so a typo cannot reserve gigabytes.
+constexpr double kMostParticles = 4096;
+constexpr double kMostParticlesPerSecond = 100000;
+}  // namespace
+
 void ParticleEmitter::describe(Describe<ParticleEmitter>& d) {
-  d.field("rate", &ParticleEmitter::rate);
-  d.field("burst", &ParticleEmitter::burst);
-  d.field("lifetime", &ParticleEmitter::lifetime);
-  d.field("lifetime_jitter", &ParticleEmitter::lifetime_jitter);
+  d.field("rate", &ParticleEmitter::rate, NumberRange::between(0, kMostParticlesPerSecond));
+  d.field("burst", &ParticleEmitter::burst, NumberRange::between(0, kMostParticles));
+  d.field("lifetime", &ParticleEmitter::lifetime, NumberRange::between(0, 3600));
+  d.field("lifetime_jitter", &ParticleEmitter::lifetime_jitter, NumberRange::between(0, 1));
   d.field("speed", &ParticleEmitter::speed);
   d.field("speed_jitter", &ParticleEmitter::speed_jitter);
   d.field("spread", &ParticleEmitter::spread);
   d.field("direction", &ParticleEmitter::direction);
-  d.field("size_start", &ParticleEmitter::size_start);
-  d.field("size_end", &ParticleEmitter::size_end);
+  d.field("size_start", &ParticleEmitter::size_start, NumberRange::between(0, 1000));
+  d.field("size_end", &ParticleEmitter::size_end, NumberRange::between(0, 1000));
   d.field("color_start", &ParticleEmitter::color_start);
   d.field("color_end", &ParticleEmitter::color_end);
   d.field("gravity", &ParticleEmitter::gravity);
   d.field("drag", &ParticleEmitter::drag);
   d.field("additive", &ParticleEmitter::additive);
   d.field("emitting", &ParticleEmitter::emitting);
-  d.field("max_particles", &ParticleEmitter::max_particles);
+  d.field("max_particles", &ParticleEmitter::max_particles, NumberRange::between(0, kMostParticles));
 }
 
 void ParticleEmitter::start() {
@@ -93,8 +100,8 @@ void ParticleEmitter::update() {
 }
 
 void StarField::describe(Describe<StarField>& d) {
-  d.field("stars", &StarField::stars);
-  d.field("layers", &StarField::layers);
+  d.field("stars", &StarField::stars, NumberRange::between(0, 4096));
+  d.field("layers", &StarField::layers, NumberRange::between(1, 64));
   d.field("speed", &StarField::speed);
   d.field("color", &StarField::color);
 }

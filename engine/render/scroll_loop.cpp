@@ -8,7 +8,7 @@ namespace engine {
 
 void ScrollLoop::describe(Describe<ScrollLoop>& d) {
   d.field("speed", &ScrollLoop::speed);
-  d.field("length", &ScrollLoop::length);
+  d.field("length", &ScrollLoop::length, NumberRange::positive());
   d.field("paused", &ScrollLoop::paused);
 }
 

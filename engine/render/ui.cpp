@@ -76,30 +76,33 @@ UiElement::Placement UiElement::place(const Screen& screen) const {
   return {r, k * fit};
 }
 
+// Layout pixels of a 720-high view: an element larger than a few screens is a typo.
+constexpr NumberRange kLayoutSize = NumberRange::between(0, 100000);
+
 void UiImage::describe(Describe<UiImage>& d) {
   d.field("anchor", &UiImage::anchor);
   d.field("offset", &UiImage::offset);
-  d.field("size", &UiImage::size);
+  d.field("size", &UiImage::size, kLayoutSize);
   d.field("pivot", &UiImage::pivot);
   d.field("layer", &UiImage::layer);
   d.field("area", &UiImage::area);
-  d.field("fit_width", &UiImage::fit_width);
+  d.field("fit_width", &UiImage::fit_width, kLayoutSize);
   d.field("sprite", &UiImage::sprite);
   d.field("color", &UiImage::color);
-  d.field("fill_amount", &UiImage::fill_amount);
+  d.field("fill_amount", &UiImage::fill_amount, NumberRange::between(0, 1));
   d.field("blocks_touches", &UiImage::blocks_touches);
 }
 
 void UiLabel::describe(Describe<UiLabel>& d) {
   d.field("anchor", &UiLabel::anchor);
   d.field("offset", &UiLabel::offset);
-  d.field("size", &UiLabel::size);
+  d.field("size", &UiLabel::size, kLayoutSize);
   d.field("pivot", &UiLabel::pivot);
   d.field("layer", &UiLabel::layer);
   d.field("area", &UiLabel::area);
-  d.field("fit_width", &UiLabel::fit_width);
+  d.field("fit_width", &UiLabel::fit_width, kLayoutSize);
   d.field("text", &UiLabel::text);
-  d.field("font_size", &UiLabel::font_size);
+  d.field("font_size", &UiLabel::font_size, NumberRange::between(1, 512));
   d.field("color", &UiLabel::color);
   d.field("align", &UiLabel::align);
   d.field("bold", &UiLabel::bold);
@@ -109,11 +112,11 @@ void UiLabel::describe(Describe<UiLabel>& d) {
 void UiButton::describe(Describe<UiButton>& d) {
   d.field("anchor", &UiButton::anchor);
   d.field("offset", &UiButton::offset);
-  d.field("size", &UiButton::size);
+  d.field("size", &UiButton::size, kLayoutSize);
   d.field("pivot", &UiButton::pivot);
   d.field("layer", &UiButton::layer);
   d.field("area", &UiButton::area);
-  d.field("fit_width", &UiButton::fit_width);
+  d.field("fit_width", &UiButton::fit_width, kLayoutSize);
   d.field("sprite", &UiButton::sprite);
   d.field("color", &UiButton::color);
   d.field("target", &UiButton::target);
@@ -121,8 +124,8 @@ void UiButton::describe(Describe<UiButton>& d) {
   d.field("release", &UiButton::release);
   d.field("action", &UiButton::action);
   d.field("caption", &UiButton::caption);
-  d.field("font_size", &UiButton::font_size);
-  d.field("idle_alpha", &UiButton::idle_alpha);
+  d.field("font_size", &UiButton::font_size, NumberRange::between(1, 512));
+  d.field("idle_alpha", &UiButton::idle_alpha, NumberRange::between(0, 1));
   d.field("focusable", &UiButton::focusable);
   d.field("focus_first", &UiButton::focus_first);
   d.field("cancel", &UiButton::cancel);

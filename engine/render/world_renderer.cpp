@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/core/content_error.h"
 #include "engine/core/engine.h"
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
@@ -183,6 +185,16 @@ SDL_Texture* make_spot_texture(SDL_Renderer* r, bool glow) {
 
 }  // namespace
 
+void WorldRenderer::refuse(Engine& engine, const GameObject& o) {
+  if (!refused_names_.insert(o.name()).second) return;
+  const vec3 p = o.position();
+  char where[96];
+  std::snprintf(where, sizeof where, "%g %g %g", static_cast<double>(p.x), static_cast<double>(p.y),
+                static_cast<double>(p.z));
+  engine.log().warning("renderer: " + in_quotes(o.name()) + " has a transform that is not finite or is out of the " +
+                       "world (position " + where + "); it is not drawn");
+}
+
 void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) {
   Frame& f = *frame_;
   stats_ = {};
@@ -270,10 +282,18 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
     const Model* m = f.model_of(*models_, *o);
     if (!m || m->materials.empty()) continue;
     const mat4 world = o->world_matrix();
+    if (!usable_transform(world)) {
+      refuse(engine, *o);
+      continue;
+    }
     const glm::mat3 basis(world);
     const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
     const vec3 centre = view.to_camera(vec3(world[3]));
     const float radius = m->bound_radius * scale;
+    if (!in_reach(radius)) {
+      refuse(engine, *o);
+      continue;
+    }
     if (std::abs(centre.x) > view.half_width + radius || std::abs(centre.y) > view.half_height + radius ||
         centre.z + radius < 0.0f) {
       ++stats_.culled_objects;
@@ -343,6 +363,10 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
   f.puffs.clear();
   for (const ParticleEmitter* e : f.emitters) {
     for (const Particle& p : e->particles()) {
+      if (!in_reach(p.position.x) || !in_reach(p.position.y) || !in_reach(p.position.z) || !in_reach(p.size)) {
+        refuse(engine, e->game_object());
+        continue;
+      }
       const SDL_FPoint s = to_top_left(view.to_camera(p.position));
       float half = std::max(0.5f, p.size * 0.5f * px_per_unit);
       const bool puff = !e->additive && half >= kPuffHalf;

@@ -10,6 +10,8 @@
 // the soft puff sprite that large smoke and dust particles are drawn with.
 
 #include <memory>
+#include <set>
+#include <string>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -17,6 +19,7 @@ struct SDL_Texture;
 namespace engine {
 
 class Engine;
+class GameObject;
 class ModelLibrary;
 struct Screen;
 
@@ -46,9 +49,12 @@ class WorldRenderer {
 
  private:
   struct Frame;  // the buffers kept from frame to frame
+  // Leaves out an object whose transform cannot be drawn, with one warning per object name.
+  void refuse(Engine& engine, const GameObject& o);
   const ModelLibrary* models_;
   std::unique_ptr<Frame> frame_;
   FrameStats stats_;
+  std::set<std::string> refused_names_;
 };
 
 }  // namespace engine

@@ -7,13 +7,13 @@ namespace game {
 
 void BossBlast::describe(engine::Describe<BossBlast>& d) {
   d.field("Explosion", &BossBlast::Explosion)
-      .field("count", &BossBlast::count)
-      .field("interval", &BossBlast::interval)
+      .field("count", &BossBlast::count, engine::NumberRange::between(0, 1000))
+      .field("interval", &BossBlast::interval, engine::NumberRange::at_least(0))
       .field("radius", &BossBlast::radius)
-      .field("lifetime", &BossBlast::lifetime)
+      .field("lifetime", &BossBlast::lifetime, engine::NumberRange::at_least(0))
       .field("shake", &BossBlast::shake)
-      .field("shake_time", &BossBlast::shake_time)
-      .field("flash_time", &BossBlast::flash_time);
+      .field("shake_time", &BossBlast::shake_time, engine::NumberRange::at_least(0))
+      .field("flash_time", &BossBlast::flash_time, engine::NumberRange::at_least(0));
   d.method("Blast", &BossBlast::Blast).method("End_Flash", &BossBlast::End_Flash);
 }
 

@@ -183,10 +183,12 @@ const std::vector<std::pair<const char*, TemplateRef LevelScript::*>>& LevelScri
     for (int z = 1; z <= 7; ++z) {
       auto& list = out[static_cast<size_t>(z - 1)];
       list.assign(std::begin(common), std::end(common));
-      for (const auto& [name, member] : others) {
+      for (const auto& other : others) {
+        // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+        const auto member = other.second;
         const bool used = std::any_of(kSpawners.begin(), kSpawners.end(),
                                       [&](const Spawner& s) { return s.templ == member && in_zone(s, z); });
-        if (used) list.emplace_back(name, member);
+        if (used) list.emplace_back(other.first, member);
       }
       if (z == 5 || z == 6) list.emplace_back("BounsAll", &L::BounsAll);
     }
@@ -549,10 +551,14 @@ namespace {
 
 [[noreturn]] void fail(LoadContext& ctx, const toml::node& n, const std::string& what) { content_fail(ctx, n, what); }
 
+// A zone lasts minutes; a call planned past a day is a typo, and a repeat count past this fills
+// memory with calls that never come.
+constexpr double kLatestCall = 86400.0;
+constexpr int64_t kMostRepeats = 10000;
+
 double number(LoadContext& ctx, const toml::node& n, const char* what) {
-  if (n.is_integer()) return static_cast<double>(n.as_integer()->get());
-  if (n.is_floating_point()) return n.as_floating_point()->get();
-  fail(ctx, n, std::string(what) + " must be a number");
+  if (!n.is_number()) fail(ctx, n, std::string(what) + " must be a number");
+  return detail::read_real(n, ctx, std::numeric_limits<double>::max());
 }
 
 }  // namespace
@@ -591,7 +597,8 @@ FieldCodec<game::Schedule>::Stored FieldCodec<game::Schedule>::parse(const toml:
       const double first = number(ctx, *at, "at");
       int64_t n_calls = 1;
       if (count) {
-        if (!count->is_integer() || count->as_integer()->get() < 1) fail(ctx, *count, "count must be 1 or more");
+        if (!count->is_integer() || count->as_integer()->get() < 1 || count->as_integer()->get() > kMostRepeats)
+          fail(ctx, *count, "count must be from 1 to " + std::to_string(kMostRepeats));
         n_calls = count->as_integer()->get();
       }
       const double spacing = every ? number(ctx, *every, "every") : 0.0;
@@ -600,6 +607,7 @@ FieldCodec<game::Schedule>::Stored FieldCodec<game::Schedule>::parse(const toml:
     }
     for (double t : times) {
       if (!(t >= 0) || !std::isfinite(t)) fail(ctx, *at, "times must be 0 s or later");
+      if (t > kLatestCall) fail(ctx, *at, "times must be within a day (86400 s)");
       out.calls.push_back({t, name});
     }
   }

@@ -77,7 +77,7 @@ void GameUI::describe(engine::Describe<GameUI>& d) {
   d.field("gui_dialogb", &GameUI::gui_dialogb);
   d.field("FireLeft", &GameUI::FireLeft);
   d.field("FireRight", &GameUI::FireRight);
-  d.field("play_life", &GameUI::play_life);
+  d.field("play_life", &GameUI::play_life, engine::NumberRange::between(1, 99));
   d.method("Pause_But", &GameUI::Pause_But);
   d.method("Reset_RealTime", &GameUI::Reset_RealTime);
   d.method("Disable_MagicBall", &GameUI::Disable_MagicBall);

@@ -70,7 +70,7 @@ bool world_box(const engine::GameObject& o, engine::vec2& lo, engine::vec2& hi) 
 void Autopilot::describe(engine::Describe<Autopilot>& d) {
   d.field("home_x", &Autopilot::home_x)
       .field("danger", &Autopilot::danger)
-      .field("report_every", &Autopilot::report_every);
+      .field("report_every", &Autopilot::report_every, engine::NumberRange::positive());
 }
 
 void Autopilot::start() {

@@ -6,7 +6,9 @@
 
 namespace game {
 
-void Blink::describe(engine::Describe<Blink>& d) { d.field("target", &Blink::target).field("period", &Blink::period); }
+void Blink::describe(engine::Describe<Blink>& d) {
+  d.field("target", &Blink::target).field("period", &Blink::period, engine::NumberRange::at_least(0));
+}
 
 void Blink::start() {
   if (target.object) target_ = target.object->handle();

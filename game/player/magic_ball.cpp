@@ -13,7 +13,7 @@ namespace game {
 
 void MagicBall::describe(engine::Describe<MagicBall>& d) {
   d.field("target", &MagicBall::target)
-      .field("smoothTime", &MagicBall::smoothTime)
+      .field("smoothTime", &MagicBall::smoothTime, engine::NumberRange::at_least(0))
       .field("xOffset", &MagicBall::xOffset)
       .field("yOffset", &MagicBall::yOffset);
 }

@@ -1,5 +1,7 @@
 #include "game/state/persisted_keys.h"
 
+#include <limits>
+
 #include "engine/platform/key_store.h"
 #include "game/state/run_state.h"
 
@@ -7,18 +9,34 @@ namespace game::state {
 
 namespace {
 int32_t flag(bool b) { return b ? 1 : 0; }
-bool read_flag(const engine::KeyStore& store, std::string_view key) { return store.get_int(key, 0) == 1; }
+
+// Every key is read within the values the game gives it, so a hand-edited or foreign file can show
+// neither "Zone 99" nor a reward count below zero. A choice out of range (a zone, a variant) falls
+// back to its default; a flag to 0, as a flag is on only when it is exactly 1 (so a stored music
+// value of 5 still means silence); a count or progress is held to its nearest bound, so a store
+// from a later version with more zones does not lose what the player opened.
+int32_t choice(const engine::KeyStore& store, std::string_view key, int32_t default_value, int32_t lo, int32_t hi) {
+  return store.get_int_in(key, default_value, lo, hi, default_value);
+}
+int32_t count(const engine::KeyStore& store, std::string_view key, int32_t default_value, int32_t lo, int32_t hi) {
+  return store.get_int_in(key, default_value, lo, hi);
+}
+int32_t switch_value(const engine::KeyStore& store, std::string_view key, int32_t default_value) {
+  return store.get_int_in(key, default_value, 0, 1, 0);
+}
+bool read_flag(const engine::KeyStore& store, std::string_view key) { return switch_value(store, key, 0) == 1; }
+constexpr int32_t kMostScore = std::numeric_limits<int32_t>::max();
 }  // namespace
 
 int read_menu_start(engine::KeyStore& store) {
-  run_state.ship.is_auto_shoot = store.get_int(keys::is_auto_shoot, 0);
-  run_state.ship.laser_type = store.get_int(keys::laser_type, 1);
-  run_state.ship.missile_type = store.get_int(keys::missile_type, 1);
-  run_state.ship.double_type = store.get_int(keys::double_type, 1);
-  run_state.menu.play_zone = store.get_int(keys::play_zone, 1);
-  run_state.menu.which_zone = store.get_int(keys::which_zone, 1);
-  run_state.menu.is_music_on = store.get_int(keys::is_music_on, 1);
-  return store.get_int(keys::double_bounces, 0);
+  run_state.ship.is_auto_shoot = switch_value(store, keys::is_auto_shoot, 0);
+  run_state.ship.laser_type = choice(store, keys::laser_type, 1, 1, 4);
+  run_state.ship.missile_type = choice(store, keys::missile_type, 1, 1, 4);
+  run_state.ship.double_type = choice(store, keys::double_type, 1, 1, 4);
+  run_state.menu.play_zone = count(store, keys::play_zone, 1, 1, 8);
+  run_state.menu.which_zone = choice(store, keys::which_zone, 1, 1, 7);
+  run_state.menu.is_music_on = switch_value(store, keys::is_music_on, 1);
+  return count(store, keys::double_bounces, 0, 0, 7);
 }
 
 void write_start_of_play(engine::KeyStore& store) {
@@ -84,17 +102,17 @@ void write_high_score(engine::KeyStore& store) {
 }
 
 void read_score(engine::KeyStore& store) {
-  run_state.score.Game_HiScore = store.get_int(keys::Game_HiScore, keys::kHiScoreFloor);
-  run_state.score.Score = store.get_int(keys::score, 0);
+  run_state.score.Game_HiScore = count(store, keys::Game_HiScore, keys::kHiScoreFloor, 0, kMostScore);
+  run_state.score.Score = count(store, keys::score, 0, 0, kMostScore);
   if (run_state.score.Game_HiScore < keys::kHiScoreFloor) run_state.score.Game_HiScore = keys::kHiScoreFloor;
 }
 
 void read_ship_powerups(engine::KeyStore& store) {
   run_state.ship.bounce_cnt = 0;
   run_state.ship.magicb_cnt = 0;
-  run_state.ship.bounce_cnt = store.get_int(keys::bounce_cnt, 0);
-  run_state.ship.magicb_cnt = store.get_int(keys::magicb_cnt, 0);
-  run_state.ship.speed_cnt = store.get_int(keys::speed_cnt, 0);
+  run_state.ship.bounce_cnt = count(store, keys::bounce_cnt, 0, 0, 6);
+  run_state.ship.magicb_cnt = count(store, keys::magicb_cnt, 0, 0, 4);
+  run_state.ship.speed_cnt = count(store, keys::speed_cnt, 0, 0, 8);
   run_state.ship.isdouble = read_flag(store, keys::isdouble);
   run_state.ship.islaser = read_flag(store, keys::islaser);
   run_state.ship.ismissile = read_flag(store, keys::ismissile);

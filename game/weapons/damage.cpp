@@ -13,14 +13,14 @@ namespace game {
 void Damage::describe(engine::Describe<Damage>& d) {
   describe_damage_base(d);
   d.field("Explosive", &Damage::Explosive)
-      .field("ExplosionRadius", &Damage::ExplosionRadius)
+      .field("ExplosionRadius", &Damage::ExplosionRadius, engine::NumberRange::at_least(0))
       .field("ExplosionForce", &Damage::ExplosionForce)
       .field("HitedActive", &Damage::HitedActive)
-      .field("TimeActive", &Damage::TimeActive)
+      .field("TimeActive", &Damage::TimeActive, engine::NumberRange::at_least(0))
       .field("RandomTimeActive", &Damage::RandomTimeActive)
       .field("show_debug", &Damage::show_debug)
       .field("DestroyAfterObject", &Damage::destroy_after_part_)
-      .field("DestryAfterDuration", &Damage::DestryAfterDuration)
+      .field("DestryAfterDuration", &Damage::DestryAfterDuration, engine::NumberRange::at_least(0))
       .field("pass_through", &Damage::pass_through)
       .field("dont_care_scene", &Damage::dont_care_scene)
       .field("is_enemy", &Damage::is_enemy)

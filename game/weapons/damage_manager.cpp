@@ -9,7 +9,7 @@ namespace game {
 void DamageManager::describe(engine::Describe<DamageManager>& d) {
   d.field("HitSound", &DamageManager::HitSound)
       .field("Effect", &DamageManager::Effect)
-      .field("HP", &DamageManager::HP)
+      .field("HP", &DamageManager::HP, engine::NumberRange::between(1, 1e9))
       .field("OnFireParticle", &DamageManager::on_fire_part_)
       .field("HitFlash", &DamageManager::HitFlash);
   d.method("End_Hit_Flash", &DamageManager::End_Hit_Flash);

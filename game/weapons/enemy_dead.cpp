@@ -9,7 +9,7 @@
 namespace game {
 
 void EnemyDead::describe(engine::Describe<EnemyDead>& d) {
-  d.field("ScoreAdd", &EnemyDead::ScoreAdd)
+  d.field("ScoreAdd", &EnemyDead::ScoreAdd, engine::NumberRange::at_least(0))
       .field("has_kill5bouns", &EnemyDead::has_kill5bouns)
       .field("has_kill1bouns", &EnemyDead::has_kill1bouns)
       .field("has_sub_e_1", &EnemyDead::has_sub_e_1)

@@ -7,10 +7,10 @@ namespace game {
 
 void MoverBulletMissle::describe(engine::Describe<MoverBulletMissle>& d) {
   describe_weapon_base(d);
-  d.field("Lifetime", &MoverBulletMissle::Lifetime)
+  d.field("Lifetime", &MoverBulletMissle::Lifetime, engine::NumberRange::at_least(0))
       .field("Speed", &MoverBulletMissle::Speed)
       .field("missle", &MoverBulletMissle::missle_part_)
-      .field("change_t", &MoverBulletMissle::change_t)
+      .field("change_t", &MoverBulletMissle::change_t, engine::NumberRange::at_least(0))
       .field("go_up", &MoverBulletMissle::go_up);
 }
 

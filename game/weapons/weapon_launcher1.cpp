@@ -28,11 +28,11 @@ void WeaponLauncher1::describe(engine::Describe<WeaponLauncher1>& d) {
       .field("TargetLockedTexture", &WeaponLauncher1::TargetLockedTexture)
       .field("Seeker", &WeaponLauncher1::Seeker)
       .field("Shell", &WeaponLauncher1::Shell)
-      .field("ShellLifeTime", &WeaponLauncher1::ShellLifeTime)
+      .field("ShellLifeTime", &WeaponLauncher1::ShellLifeTime, engine::NumberRange::at_least(0))
       .field("ShellOuter", &WeaponLauncher1::shell_outer_parts_)
       .field("ShellOutForce", &WeaponLauncher1::ShellOutForce)
       .field("Muzzle", &WeaponLauncher1::Muzzle)
-      .field("MuzzleLifeTime", &WeaponLauncher1::MuzzleLifeTime);
+      .field("MuzzleLifeTime", &WeaponLauncher1::MuzzleLifeTime, engine::NumberRange::at_least(0));
 }
 
 void WeaponLauncher1::bind_own_parts() {

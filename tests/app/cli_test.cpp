@@ -10,7 +10,9 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/options.h"
 #include "engine/platform/window.h"
 #include "helpers/temp_dir.h"
 
@@ -178,6 +180,20 @@ TEST_F(Cli, BrokenContentNamesFileLineAndColumn) {
   }
 }
 
+// Content without its boot.toml is incomplete, whichever scene the command line names.
+TEST_F(Cli, AMissingBootFileIsAnErrorWhicheverSceneIsAsked) {
+  testing_support::TempDir content;
+  fs::create_directories(content.path() + "/templates");
+  fs::create_directories(content.path() + "/scenes");
+  std::ofstream(content.path() + "/scenes/Demo.toml") << "[[object]]\nname = \"x\"\n";
+  for (const char* args :
+       {"--headless --frames 1", "--headless --frames 1 --scene Demo", "--headless --frames 1 --demo"}) {
+    const RunResult r = run(std::string(args) + " --content " + content.path() + data_arg());
+    EXPECT_EQ(r.status, 2) << args;
+    EXPECT_NE(r.err.find("boot.toml: is missing"), std::string::npos) << args << ": " << r.err;
+  }
+}
+
 TEST_F(Cli, ScreenshotIsAPngOfTheViewSize) {
   const std::string png = data.path() + "/shot.png";
   for (const char* view : {"", " --view 1920x1080"}) {
@@ -275,3 +291,62 @@ TEST_F(Cli, StatsReportTheRun) {
 }
 
 }  // namespace
+
+// Numbers on the command line: decimal only, never NaN or infinity, and runs bounded, each refusal
+// saying what the option expects. Parsed in-process: the rules are the parser's.
+TEST(CliNumbers, OnlyDecimalNumbersInRangeAreTaken) {
+  const struct {
+    const char* args;
+    const char* says;  // "" when the line is taken
+  } cases[] = {
+      {"--step nan", "--step: expects a decimal number of seconds from 0.0001 to 0.1, got 'nan'"},
+      {"--step 0x0.01", "--step: expects a decimal number of seconds from 0.0001 to 0.1, got '0x0.01'"},
+      {"--step 1", "--step: expects a decimal number of seconds from 0.0001 to 0.1, got '1'"},
+      {"--seconds nan", "--seconds: expects a decimal number of seconds above 0 and at most 1000000, got 'nan'"},
+      {"--seconds 1e308", "--seconds: expects a decimal number of seconds above 0 and at most 1000000, got '1e308'"},
+      {"--seconds 0x10", "--seconds: expects a decimal number of seconds above 0 and at most 1000000, got '0x10'"},
+      {"--seconds 0", "--seconds: expects a decimal number of seconds above 0"},
+      {"--frames 99999999999999999999999", "--frames: expects a number of frames, a whole number from 1 to 100000000"},
+      {"--frames 1e3", "--frames: expects a number of frames, a whole number from 1 to 100000000, got '1e3'"},
+      {"--frames 0x10", "--frames: expects a number of frames, a whole number from 1 to 100000000, got '0x10'"},
+      {"--zone 1.5", "--zone: expects a zone, a whole number from 1 to 7, got '1.5'"},
+      {"--zone 8", "--zone: expects a zone, a whole number from 1 to 7, got '8'"},
+      {"--zone -1", "--zone"},
+      {"--phase 0x2", "--phase: expects a phase, a whole number from 1 to 4, got '0x2'"},
+      {"--seed -1", "--seed: expects a seed, a whole number from 0 to 18446744073709551615, got '-1'"},
+      {"--seed 18446744073709551616", "--seed: expects a seed"},
+      {"--screenshot x.png --at nan", "--at: expects a decimal number of seconds from 0 to 1000000, got 'nan'"},
+      {"--seconds 1000000", ""},
+      {"--seconds .5", ""},
+      {"--frames 100000000", ""},
+      {"--seed 18446744073709551615", ""},
+      {"--step 0.0001", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::vector<std::string> words{"zonefall", "--headless"};
+    std::istringstream in(c.args);
+    for (std::string w; in >> w;) words.push_back(w);
+    std::vector<const char*> argv;
+    for (const std::string& w : words) argv.push_back(w.c_str());
+    app::Options o;
+    std::ostringstream out, err;
+    const int status = app::parse_options(static_cast<int>(argv.size()), argv.data(), o, out, err);
+    if (std::string(c.says).empty()) {
+      EXPECT_EQ(status, -1) << err.str();
+    } else {
+      EXPECT_EQ(status, 2);
+      EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+    }
+  }
+}
+
+TEST(CliNumbers, LeadingZerosAreDecimal) {
+  const char* argv[] = {"zonefall", "--headless", "--zone", "07", "--seed", "010", "--frames", "010"};
+  app::Options o;
+  std::ostringstream out, err;
+  ASSERT_EQ(app::parse_options(8, argv, o, out, err), -1) << err.str();
+  EXPECT_EQ(o.zone, 7);
+  EXPECT_EQ(o.seed, 10u);
+  EXPECT_EQ(*o.frames, 10);
+}

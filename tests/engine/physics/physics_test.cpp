@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
-
 #include "helpers/math_asserts.h"
 
 namespace engine {
@@ -502,6 +502,42 @@ TEST(PhysicsBodies, AngularVelocityTurnsAboutWorldAxes) {
   body.add_torque({0, 0, 90}, ForceMode::velocity_change);
   w.frames(60);
   EXPECT_TRUE(near(o.forward(), {-1, 0, 0}));
+}
+
+// --- the last guard --------------------------------------------------------------------------------
+
+// Content cannot hold NaN, but arithmetic can still make it (or a point far beyond the world): such
+// an object takes no part in contacts, and says so once, instead of stopping the program inside the
+// shape set-up.
+TEST(PhysicsGuard, AnObjectWithABrokenTransformIsLeftOutWithOneWarning) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const vec3 at : {vec3(nan, 0.5f, 0), vec3(std::numeric_limits<float>::infinity(), 0, 0), vec3(0, 3e30f, 0)}) {
+    for (const bool is_box : {false, true}) {
+      SCOPED_TRACE(std::to_string(at.x) + " " + std::to_string(at.y) + (is_box ? " box" : " circle"));
+      World w;
+      LogCapture log(w.engine.log());
+      GameObject& other = w.add("other", circle(0.5f));
+      GameObject& broken = w.add("Laser1", is_box ? box(1, 1) : circle(0.5f), at);
+      w.frames(3);
+      broken.set_position(at);  // still broken a few steps on, and a second of its kind is too
+      w.add("Laser1", box(1, 1), at);
+      w.frames(3);
+      EXPECT_EQ(log.count_at_least(LogLevel::warning), 1);
+      ASSERT_FALSE(log.entries().empty());
+      EXPECT_EQ(log.entries().front().message.rfind(
+                    "physics: \"Laser1\" has a transform that is not finite or is out of the world (position ", 0),
+                0u)
+          << log.entries().front().message;
+      EXPECT_TRUE(World::events(other).empty());
+      std::vector<Collider*> found;
+      w.engine.physics().overlap_circle({nan, 0}, 1.0f, found);
+      EXPECT_TRUE(found.empty());
+      // Back in the world, it touches again.
+      broken.set_position({0.2f, 0, 0});
+      w.frames(1);
+      EXPECT_EQ(World::events(other), Events{"collision_begin Laser1"});
+    }
+  }
 }
 
 }  // namespace

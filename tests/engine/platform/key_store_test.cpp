@@ -5,8 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/platform/save_writer.h"
 #include "helpers/files.h"
 #include "helpers/temp_dir.h"
 
@@ -295,8 +296,11 @@ TEST_F(KeyStoreTest, WorksWithoutALog) {
 
 // Writes batch after batch until killed: batch i sets "a".."p" and "counter" to i, continuing from
 // whatever the file already holds so values only ever grow across trials.
-[[noreturn]] void write_batches_forever(const fs::path& dir, pid_t parent) {
+// With `through_writer` the saves go off the loop's thread, as in the game.
+[[noreturn]] void write_batches_forever(const fs::path& dir, pid_t parent, bool through_writer) {
+  SaveWriter writer;
   KeyStore store;
+  if (through_writer) store.set_writer(&writer);
   store.open(dir, nullptr);
   // A parent that dies or hangs must not leave this running.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -310,45 +314,50 @@ TEST_F(KeyStoreTest, WorksWithoutALog) {
 }
 
 TEST_F(KeyStoreTest, KillAtAnyMomentLeavesTheOldOrTheNewBatch) {
-  std::mt19937 rng(1234);
-  std::uniform_int_distribution<int> sleep_us(0, 3000);
-  const pid_t parent = ::getpid();
-  bool file_seen = false;
-  int32_t last_counter = 0;
-  int interrupted_saves = 0;
+  for (const bool through_writer : {false, true}) {
+    SCOPED_TRACE(through_writer ? "saves through the background writer" : "saves on the caller's thread");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<int> sleep_us(0, 3000);
+    const pid_t parent = ::getpid();
+    bool file_seen = false;
+    int32_t last_counter = 0;
+    int interrupted_saves = 0;
 
-  for (int trial = 0; trial < 300; ++trial) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) write_batches_forever(dir_, parent);
-    std::this_thread::sleep_for(std::chrono::microseconds(sleep_us(rng)));
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer stopped by itself";
+    for (int trial = 0; trial < 300; ++trial) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) write_batches_forever(dir_, parent, through_writer);
+      std::this_thread::sleep_for(std::chrono::microseconds(sleep_us(rng)));
+      ASSERT_EQ(::kill(child, SIGKILL), 0);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer stopped by itself";
 
-    SCOPED_TRACE("trial " + std::to_string(trial));
-    if (!fs::exists(file())) {
-      ASSERT_FALSE(file_seen) << "the file vanished after it had been written";
-      continue;
+      SCOPED_TRACE("trial " + std::to_string(trial));
+      if (!fs::exists(file())) {
+        ASSERT_FALSE(file_seen) << "the file vanished after it had been written";
+        continue;
+      }
+      file_seen = true;
+      if (fs::exists(dir_ / "keys.txt.tmp")) ++interrupted_saves;
+      LogCapture capture(log_);
+      KeyStore store;
+      ASSERT_TRUE(store.open(dir_, &log_));
+      ASSERT_EQ(capture.count_at_least(LogLevel::warning), 0) << all_lines(capture);
+      ASSERT_EQ(store.size(), 17u);
+      const int32_t counter = store.get_int("counter", -1);
+      ASSERT_GE(counter, last_counter) << "a completed save was lost";
+      for (char k = 'a'; k <= 'p'; ++k) ASSERT_EQ(store.get_int(std::string(1, k), -1), counter) << k;
+      last_counter = counter;
     }
-    file_seen = true;
-    if (fs::exists(dir_ / "keys.txt.tmp")) ++interrupted_saves;
-    LogCapture capture(log_);
-    KeyStore store;
-    ASSERT_TRUE(store.open(dir_, &log_));
-    ASSERT_EQ(capture.count_at_least(LogLevel::warning), 0) << all_lines(capture);
-    ASSERT_EQ(store.size(), 17u);
-    const int32_t counter = store.get_int("counter", -1);
-    ASSERT_GE(counter, last_counter) << "a completed save was lost";
-    for (char k = 'a'; k <= 'p'; ++k) ASSERT_EQ(store.get_int(std::string(1, k), -1), counter) << k;
-    last_counter = counter;
-  }
-  // Without kills landing inside a save (roughly every other one does) the test would prove nothing.
-  EXPECT_GT(last_counter, 0) << "the writer never got a batch out";
-  EXPECT_GT(interrupted_saves, 0) << "no kill landed inside a save";
-  for (const auto& entry : fs::directory_iterator(dir_)) {
-    EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+    // Without kills landing inside a save (roughly every other one does) the test would prove nothing.
+    EXPECT_GT(last_counter, 0) << "the writer never got a batch out";
+    EXPECT_GT(interrupted_saves, 0) << "no kill landed inside a save";
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+    }
   }
 }
 

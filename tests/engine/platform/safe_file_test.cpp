@@ -63,15 +63,6 @@ TEST_F(SafeFileTest, FailedWriteNamesThePathAndErrorAndKeepsTheOldFile) {
          return dir / "folder" / "f.txt";
        },
        [](const fs::path& file) { return "cannot create directory " + file.parent_path().string() + ": "; }},
-      {"temporary name taken by a folder",
-       [](const fs::path& dir) {
-         write_bytes(dir / "f.txt", "old");
-         fs::create_directory(dir / "f.txt.tmp");
-         return dir / "f.txt";
-       },
-       [](const fs::path& file) {
-         return "cannot write " + temp_path_for(file).string() + ": " + std::strerror(EISDIR);
-       }},
       {"target is a folder",
        [](const fs::path& dir) {
          fs::create_directories(dir / "f.txt" / "player stuff");

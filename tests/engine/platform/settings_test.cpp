@@ -218,7 +218,12 @@ TEST_F(SettingsTest, BrokenFileGivesDefaultsOneWarningAndIsKeptAside) {
 
     EXPECT_EQ(settings.get_int("window.width", 7), 7) << "nothing of a broken file is trusted";
     EXPECT_EQ(read_bytes(path.string() + ".damaged-1"), c.bytes);
-    EXPECT_FALSE(fs::exists(path));
+    // In its place, at once, the defaults under a comment naming where the player's file went.
+    EXPECT_EQ(
+        read_bytes(path).rfind(
+            "# The settings file that was here could not be read; it is kept as " + path.string() + ".damaged-1.\n", 0),
+        0u)
+        << read_bytes(path);
 
     settings.set_int("window.width", 640);
     EXPECT_TRUE(settings.save());
@@ -257,7 +262,7 @@ TEST_F(SettingsTest, FileThatCannotBeKeptAsideOrReadIsNeverSavedOver) {
       {"cannot move aside", long_name,
        std::string("could not move it aside (") + std::strerror(ENAMETOOLONG) + "), so it will not be saved over"},
       {"cannot read", folder,
-       "settings " + folder.string() + " cannot be read (" + std::strerror(EISDIR) + "); using defaults and not saving"},
+       "settings " + folder.string() + " is a folder, not a file; using defaults and not saving"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,12 +5,14 @@
 //
 // Set ZONEFALL_RENDER_PNG to a folder to keep the pictures for a look.
 
-#include <gtest/gtest.h>
+#include "engine/render/world_renderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -18,7 +20,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/model.h"
 #include "engine/render/particles.h"
-#include "engine/render/world_renderer.h"
 
 namespace engine {
 namespace {
@@ -390,6 +391,32 @@ TEST_F(WorldRendererTest, ZoneOnesModelsDrawAScene) {
   EXPECT_GT(wr.last_frame().triangles, 500);
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(s);
+}
+
+TEST_F(WorldRendererTest, AModelWithABrokenTransformIsNotDrawnAndSaysSoOnce) {
+  WorldRenderer wr(models);
+  LogCapture log(e.log());
+  put("block", {std::numeric_limits<float>::quiet_NaN(), 0, 0});
+  put("block", {0, 0, 0}).set_local_scale(vec3(1e38f));
+  GameObject& sparks = e.create_object("sparks");
+  sparks.set_position({0, std::numeric_limits<float>::infinity(), 0});
+  sparks.add_component<ParticleEmitter>().burst = 5;
+  put("lamp", {-4, 0, 0});
+  e.run_frames(1, 1.0 / 60);
+  draw(wr);
+  draw(wr);
+  EXPECT_EQ(log.count_at_least(LogLevel::warning), 2);  // the block and the sparks, once each
+  std::string said;
+  for (const LogEntry& l : log.entries()) said += l.message + "\n";
+  EXPECT_NE(
+      said.find("renderer: \"block\" has a transform that is not finite or is out of the world (position nan 0 0)"),
+      std::string::npos)
+      << said;
+  EXPECT_NE(
+      said.find("renderer: \"sparks\" has a transform that is not finite or is out of the world (position 0 inf 0)"),
+      std::string::npos)
+      << said;
+  EXPECT_GT(lit(px(-5.0f), py(1.0f), px(-3.0f), py(-1.0f)), 0);  // the rest of the picture still draws
 }
 
 }  // namespace

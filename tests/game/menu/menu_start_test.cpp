@@ -258,7 +258,9 @@ TEST_F(MenuStartTest, TheUnlockLadderFollowsTheRewardsEarned) {
       {5, ".....# Laser_Text3", {true, true, true, true, true, true, true, false}},
       {6, "...... ", {true, true, true, true, true, true, true, true}},
       {7, "...... ", {true, true, true, true, true, true, true, true}},
-      {-1, "...... ", {true, false, false, false, true, false, false, false}},
+      // A count below zero in an edited file is held to none earned, locks shown.
+      {-1, "###### Double_Text1", {true, false, false, false, true, false, false, false}},
+      {99, "...... ", {true, true, true, true, true, true, true, true}},
   };
   start_menu();
   for (const Case& c : cases) {

@@ -6,9 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 
+#include "engine/core/log.h"
 #include "engine/platform/key_store.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_manager.h"
@@ -179,6 +180,69 @@ TEST_F(PersistedKeysTest, GameSceneStartRaisesALowHighScoreAndReadsFlagsAsExactl
   EXPECT_FALSE(game::run_state.ship.ismissile);
   EXPECT_EQ(game::run_state.ship.bounce_cnt, 0) << "absent keys read as 0";
   EXPECT_EQ(game::run_state.ship.magicb_cnt, 0);
+}
+
+// Values no version of the game writes (an edited file, a damaged one that still adds up) are held
+// to what the game gives each key, with one warning per key: the menu never shows "Zone 99", a
+// reward count of -1 does not open every lock, and the store keeps what it holds.
+TEST_F(PersistedKeysTest, StoredValuesOutOfTheirRangeAreHeldToItWithOneWarning) {
+  engine::Log log;
+  engine::KeyStore edited;
+  testing_support::TempDir folder;
+  edited.open(folder.path(), &log);
+  struct Case {
+    const char* key;
+    int stored;
+    int read;  // what the game takes
+  };
+  const Case cases[] = {
+      {"which_zone", 99, 1},       {"which_zone", 0, 1},      {"play_zone", 99, 8},     {"play_zone", -5, 1},
+      {"double_bounces", -1, 0},   {"double_bounces", 12, 7}, {"laser_type", 0, 1},     {"double_type", 9, 1},
+      {"missile_type", -3, 1},     {"is_music_on", 5, 0},     {"is_auto_shoot", -1, 0}, {"bounce_cnt", 9, 6},
+      {"magicb_cnt", -2, 0},       {"speed_cnt", 100, 8},     {"isdouble", 2, 0},       {"score", -10, 0},
+      {"Game_HiScore", -1, 42810},
+  };
+  const auto taken = [&](const std::string& key) -> int {
+    const int bounces = game::state::read_menu_start(edited);
+    game::state::read_ship_powerups(edited);
+    game::state::read_score(edited);
+    if (key == "which_zone") return MenuStart::which_zone;
+    if (key == "play_zone") return MenuStart::play_zone;
+    if (key == "double_bounces") return bounces;
+    if (key == "laser_type") return Ship::laser_type;
+    if (key == "double_type") return Ship::double_type;
+    if (key == "missile_type") return Ship::missile_type;
+    if (key == "is_music_on") return MenuStart::is_music_on;
+    if (key == "is_auto_shoot") return Ship::is_auto_shoot;
+    if (key == "bounce_cnt") return Ship::bounce_cnt;
+    if (key == "magicb_cnt") return Ship::magicb_cnt;
+    if (key == "speed_cnt") return Ship::speed_cnt;
+    if (key == "isdouble") return Ship::isdouble ? 1 : 0;
+    if (key == "score") return GameManager::Score;
+    return GameManager::Game_HiScore;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.stored));
+    edited.delete_all();
+    edited.set_int(c.key, c.stored);
+    edited.open(folder.path(), &log);  // a fresh session reading that file
+    engine::LogCapture capture(log);
+    EXPECT_EQ(taken(c.key), c.read);
+    EXPECT_EQ(taken(c.key), c.read);
+    ASSERT_EQ(capture.entries().size(), 1u) << "one warning, however often the key is read";
+    EXPECT_NE(
+        capture.entries()[0].message.find(std::string(c.key) + "=" + std::to_string(c.stored) + " is out of range ("),
+        std::string::npos)
+        << capture.entries()[0].message;
+    EXPECT_EQ(edited.get_int(c.key, 0), c.stored) << "the store keeps what it holds until the game writes the key";
+  }
+  // The values the game writes itself read back with no word.
+  edited.delete_all();
+  for (const std::string& k : kAllKeys)
+    edited.set_int(k, k == "which_zone" || k.ends_with("_type") || k == "play_zone" ? 1 : 0);
+  engine::LogCapture quiet(log);
+  taken("score");
+  EXPECT_TRUE(quiet.entries().empty());
 }
 
 }  // namespace

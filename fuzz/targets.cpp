@@ -1,0 +1,173 @@
+#include "fuzz/targets.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/audio/sound_bank.h"
+#include "engine/core/content_error.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/platform/engine_behaviours.h"
+#include "engine/platform/house_ads.h"
+#include "engine/platform/key_store.h"
+#include "engine/platform/settings.h"
+#include "engine/render/model.h"
+#include "engine/render/ui_assets.h"
+#include "game/register.h"
+
+namespace zonefall_fuzz {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string_view text_of(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
+
+const engine::BehaviourRegistry& registry() {
+  static const engine::BehaviourRegistry r = [] {
+    engine::BehaviourRegistry made;
+    engine::register_engine_behaviours(made);
+    game::register_behaviours(made);
+    return made;
+  }();
+  return r;
+}
+
+// A few templates a fuzzed scene can name, so its objects get past the name check.
+constexpr std::string_view kSceneTemplates = R"(
+[Rock]
+tag = "Stone"
+colliders = [{ circle = 0.5 }]
+[Rock.parts.craft]
+position = [0, 1, 0]
+[Sparks.ParticleEmitter]
+burst = 4
+)";
+
+// The player's files are read from disk, as the game reads them: a folder of the fuzzer's own,
+// in memory when the machine has one.
+const fs::path& scratch() {
+  static const fs::path dir = [] {
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path d = base / ("zonefall-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+void write(const fs::path& p, std::string_view bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+void templates(const uint8_t* data, size_t size) {
+  engine::TemplateLibrary lib;
+  try {
+    lib.load_templates_text(text_of(data, size), "fuzz.toml", registry());
+    lib.resolve();
+  } catch (const engine::ContentError&) {
+  }
+}
+
+void scenes(const uint8_t* data, size_t size) {
+  engine::Engine e;
+  engine::register_engine_behaviours(e.registry());
+  try {
+    e.templates().load_templates_text(kSceneTemplates, "templates.toml", e.registry());
+    e.templates().load_scene_text(text_of(data, size), "Fuzz.toml", e.registry());
+    e.templates().resolve();
+  } catch (const engine::ContentError&) {
+    return;
+  }
+  // A scene that loads is built and played a little: its numbers reach the physics.
+  if (const engine::SceneSpec* s = e.templates().find_scene("Fuzz")) {
+    e.build_scene(*s);
+    e.run_frames(3, 1.0 / 60.0);
+  }
+}
+
+void models(const uint8_t* data, size_t size) {
+  engine::ModelLibrary lib;
+  try {
+    lib.load_text(text_of(data, size), "models.toml");
+  } catch (const engine::ContentError&) {
+  }
+}
+
+void sounds(const uint8_t* data, size_t size) {
+  engine::SoundBank bank;
+  try {
+    bank.load_text(text_of(data, size), "sounds.toml");
+  } catch (const engine::ContentError&) {
+  }
+}
+
+void ui(const uint8_t* data, size_t size) {
+  engine::UiAssets assets;
+  try {
+    assets.load_text(text_of(data, size), "ui.toml");
+  } catch (const engine::ContentError&) {
+  }
+}
+
+void ads(const uint8_t* data, size_t size) {
+  try {
+    (void)engine::parse_house_ad_cards(text_of(data, size), "house.toml");
+  } catch (const engine::ContentError&) {
+  }
+}
+
+void key_store(const uint8_t* data, size_t size) {
+  const fs::path dir = scratch() / "keys";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  write(dir / engine::KeyStore::file_name, text_of(data, size));
+  engine::Log log;
+  engine::KeyStore store;
+  store.open(dir, &log);
+  // What the game does next: read its keys, and save.
+  (void)store.get_int_in("which_zone", 1, 1, 7, 1);
+  (void)store.get_int_in("play_zone", 1, 1, 8);
+  store.set_int("score", store.get_int("score", 0) + 1);
+}
+
+void settings(const uint8_t* data, size_t size) {
+  const fs::path file = scratch() / "settings.toml";
+  fs::remove_all(file);
+  for (const auto& entry : fs::directory_iterator(scratch())) {
+    if (entry.path().filename().string().rfind("settings.toml", 0) == 0) fs::remove_all(entry.path());
+  }
+  write(file, text_of(data, size));
+  engine::Log log;
+  engine::Settings s;
+  s.open(file, &log);
+  (void)s.get_int("window.width", 1280);
+  (void)s.get_number("audio.volume", 1.0);
+  (void)s.get_string("ads.provider", "house");
+  (void)engine::HouseAdsConfig::from_settings(s, &log);
+  engine::Input input;
+  input.load_bindings(s, &log);
+  s.set_int("window.width", 640);
+  s.save();
+}
+
+Target target(std::string_view name) {
+  if (name == "templates") return templates;
+  if (name == "scenes") return scenes;
+  if (name == "models") return models;
+  if (name == "sounds") return sounds;
+  if (name == "ui") return ui;
+  if (name == "ads") return ads;
+  if (name == "key_store") return key_store;
+  if (name == "settings") return settings;
+  return nullptr;
+}
+
+}  // namespace zonefall_fuzz
