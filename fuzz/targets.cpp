@@ -153,7 +153,7 @@ void settings(const uint8_t* data, size_t size) {
   (void)s.get_string("ads.provider", "house");
   (void)engine::HouseAdsConfig::from_settings(s, &log);
   engine::Input input;
-  input.load_bindings(s, &log);
+  input.load_bindings(engine::read_bindings(s, &log), &log);
   s.set_int("window.width", 640);
   s.save();
 }

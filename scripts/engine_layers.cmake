@@ -18,7 +18,7 @@ set(allowed_platform core physics input audio render)
 if(DEFINED PLATFORM_SERVICES)
   set(services ${PLATFORM_SERVICES})
 else()
-  set(services paths safe_file player_file key_store settings ads)
+  set(services paths safe_file save_writer player_file key_store settings ads)
 endif()
 set(allowed_services core input)
 

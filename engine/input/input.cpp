@@ -417,7 +417,7 @@ void Input::load_bindings(const Bindings& bindings, Log* log) {
         continue;
       }
       if (reported_names_.insert(name).second && log)
-        log->warning("settings " + n.where + ": bindings." + excerpt(action) + ": unknown " +
+        log->warning("settings " + n.where + ": bindings." + action.substr(0, 40) + ": unknown " +
                      (pad ? "controller button" : "key") + " " + excerpt(name));
     }
   }

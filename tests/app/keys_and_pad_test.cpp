@@ -311,12 +311,12 @@ TEST_F(KeysAndPadTest, TheOptionsScreenAppliesAndKeepsWhatThePlayerChooses) {
   EXPECT_EQ(focused(), "OptionsBut");
   EXPECT_FALSE(shown("DialogExit")) << "Escape closed the options, and opened nothing else";
 
+  session.reset();  // the saves are off the frame, and all done when the run ends
   const std::string saved = testing_support::read_bytes(data.path() + "/settings.toml");
   EXPECT_NE(saved.find("music_volume = 0.9"), std::string::npos) << saved;
   EXPECT_NE(saved.find("touch_buttons = 'always'"), std::string::npos) << saved;
   EXPECT_NE(saved.find("fire = [ 'F', 'pad:a' ]"), std::string::npos) << saved;
 
-  session.reset();
   boot_menu();
   EXPECT_FLOAT_EQ(session->presentation().audio().music_volume(), 0.9f) << "a new run starts with them";
   EXPECT_EQ(session->presentation().input().binding_names("fire"), (std::vector<std::string>{"F", "pad:a"}));

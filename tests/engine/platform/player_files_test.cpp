@@ -180,7 +180,7 @@ TEST_F(PlayerFilesTest, WarningsQuoteAShortExcerpt) {
   ASSERT_TRUE(settings.open(file, &log_));
   LogCapture capture(log_);
   Input input;
-  input.load_bindings(settings, &log_);
+  input.load_bindings(read_bindings(settings, &log_), &log_);
   ASSERT_EQ(capture.entries().size(), 1u);
   EXPECT_LT(capture.entries()[0].message.size(), 200u);
   EXPECT_NE(capture.entries()[0].message.find("unknown key \"QQQQ"), std::string::npos) << capture.entries()[0].message;
