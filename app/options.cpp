@@ -111,6 +111,9 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   cli.add_option("--pilot", o.pilot, "Who flies the ship: idle (nobody) or auto (a simple autopilot)")
       ->check(CLI::IsMember({"idle", "auto"}));
   cli.add_flag("--invincible", o.invincible, "The ship ignores hits (a test aid)");
+  bool fullscreen_flag = false, windowed_flag = false;
+  CLI::Option* full = cli.add_flag("--fullscreen", fullscreen_flag, "Start in fullscreen (kept as the settings' choice)");
+  cli.add_flag("--windowed", windowed_flag, "Start in a window (kept as the settings' choice)")->excludes(full);
   cli.add_option("--ads", o.ads, "Advertising provider: house (our own cards), off (none) or fail (every load fails)")
       ->check(CLI::IsMember({"house", "off", "fail"}));
   auto* shot = cli.add_option("--screenshot", o.screenshot,
@@ -148,7 +151,9 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
     std_out << manual_page(cli);
     return 0;
   }
-  if (!view.empty()) parse_view_size(view, o.view_width, o.view_height);
+  if (!view.empty()) o.view_given = parse_view_size(view, o.view_width, o.view_height);
+  if (fullscreen_flag) o.fullscreen = true;
+  if (windowed_flag) o.fullscreen = false;
   if (o.demo) o.scene = "Demo";
   if (o.zone > 0) o.scene = "snake1";
   return -1;

@@ -59,6 +59,7 @@ double wall_seconds() {
 Session::Session(Options options) : options_(std::move(options)) {}
 
 Session::~Session() {
+  engine_.set_service<engine::PlayerOptions>(nullptr);
   engine_.log().clear_sinks();
   if (log_file_ && log_file_ != stdout) std::fclose(log_file_);
 }
@@ -113,6 +114,10 @@ int Session::boot(std::ostream& err) {
   if (!settings_file.note.empty()) log.warning(settings_file.note);
   settings_.open(settings_file.path, &log);
   presentation_->attach(&settings_);
+  // The player's own choices (volumes, window, touch buttons, bindings), on the engine for the
+  // options screen.
+  player_options_ = std::make_unique<engine::PlayerOptions>(settings_, *presentation_, log);
+  engine_.set_service<engine::PlayerOptions>(player_options_.get());
   // The advertising provider: the command line's choice, else the settings'.
   presentation_->set_up_ads(&settings_, options_.ads);
   if (fonts.valid()) {
@@ -165,16 +170,33 @@ int Session::run_headless(std::ostream& err) {
 
 int Session::run_window(std::ostream& err) {
   std::string why;
-  if (!presentation_->start_window("Zonefall", options_.view_width, options_.view_height, data_dir_, why)) {
+  // The size the player left the window at, unless --view says otherwise.
+  int width = options_.view_width, height = options_.view_height;
+  if (!options_.view_given) {
+    width = static_cast<int>(std::clamp<int64_t>(settings_.get_int("window.width", width), 320, 16384));
+    height = static_cast<int>(std::clamp<int64_t>(settings_.get_int("window.height", height), 180, 16384));
+  }
+  if (!presentation_->start_window("Zonefall", width, height, data_dir_, why)) {
     err << "zonefall: no window: " << why << "\n";
     return 1;
+  }
+  if (player_options_) {
+    if (options_.fullscreen) {
+      engine::PlayerChoices c = player_options_->choices();
+      c.fullscreen = *options_.fullscreen;
+      player_options_->choose(c);
+    }
+    player_options_->apply_window();
   }
   if (const std::string icon = find_window_icon(); !icon.empty()) {
     if (!presentation_->window()->set_icon(icon, why)) engine_.log().warning(why);
   }
   for (const auto& step : presentation_->start_up_steps()) stats_.add_start_up(step.name, step.seconds);
   stats_.set_renderer(presentation_->window()->renderer_name());
-  return run_loop(err, true);
+  const int code = run_loop(err, true);
+  // The window comes back at the size and in the mode the player leaves it in.
+  if (player_options_) player_options_->remember_window();
+  return code;
 }
 
 int Session::run_loop(std::ostream& err, bool window) {

@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/platform/key_store.h"
+#include "engine/platform/player_options.h"
 #include "engine/platform/presentation.h"
 #include "engine/platform/settings.h"
 #include "game/state/launch.h"
@@ -62,6 +63,7 @@ class Session {
   engine::Settings settings_;
   // After the engine, so it goes first and takes its services off the engine as it does.
   std::unique_ptr<engine::Presentation> presentation_;
+  std::unique_ptr<engine::PlayerOptions> player_options_;  // after the presentation it acts on
   std::filesystem::path data_dir_;
   std::FILE* log_file_ = nullptr;
   int64_t frames_run_ = 0;

@@ -44,6 +44,7 @@ void Input::begin_frame() {
     t.delta = vec2(0.0f);
   }
   for (ActionState& a : actions_) a.down = a.up = false;
+  button_down_ = -1;
 }
 
 void Input::handle_event(const SDL_Event& e, const Screen& screen) {
@@ -288,7 +289,10 @@ void Input::pad_button(int32_t id, int button, bool down) {
   const uint32_t bit = 1u << button;
   if (down == ((p->buttons & bit) != 0)) return;
   p->buttons = down ? p->buttons | bit : p->buttons & ~bit;
-  if (down) keys_in_use_ = true;
+  if (down) {
+    keys_in_use_ = true;
+    button_down_ = button;
+  }
   for (const auto& [b, a] : button_bindings_) {
     if (b != button) continue;
     if (down) press_action(a);
@@ -452,6 +456,29 @@ void Input::release_action(Tag action) {
   ActionState& a = action_state(action);
   if (a.held == 0) return;
   if (--a.held == 0) a.up = true;
+}
+
+std::vector<std::string> Input::binding_names(std::string_view action) const {
+  const Tag tag = Tag::of(action);
+  std::vector<std::string> out;
+  for (const auto& [k, a] : key_bindings_)
+    if (a == tag) out.emplace_back(SDL_GetScancodeName(k));
+  for (const auto& [b, a] : button_bindings_) {
+    const char* name = a == tag ? SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b)) : nullptr;
+    if (name) out.push_back(std::string("pad:") + name);
+  }
+  return out;
+}
+
+std::string Input::pressed_binding_name() const {
+  for (Key k : changed_) {
+    if (down_[k]) return SDL_GetScancodeName(k);
+  }
+  if (button_down_ >= 0) {
+    if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button_down_)))
+      return std::string("pad:") + name;
+  }
+  return {};
 }
 
 Key Input::key_from_name(std::string_view name) {

@@ -118,6 +118,21 @@ class Input {
   void press_action(Tag action);
   void release_action(Tag action);
 
+  // The names bound to `action` now, as the settings write them ("Left Ctrl", "pad:a").
+  std::vector<std::string> binding_names(std::string_view action) const;
+  // A key or controller button that went down this frame, as a binding name ("" for none): what
+  // "press a key" rebinding waits for.
+  std::string pressed_binding_name() const;
+
+  // The on-screen touch buttons (fire, bar, pause): shown always, never, or only while the player
+  // is not on keys or a controller.
+  enum class TouchButtons { automatic, always, never };
+  void set_touch_buttons(TouchButtons mode) { touch_buttons_ = mode; }
+  TouchButtons touch_buttons() const { return touch_buttons_; }
+  bool touch_buttons_shown() const {
+    return touch_buttons_ == TouchButtons::always || (touch_buttons_ == TouchButtons::automatic && !keys_in_use_);
+  }
+
   // Key names as SDL knows them ("Left Ctrl", "Escape", "W"); SDL_SCANCODE_UNKNOWN when unknown.
   static Key key_from_name(std::string_view name);
   // Controller button names as in the bindings, without "pad:" ("a", "start", "dpup"); -1 when unknown.
@@ -185,6 +200,8 @@ class Input {
   int next_finger_id_ = 1;
   std::set<std::string, std::less<>> reported_names_;  // unknown binding names already logged
   bool keys_in_use_ = false;
+  TouchButtons touch_buttons_ = TouchButtons::automatic;
+  int button_down_ = -1;  // a controller button that went down this frame
 };
 
 }  // namespace engine

@@ -80,6 +80,14 @@ void Window::toggle_fullscreen() {
   refresh_screen();
 }
 
+bool Window::set_vsync(bool on) {
+  if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) != 0) return false;
+  vsync_ = on;
+  return true;
+}
+
+void Window::size(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+
 bool Window::poll(Input* input) {
   refresh_screen();
   SDL_Event ev;

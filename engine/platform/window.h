@@ -51,7 +51,14 @@ class Window {
 
   bool fullscreen() const { return fullscreen_; }
   void toggle_fullscreen();
+  void set_fullscreen(bool on) {
+    if (on != fullscreen_) toggle_fullscreen();
+  }
   bool vsync() const { return vsync_; }
+  // False when the renderer cannot change it.
+  bool set_vsync(bool on);
+  // The window's size in window coordinates (not in fullscreen: the size it comes back to).
+  void size(int& width, int& height) const;
   // How long the last end_frame() waited in SDL_RenderPresent, in seconds: the driver's flush and
   // any wait for the display, apart from the frame's own drawing.
   double last_present_seconds() const { return last_present_; }

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
+#include "engine/render/gui.h"
 #include "engine/render/ui.h"
 
 namespace engine {
@@ -75,6 +76,11 @@ size_t move_focus(const std::vector<Rect>& rects, size_t current, FocusMove move
 
 void UiFocus::update(Engine& engine, const Input& input) {
   press_ = cancel_ = ObjectHandle{};
+  // A dialog of the GUI's over the screen has the keys (its own focus, gui.h).
+  if (const Gui* gui = engine.service<Gui>(); gui && gui->modal_shown()) {
+    visible_ = false;
+    return;
+  }
   engine.find_objects_of_type(buttons_);
   // Reachable now: the enabled focusable buttons of the topmost layer that has any, so an open
   // dialog's buttons take the focus from the screen under it.

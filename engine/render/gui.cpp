@@ -55,11 +55,14 @@ void Gui::begin_pass(const Screen& screen, const Input* input) {
   }
   button_rects_.clear();
   buttons_seen_.clear();
+  modal_ = false;
 }
 
 void Gui::end_pass() {
   input_ = nullptr;
-  if (buttons_seen_ != last_buttons_) focus_ = 0;  // other buttons: the focus starts again
+  modal_shown_ = modal_;
+  // Another dialog (another first button, or another number of them): the focus starts again.
+  if (buttons_seen_ != last_buttons_ || button_rects_.size() != last_rects_.size()) focus_ = 0;
   last_buttons_.swap(buttons_seen_);
   last_rects_.swap(button_rects_);
 }
@@ -103,9 +106,11 @@ bool Gui::button(const Rect& r, std::string_view text, GuiRole role) {
   bool held = false;
   const size_t index = button_rects_.size();
   button_rects_.push_back(r);
-  buttons_seen_.append(text).push_back('\n');
-  // Buttons the same as last pass's: the focus and the keys of this pass apply to them.
-  const bool same = last_buttons_.compare(0, buttons_seen_.size(), buttons_seen_) == 0;
+  // A dialog is told from another by its first button's text (a switch's text changes as it is
+  // pressed, and the focus stays on it) and by how many buttons it has.
+  if (index == 0) buttons_seen_.assign(text);
+  // The same dialog as last pass's: the focus and the keys of this pass apply to its buttons.
+  const bool same = last_buttons_ == buttons_seen_ && index < last_rects_.size();  // first text and place
   if (same && index == focus_ && confirm_) pressed = true;
   if (role == GuiRole::cancel && cancel_) pressed = true;
   if (input_) {

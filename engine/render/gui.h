@@ -78,6 +78,10 @@ class Gui {
   void label(const Rect& r, std::string_view text);
   bool button(const Rect& r, std::string_view text, GuiRole role = GuiRole::plain);
   void draw_texture(const Rect& r, SpriteRef texture);
+  // Called in a pass by a dialog that takes the whole screen: until a pass draws none, the scene's
+  // on-screen buttons under it answer neither touches nor keys.
+  void modal() { modal_ = true; }
+  bool modal_shown() const { return modal_shown_; }
   // A sprite's own size in pixels (0 x 0 when unknown).
   vec2 texture_size(SpriteRef texture) const;
   // The size text of `style` is drawn at: its own, else the skin's, else 20 pixels.
@@ -101,11 +105,12 @@ class Gui {
   const TouchStart* start_of(int id) const;
 
   // The focus: an index into the buttons in the order a pass made them.
+  bool modal_ = false, modal_shown_ = false;  // this pass's, and the last finished pass's
   size_t focus_ = 0;
   bool focus_visible_ = false;
   bool confirm_ = false, cancel_ = false;  // this pass's "ui_confirm" and "ui_cancel"
   std::vector<Rect> button_rects_, last_rects_;
-  std::string buttons_seen_, last_buttons_;  // the buttons' texts, to tell when they change
+  std::string buttons_seen_, last_buttons_;  // the first button's text, to tell one dialog from another
 
   const UiAssets* assets_ = nullptr;
   const Input* input_ = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/render/ui.h"
 
 #include "engine/render/focus.h"
+#include "engine/render/gui.h"
 
 #include <algorithm>
 #include <array>
@@ -125,6 +126,7 @@ void UiButton::describe(Describe<UiButton>& d) {
   d.field("focusable", &UiButton::focusable);
   d.field("focus_first", &UiButton::focus_first);
   d.field("cancel", &UiButton::cancel);
+  d.field("touch_control", &UiButton::touch_control);
 }
 
 bool UiButton::invoke(const std::string& method) {
@@ -182,8 +184,13 @@ void UiButton::update() {
   });
   bool now_held = false;
   bool tapped = false;
+  // Under a dialog of the GUI's that takes the screen, and for a touch control the player turned
+  // off, fingers go elsewhere.
+  const Gui* gui = engine().service<Gui>();
+  const bool untouchable = (gui && gui->modal_shown()) ||
+                           (touch_control && input->touch_buttons() == Input::TouchButtons::never);
   for (const Touch& t : input->touches()) {
-    if (t.id == Input::kVirtualTouch) continue;
+    if (t.id == Input::kVirtualTouch || untouchable) continue;
     const bool down = t.phase != TouchPhase::ended && t.phase != TouchPhase::canceled;
     if (!contains(fingers_, t.id)) {
       const vec2 start = t.position - t.delta;
@@ -205,7 +212,8 @@ void UiButton::update() {
   }
   // Confirmed with the focus on it, or taken as the cancel choice: a tap.
   if (focusable) {
-    if (const UiFocus* focus = engine().service<UiFocus>(); focus && focus->presses(*this)) tapped = true;
+    const UiFocus* focus = engine().service<UiFocus>();
+    if (focus && focus->presses(*this) && !(gui && gui->modal_shown())) tapped = true;
   }
   if (now_held && !held_) {
     press_pending_ = !invoke(press);

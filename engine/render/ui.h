@@ -134,6 +134,9 @@ class UiButton : public UiImage {
   bool focusable = false;
   bool focus_first = false;  // where the focus starts when its layer comes up
   bool cancel = false;       // the choice "ui_cancel" (Escape, pad B) takes
+  // One of the on-screen controls of play (fire, bar, pause): shown and touched as the player's
+  // choice of touch buttons says (Input::touch_buttons); keys and pads work its action regardless.
+  bool touch_control = false;
 
   static void describe(Describe<UiButton>& d);
   void update() override;

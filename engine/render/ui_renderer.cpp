@@ -424,6 +424,7 @@ void UiRenderer::draw_ui(Engine& engine, const Screen& screen) {
 
   const WholeTarget target(im.renderer);
   const UiFocus* focus = engine.service<UiFocus>();
+  const Input* input = engine.service<Input>();
   const UiButton* focused = focus && focus->visible() ? focus->focused(engine) : nullptr;
   for (const auto& [layer, b] : im.order) {
     const BehaviourType* t = &b->type();
@@ -437,6 +438,7 @@ void UiRenderer::draw_ui(Engine& engine, const Screen& screen) {
       im.draw_image(*static_cast<const UiImage*>(b), r, at.scale, false, 1.0f);
     } else {
       const auto& button = *static_cast<const UiButton*>(b);
+      if (button.touch_control && input && !input->touch_buttons_shown()) continue;
       const float alpha = button.held() ? 1.0f : std::clamp(button.idle_alpha, 0.0f, 1.0f);
       im.draw_image(button, r, at.scale, button.held(), alpha);
       im.draw_text(button.caption, r, TextAlign::middle_center,

@@ -82,6 +82,7 @@ void MenuStart::describe(engine::Describe<MenuStart>& d) {
   d.method("Cancel_DialoVideo", &MenuStart::Cancel_DialoVideo);
   d.method("Reward_DialogOK", &MenuStart::Reward_DialogOK);
   d.method("Exit_OK_But", &MenuStart::Exit_OK_But);
+  d.method("Options_But", &MenuStart::Options_But);
   d.method("Exit_Cancel_But", &MenuStart::Exit_Cancel_But);
   d.method("Start_Game", &MenuStart::Start_Game);
 }
@@ -202,6 +203,10 @@ void MenuStart::on_gui() {
   engine::Gui* gui = engine().service<engine::Gui>();
   if (gui && skin) gui->set_skin(skin);
   const engine::Input* input = engine().service<engine::Input>();
+  if (gui) {
+    const engine::Screen* screen = engine().service<engine::Screen>();
+    if (options_panel_.on_gui(engine(), *gui, screen ? screen->dialog_rect() : engine::Screen{}.view_rect())) return;
+  }
   // One dialog at a time: over an open one, Escape is that dialog's cancel (its "Not now" or
   // "Stay"), never the exit dialog on top of it.
   const auto open = [this](SceneRef& r) {
@@ -312,6 +317,10 @@ void MenuStart::Reward_DialogOK() {
 }
 
 void MenuStart::Exit_OK_But() { engine().quit(); }
+void MenuStart::Options_But() {
+  click();
+  options_panel_.open();
+}
 void MenuStart::Exit_Cancel_But() { show(DialogExit, false); }
 
 void MenuStart::Start_Game() {

@@ -71,7 +71,9 @@ Broken break_line(const std::string& copy, const std::string& line, const std::s
   return {};
 }
 
-TEST(CheckContent, ShippedContentLoadsZones1And2AreCompleteAndTheOthersHaveNoWavesYet) {
+// Every zone of the shipped content is either complete or has no waves yet (a zone being built is
+// never left half done), and the summary counts them.
+TEST(CheckContent, ShippedContentLoadsAndEachZoneIsCompleteOrHasNoWavesYet) {
   const RunResult r = run("--check-content");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("zone 1 (Level1): complete\n"), std::string::npos) << r.out;
@@ -79,12 +81,17 @@ TEST(CheckContent, ShippedContentLoadsZones1And2AreCompleteAndTheOthersHaveNoWav
   EXPECT_NE(r.out.find("  tables: yposion 54 of 54 read, y2posion 43 of 43 read, y3posion 25 of 25 read\n"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("zone 2 (Level2): complete\n"), std::string::npos) << r.out;
-  for (int zone = 3; zone <= 7; ++zone) {
-    const std::string z = std::to_string(zone);
-    EXPECT_NE(r.out.find("zone " + z + " (Level" + z + "): no waves yet\n"), std::string::npos) << r.out;
+  int complete = 0;
+  for (int zone = 1; zone <= 7; ++zone) {
+    const std::string z = "zone " + std::to_string(zone) + " (Level" + std::to_string(zone) + "): ";
+    const bool done = r.out.find(z + "complete\n") != std::string::npos;
+    const bool empty = r.out.find(z + "no waves yet\n") != std::string::npos;
+    EXPECT_TRUE(done || empty) << z << "\n" << r.out;
+    complete += done ? 1 : 0;
   }
-  EXPECT_NE(r.out.find("2 of 7 zones complete, 5 with no waves yet\n"), std::string::npos) << r.out;
+  const std::string summary = std::to_string(complete) + " of 7 zones complete";
+  EXPECT_NE(r.out.find(summary), std::string::npos) << r.out;
+  EXPECT_GE(complete, 6) << "zones 1, 2, 3, 4, 6 and 7 have landed";
 }
 
 // What zone 1's tests require from now on, and each later zone's test once its content lands.

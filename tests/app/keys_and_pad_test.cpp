@@ -19,6 +19,7 @@
 #include "game/play/game_ui.h"
 #include "game/play/scene_ref.h"
 #include "game/state/run_state.h"
+#include "helpers/files.h"
 #include "helpers/game_frame.h"
 #include "helpers/temp_dir.h"
 
@@ -217,6 +218,85 @@ TEST_F(KeysAndPadTest, WithNoAdProviderTheOfferSaysThereIsNoVideo) {
   const engine::GameObject* label = game::find_in_scene(engine(), "reward_oktxt");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->get_component_in_children<engine::UiLabel>(true)->text, "No video now");
+}
+
+// A dialog open when the window changes shape is laid out again for it, and a finger presses it
+// where it is drawn now.
+TEST_F(KeysAndPadTest, ADialogIsLaidOutAgainWhenTheWindowChanges) {
+  boot_zone(1);
+  for (int i = 0; i < 180; ++i) frame();
+  key(SDL_SCANCODE_ESCAPE);
+  ASSERT_EQ(ui().Mode, game::GameUI::kPaused);
+  const auto resume_rect = [this] {
+    for (const engine::GuiCommand& c : session->presentation().gui().commands())
+      if (c.kind == engine::GuiCommand::Kind::button && c.text == "Resume") return c.rect;
+    return engine::Rect{};
+  };
+  const engine::Rect before = resume_rect();
+  session->presentation().start_headless(engine::Screen::fit(720, 1560));  // a phone held upright
+  hook_input();
+  frame();
+  const engine::Rect after = resume_rect();
+  EXPECT_FALSE(after == before);
+  EXPECT_TRUE(after.inside(session->presentation().screen().dialog_rect())) << "drawn inside the new screen";
+  const engine::vec2 at{after.x + after.width / 2, after.y + after.height / 2};
+  next = [at](engine::Input& in) { in.touch_begin(1, at); };
+  frame();
+  next = [at](engine::Input& in) { in.touch_end(1, at); };
+  frame();
+  EXPECT_EQ(ui().Mode, game::GameUI::kPlaying) << "pressed where it is drawn now";
+}
+
+// The options screen from the menu, worked by the keys: a volume and a switch changed are applied
+// and written to settings.toml at once, and a new run starts with them; a key is rebound by
+// pressing it.
+TEST_F(KeysAndPadTest, TheOptionsScreenAppliesAndKeepsWhatThePlayerChooses) {
+  boot_menu();
+  frame();
+  key(SDL_SCANCODE_DOWN);  // shows the focus on START
+  key(SDL_SCANCODE_RIGHT);
+  key(SDL_SCANCODE_DOWN);
+  ASSERT_EQ(focused(), "OptionsBut");
+  key(SDL_SCANCODE_RETURN);
+  frame();
+  const auto button_text = [this](size_t n) {
+    size_t i = 0;
+    for (const engine::GuiCommand& c : session->presentation().gui().commands()) {
+      if (c.kind != engine::GuiCommand::Kind::button) continue;
+      if (i++ == n) return c.text;
+    }
+    return std::string();
+  };
+  ASSERT_EQ(button_text(0), "-") << "the options screen is open, music volume first";
+  testing_support::draw_frame(*session, "options_screen.png");
+  key(SDL_SCANCODE_RETURN);  // music volume down a tenth
+  EXPECT_FLOAT_EQ(session->presentation().audio().music_volume(), 0.9f);
+  key(SDL_SCANCODE_DOWN);
+  key(SDL_SCANCODE_DOWN);
+  key(SDL_SCANCODE_DOWN);
+  key(SDL_SCANCODE_DOWN);  // touch buttons
+  key(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(session->presentation().input().touch_buttons(), engine::Input::TouchButtons::always);
+  key(SDL_SCANCODE_DOWN);
+  key(SDL_SCANCODE_DOWN);  // fire's bindings
+  key(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(button_text(8), "Press a key or button...");
+  key(SDL_SCANCODE_F);     // pressed while it waits: fire is F now, and the pad's button stays
+  const auto fire = session->presentation().input().binding_names("fire");
+  EXPECT_EQ(fire, (std::vector<std::string>{"F", "pad:a"}));
+  key(SDL_SCANCODE_ESCAPE);  // back to the menu
+  EXPECT_EQ(focused(), "OptionsBut");
+  EXPECT_FALSE(shown("DialogExit")) << "Escape closed the options, and opened nothing else";
+
+  const std::string saved = testing_support::read_bytes(data.path() + "/settings.toml");
+  EXPECT_NE(saved.find("music_volume = 0.9"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("touch_buttons = 'always'"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("fire = [ 'F', 'pad:a' ]"), std::string::npos) << saved;
+
+  session.reset();
+  boot_menu();
+  EXPECT_FLOAT_EQ(session->presentation().audio().music_volume(), 0.9f) << "a new run starts with them";
+  EXPECT_EQ(session->presentation().input().binding_names("fire"), (std::vector<std::string>{"F", "pad:a"}));
 }
 
 }  // namespace
