@@ -221,6 +221,24 @@ float Autopilot::path_cost(engine::vec2 at, engine::vec2 stick, float speed, eng
     // Backed against the left edge the ship has nowhere to go when something comes at it.
     if (c.x < kLeftmost + 1.5f) cost += 8.0f * (kLeftmost + 1.5f - c.x) * weight;
   }
+  // A fast flyer coming up from behind along the ship's lane (a dart dashing at where the ship was)
+  // is not got rid of by flying on ahead of it: that only puts the hit off past the look-ahead, and
+  // the ship races it into whatever lies ahead. A path that ends in the lane of such a chaser, where
+  // it would catch the ship within a second or so, counts as a near miss, so the ship steps out of
+  // its way instead.
+  constexpr float kCatchWithin = 1.5f;  // seconds
+  const float ahead_speed = stick.x * speed;
+  for (const Hazard& hz : hazards_) {
+    // Only what moves right, fast and mostly level, quicker than this path runs ahead of it.
+    if (hz.vel.x <= 5.0f || hz.vel.x <= ahead_speed || std::fabs(hz.vel.y) > 0.3f * hz.vel.x) continue;
+    const engine::vec2 lo = hz.lo + hz.vel * kLookAhead, hi = hz.hi + hz.vel * kLookAhead;
+    const float gap = (c.x - kHalfW) - hi.x;
+    if (gap <= 0.0f) continue;  // level with the ship or past it: the steps above have judged it
+    const float catches = gap / std::max(hz.vel.x - ahead_speed, 0.1f);
+    if (catches > kCatchWithin) continue;
+    const float y_lo = lo.y + hz.vel.y * catches - hz.clearance, y_hi = hi.y + hz.vel.y * catches + hz.clearance;
+    if (c.y + kHalfH > y_lo && c.y - kHalfH < y_hi) cost += 20.0f * (1.0f - catches / kCatchWithin) + 10.0f;
+  }
   // Then where it wants to be: lined up (height) matters more than the distance along.
   cost += 1.0f * std::fabs(c.y - goal.y) + 0.4f * std::fabs(c.x - goal.x);
   return cost;

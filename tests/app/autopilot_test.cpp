@@ -175,6 +175,44 @@ TEST_F(AutopilotTest, AWideRockComingAlongItsLineIsFlownRoundByItsEdgesNotItsMid
   EXPECT_EQ(lines_with("player life="), 0);
 }
 
+TEST_F(AutopilotTest, ADartComingUpFromBehindAlongItsLaneIsSteppedAsideFromNotRaced) {
+  // A dart from the left dashing along the ship's lane, quicker than the ship, while something to
+  // shoot holds the ship in that lane: running on ahead of it only puts the hit off until the ship
+  // meets what is ahead; the ship leaves the lane well before the dart reaches it.
+  e().service<game::Launch>()->invincible = false;
+  Ship* ship = e().find_object_of_type<Ship>();
+  ASSERT_NE(ship, nullptr);
+  e().run_seconds(2.0, 1.0 / 60.0);  // settled at home
+  const vec3 start = ship->game_object().position();
+  const engine::ObjectHandle ahead = target({13.0f, start.y, 0.0f});
+  e().get(ahead)->get_component<game::DamageManager>()->HP = 1000000;
+  engine::GameObject& dart = e().create_object("Dart");
+  dart.set_tag("Enemy");
+  engine::ColliderDesc c;
+  c.shape = engine::ShapeKind::box;
+  c.size = {2.2f, 0.8f};
+  c.trigger = true;
+  dart.add_collider(c);
+  float furthest = start.x, off_lane_as_it_passed = 0.0f;
+  bool passed = false;
+  int frame = 0;
+  for (; frame < 360 && ship->game_object().active_self(); ++frame) {
+    const float x = start.x - 9.0f + 9.0f * static_cast<float>(frame) / 60.0f;
+    dart.set_position({x, start.y, 0.0f});
+    e().frame(1.0 / 60.0);
+    const vec3 p = ship->game_object().position();
+    furthest = std::max(furthest, p.x);
+    if (!passed && x > p.x) {
+      passed = true;
+      off_lane_as_it_passed = std::fabs(p.y - start.y);
+    }
+  }
+  EXPECT_EQ(frame, 360) << "lost to the dart after " << frame << " frames";
+  EXPECT_TRUE(passed);
+  EXPECT_GT(off_lane_as_it_passed, 0.7f) << "out of its lane as it went by";
+  EXPECT_LT(furthest, start.x + 4.0f) << "it raced the dart along its lane";
+}
+
 TEST_F(AutopilotTest, ALostShipIsBroughtBackThroughTheContinueOffer) {
   e().service<game::Launch>()->invincible = false;
   Ship* ship = e().find_object_of_type<Ship>();
