@@ -106,7 +106,8 @@ TEST_F(ZoneSkyTest, EachZoneShowsItsOwnSkyAndNoOther) {
   for (int zone = 2; zone <= 7; ++zone) {
     SCOPED_TRACE(zone);
     boot(zone);
-    const std::string own = "Z" + std::to_string(zone) + "_Sky";
+    const char* const skies[] = {"", "", "Z2_Sky", "Z3_Sky", "Z4_Sky", "Z5_Sky", "Z6_Sky", "Z7_Sky"};
+    const std::string own = skies[zone];
     ASSERT_NE(named(own.c_str()), nullptr) << "the zone's script places its sky";
     EXPECT_TRUE(named(own.c_str())->active_self());
     EXPECT_FALSE(named("Z1_Sky")->active_self());
