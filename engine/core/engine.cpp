@@ -367,6 +367,23 @@ void Engine::application_focus(bool focused) {
   }
 }
 
+void Engine::quit() {
+  if (quit_requested_) return;
+  quit_requested_ = true;
+  std::vector<ObjectHandle> told;
+  told.reserve(objects_.size());
+  for (GameObject* o : objects_) told.push_back(o->handle());
+  for (const ObjectHandle h : told) {
+    GameObject* o = get(h);
+    if (!o || o->removed_) continue;
+    for (size_t i = 0; i < o->behaviours_.size(); ++i) {
+      Behaviour* b = o->behaviours_[i].get();
+      if (!b->is_active_and_enabled()) continue;
+      call(b, [](Behaviour* x) { x->on_application_quit(); });
+    }
+  }
+}
+
 void Engine::run_frames(int count, double real_delta) {
   for (int i = 0; i < count && !quit_requested_; ++i) frame(real_delta);
 }

@@ -362,7 +362,7 @@ TEST_F(GameUITest, DialogsFor1920x1080) {
     EXPECT_EQ(box->style.content_offset.y, 54.0f);
     const GuiCommand* second = command(GuiCommand::Kind::button, "Main menu");
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->rect, (engine::Rect{672, 630, 576, 180}));
+    EXPECT_EQ(second->rect, (engine::Rect{672, 648, 576, 144})) << "a tenth of its place free above and below";
     EXPECT_EQ(second->style.font_size, 63);
     EXPECT_EQ(second->style.normal_text, engine::Color::white());
     int buttons = 0;
@@ -370,7 +370,7 @@ TEST_F(GameUITest, DialogsFor1920x1080) {
     if (*c.first) {
       const GuiCommand* first = command(GuiCommand::Kind::button, c.first);
       ASSERT_NE(first, nullptr);
-      EXPECT_EQ(first->rect, (engine::Rect{672, 450, 576, 180}));
+      EXPECT_EQ(first->rect, (engine::Rect{672, 468, 576, 144}));
       EXPECT_EQ(buttons, 2);
     } else {
       EXPECT_EQ(buttons, 1);
@@ -426,8 +426,12 @@ TEST_F(GameUITest, PowerUpBarHighlightsOneSlotAndItsCaptionsComeAndGo) {
 
   ui().Show_Text(4, true);
   EXPECT_EQ(label("Bounce_B4").text, "LASER");
+  const engine::Color own = label("Bounce_B4").color;
   ui().Show_Text(4, false);
-  EXPECT_EQ(label("Bounce_B4").text, "");
+  EXPECT_EQ(label("Bounce_B4").text, "LASER") << "a taken slot keeps its caption";
+  EXPECT_LT(label("Bounce_B4").color.a, own.a * 0.5f) << "dimmed";
+  ui().Show_Text(4, true);
+  EXPECT_EQ(label("Bounce_B4").color, own);
   ui().Show_Text(7, true);
   EXPECT_EQ(label("Bounce_B7").text, "placeholder") << "the seventh slot is never touched";
   ui().Show_Text(1, true);
