@@ -171,8 +171,8 @@ void ZoneCards::draw_warning(engine::Gui& gui, const Rect& view) {
 
 void ZoneCards::draw_boss_bar(engine::Gui& gui, const Rect& view) {
   const float h = view.height, w = view.width;
-  // Low in the view, clear of the score row and the power-up bar at the top.
-  const Rect frame{view.x + w * 0.25f, view.y + h * 0.905f, w * 0.5f, std::max(10.0f, h * 0.024f)};
+  // Under the score row, clear of the lane's middle and of the power-up bar at the bottom.
+  const Rect frame{view.x + w * 0.3f, view.y + h * 0.145f, w * 0.45f, std::max(10.0f, h * 0.022f)};
   const float in = std::max(2.0f, h * 0.003f);
   panel(gui, {frame.x - in, frame.y - in, frame.width + 2 * in, frame.height + 2 * in}, Color{0.0f, 0.0f, 0.0f, 0.75f});
   panel(gui, frame, Color{0.22f, 0.05f, 0.06f, 0.9f});
@@ -184,8 +184,8 @@ void ZoneCards::draw_boss_bar(engine::Gui& gui, const Rect& view) {
   if (k > 0) panel(gui, {frame.x, frame.y, frame.width * k, frame.height}, fill);
   for (const float mark : {1.0f / 3.0f, 2.0f / 3.0f})
     panel(gui, {frame.x + frame.width * mark - in * 0.5f, frame.y, in, frame.height}, Color{0.0f, 0.0f, 0.0f, 0.6f});
-  outlined(gui, {frame.x, frame.y - h * 0.045f, frame.width, h * 0.04f}, "BOSS", static_cast<int>(h / 28),
-           Color{1.0f, 0.9f, 0.75f, 1.0f}, 1.0f);
+  outlined(gui, {frame.x - w * 0.1f, frame.y - h * 0.01f, w * 0.09f, frame.height + h * 0.02f}, "BOSS",
+           static_cast<int>(h / 28), Color{1.0f, 0.9f, 0.75f, 1.0f}, 1.0f);
 }
 
 void ZoneCards::draw_clear(engine::Gui& gui, const Rect& view) {
