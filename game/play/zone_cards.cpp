@@ -157,7 +157,7 @@ void ZoneCards::draw_warning(engine::Gui& gui, const Rect& view) {
   const float alpha = fade(t, static_cast<double>(WarningTime), 0.25);
   // Red hazard bands that blink twice a second, the word steady between them.
   const bool lit = std::fmod(t, 0.5) < 0.32;
-  const Rect band{view.x, view.y + h * 0.36f, view.width, h * 0.16f};
+  const Rect band{view.x, view.y + h * 0.2f, view.width, h * 0.16f};  // above the lane's middle, where the ship flies
   panel(gui, band, Color{0.35f, 0.0f, 0.02f, 0.55f * alpha});
   const float edge = std::max(3.0f, h * 0.008f);
   const Color red{1.0f, lit ? 0.18f : 0.05f, 0.1f, (lit ? 0.95f : 0.5f) * alpha};

@@ -504,3 +504,28 @@ TEST_F(GameUITest, AnInterstitialIsShownWhenItLoadsAndDiesWithItsController) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameUITest, TheContinueOfferSaysTheLivesLeftAndGameOverTheScoreAndHighScore) {
+  start_scene();
+  const auto labels = [this] {
+    std::vector<std::string> texts;
+    for (const GuiCommand& g : gui.commands()) {
+      if (g.kind == GuiCommand::Kind::label) texts.push_back(g.text);
+    }
+    return texts;
+  };
+  for (const auto& [lives, line] : std::vector<std::pair<int, std::string>>{{4, "4 lives left"}, {1, "1 life left"}}) {
+    ui().play_life = lives;
+    ui().Mode = GameUI::kContinue;
+    frame();
+    EXPECT_EQ(labels(), std::vector<std::string>{line});
+  }
+  keeper().AddScore(1250);
+  ui().Mode = GameUI::kGameOver;
+  frame();
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Score  1250", "High score  42810"}));
+}
+
+}  // namespace
