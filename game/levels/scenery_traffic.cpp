@@ -39,7 +39,7 @@ void SceneryTraffic::send_flight() {
     engine::GameObject& o = e.create_object("scenery");
     o.model = model;
     o.set_local_scale(engine::vec3(scale));
-    o.set_position({StartX + static_cast<float>(i) * scale * 2.2f, y - static_cast<float>(i) * scale * 0.6f, z});
+    o.set_position({StartX + static_cast<float>(i) * scale * 3.0f, y - static_cast<float>(i) * scale * 0.9f, z});
     pieces_.push_back({o.handle(), speed});
   }
   ++flights_;

@@ -20,12 +20,12 @@ class SceneryTraffic : public engine::Behaviour {
  public:
   std::vector<std::string> Models;  // what may pass; one is picked for each flight
   engine::vec2 Interval{6.0f, 14.0f};  // seconds from one flight to the next
-  engine::vec2 Height{1.0f, 7.5f};     // where in the sky a flight passes
-  engine::vec2 Depth{410.0f, 450.0f};  // how far behind the play (between the far layers)
-  engine::vec2 Speed{2.0f, 5.0f};      // units a second, leftward
-  engine::vec2 Scale{2.5f, 4.0f};      // far away, so drawn large to be seen at all
+  engine::vec2 Height{3.0f, 8.0f};     // high in the sky, over the far rock
+  engine::vec2 Depth{462.0f, 476.0f};  // how far behind the play: behind the far haze, before the farthest rock
+  engine::vec2 Speed{1.2f, 3.0f};      // units a second, leftward: far things pass slowly
+  engine::vec2 Scale{0.28f, 0.45f};    // specks far off, never the size of anything in play
   engine::vec2 FlightSize{1.0f, 5.0f};  // craft in one flight (whole numbers, both ends included)
-  float StartX = 90.0f, EndX = -90.0f;  // where flights enter and leave
+  float StartX = 30.0f, EndX = -30.0f;  // where flights enter and leave
 
   static void describe(engine::Describe<SceneryTraffic>& d);
   void start() override;
