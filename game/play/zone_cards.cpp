@@ -5,11 +5,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/screen.h"
-#include "game/levels/level_script.h"
 #include "game/play/game_manager.h"
 #include "game/play/game_ui.h"
 #include "game/state/run_state.h"
-#include "game/weapons/enemy_dead.h"
 
 namespace game {
 
@@ -17,10 +15,6 @@ namespace {
 
 using engine::Color;
 using engine::Rect;
-
-bool is_boss(const EnemyDead& d) {
-  return d.is_boss1 || d.is_boss2 || d.is_boss3 || d.is_boss4 || d.is_boss5 || d.is_boss6 || d.is_boss7;
-}
 
 // The cards' display style: large bold-looking capitals with a dark outline, so they read over any
 // sky and any explosion.
@@ -66,38 +60,22 @@ double ZoneCards::now() const { return engine().time().time(); }
 void ZoneCards::start() {
   started_at_ = now();
   const int zone = run_state.menu.which_zone;
-  if (zone < 1 || zone > 7) return;  // no zone runs: no card
-  title_ = zone_title(zone);
-  for (LevelScript* script : game_object().get_components_in_children<LevelScript>(true)) {
-    if (script->zone() == zone) subtitle_ = script->ZoneName;
-  }
+  if (zone >= 1 && zone <= 7) title_ = zone_title(zone);  // no zone runs: no card
 }
 
-void ZoneCards::find_boss() {
-  std::vector<EnemyDead*> handlers;
-  engine().find_objects_of_type(handlers);
-  for (EnemyDead* d : handlers) {
-    if (!is_boss(*d) || !d->is_active_and_enabled()) continue;
-    auto* hp = d->game_object().get_component<DamageManager>();
-    if (!hp) continue;
-    boss_ = d->game_object().handle();
-    boss_max_ = std::max({hp->HPmax, hp->HP, 1});
-    boss_seen_at_ = now();
-    if (WarningSound) engine::AudioSource::play_clip_at_point(engine(), WarningSound, d->game_object().position());
-    return;
-  }
+void ZoneCards::Boss_Arrived(engine::ObjectHandle boss, std::function<float()> health) {
+  if (cleared_at_ >= 0 || !boss_.is_null()) return;  // one boss per zone: a second part is not a second boss
+  boss_ = boss;
+  health_ = std::move(health);
+  last_health_ = health_ ? std::clamp(health_(), 0.0f, 1.0f) : 1.0f;
+  boss_seen_at_ = now();
+  if (engine::GameObject* o = engine().get(boss); o && WarningSound)
+    engine::AudioSource::play_clip_at_point(engine(), WarningSound, o->position());
 }
 
 void ZoneCards::update() {
-  if (cleared_at_ >= 0) return;
-  if (boss_.is_null()) {
-    find_boss();
-  } else if (engine::GameObject* o = engine().get(boss_)) {
-    if (auto* hp = o->get_component<DamageManager>()) {
-      boss_max_ = std::max(boss_max_, hp->HPmax);
-      last_health_ = std::clamp(static_cast<float>(hp->HP) / static_cast<float>(boss_max_), 0.0f, 1.0f);
-    }
-  }
+  if (cleared_at_ >= 0 || boss_.is_null() || !health_) return;
+  if (engine().get(boss_)) last_health_ = std::clamp(health_(), 0.0f, 1.0f);
 }
 
 void ZoneCards::Zone_Clear(int zone) {

@@ -3,9 +3,10 @@
 // dialogs: the zone's number and name as it starts, a warning banner with its siren as a boss
 // arrives, the boss's health bar while it lives, and the zone-clear card with the score in the
 // seconds between the boss's death and the next zone. It rides on the controller's object and works
-// for every zone: the boss is whatever carries a boss flag on its death handler, the name is what
-// the zone's level script says ("Zone N" alone when it says nothing).
+// for every zone: a boss's death handler announces the boss as it starts (whatever boss it is), and
+// the zone's level script gives the name ("ZONE N" alone when it gives none).
 
+#include <functional>
 #include <string>
 
 #include "engine/audio/audio.h"
@@ -15,8 +16,6 @@
 #include "engine/render/gui.h"
 
 namespace game {
-
-class DamageManager;
 
 class ZoneCards : public engine::Behaviour {
  public:
@@ -32,6 +31,10 @@ class ZoneCards : public engine::Behaviour {
 
   // The controller says the zone's boss is dead: the clear card follows.
   void Zone_Clear(int zone);
+  // A boss has arrived: the warning, then its bar, which reads `health` (0..1) every frame.
+  void Boss_Arrived(engine::ObjectHandle boss, std::function<float()> health);
+  // The zone's own name, from its level script.
+  void set_zone_name(const std::string& name) { subtitle_ = name; }
 
   // What is on screen now, for the tests.
   bool title_shown() const;
@@ -48,7 +51,6 @@ class ZoneCards : public engine::Behaviour {
 
  private:
   double now() const;
-  void find_boss();
   void draw_title(engine::Gui& gui, const engine::Rect& view, float alpha);
   void draw_warning(engine::Gui& gui, const engine::Rect& view);
   void draw_boss_bar(engine::Gui& gui, const engine::Rect& view);
@@ -58,7 +60,7 @@ class ZoneCards : public engine::Behaviour {
   double boss_seen_at_ = -1;   // when the boss arrived; < 0 before
   double cleared_at_ = -1;     // when the boss died; < 0 before
   engine::ObjectHandle boss_;
-  int boss_max_ = 0;
+  std::function<float()> health_;
   float last_health_ = 0;
   int cleared_zone_ = 0;
   int cleared_score_ = 0;

@@ -40,17 +40,9 @@ void DamageManager::ApplyDamage(int damage, engine::ObjectHandle killer) {
   // Only a negative count refuses hits: an object left at exactly 0 takes one more in the frame
   // it dies in, and runs its death again.
   if (HP < 0) return;
-  // Hit sounds keep the flash's pace, so a laser on a boss is a beat of clangs, not a drone; the
-  // fatal hit always sounds.
-  const double now = engine().time().time();
-  const bool fatal = HP - damage <= 0;
   if (!HitSound.empty()) {
-    // Every hit draws its pick, sounded or not, so the looks' random numbers run as they always have.
     const int pick = engine().visual_random().range_int(0, static_cast<int>(HitSound.size()));
-    if (fatal || now - last_sound_ >= static_cast<double>(HitFlashGap) - 1e-9) {
-      last_sound_ = now;
-      engine::AudioSource::play_clip_at_point(engine(), HitSound[static_cast<size_t>(pick)], object().position());
-    }
+    engine::AudioSource::play_clip_at_point(engine(), HitSound[static_cast<size_t>(pick)], object().position());
   }
   HP -= damage;
   if (HP < static_cast<int>(static_cast<float>(HPmax) * 0.5f)) set_burning(true);

@@ -36,8 +36,8 @@ class DamageManager : public engine::Behaviour {
   // How far the tint goes toward the second material: enough to read as a hit, little enough that
   // the object keeps its own colours.
   float HitTint = 0.45f;
-  // The shortest time from one flash (and its hit sound) to the next: a stream of hits, such as the
-  // laser's, blinks the object at this pace instead of holding it lit.
+  // The shortest time from one flash to the next: a stream of hits, such as the laser's, blinks the
+  // object at this pace instead of holding it lit.
   float HitFlashGap = 0.2f;
 
   static void describe(engine::Describe<DamageManager>& d);
@@ -62,7 +62,6 @@ class DamageManager : public engine::Behaviour {
   std::vector<engine::ObjectHandle> flash_parts_;
   bool flash_parts_found_ = false;
   double last_flash_ = -1.0e9;  // game time the last flash began
-  double last_sound_ = -1.0e9;  // game time the last hit sound began
 };
 
 }  // namespace game

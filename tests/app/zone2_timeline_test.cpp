@@ -387,7 +387,7 @@ TEST(Zone2BossDefeat, KillingTheBossCancelsItsEscortsAndOpensZoneThree) {
   ASSERT_NE(ship, nullptr);
   auto* hp = boss->get_component<game::DamageManager>();
   hp->ApplyDamage(10, &ship->game_object());
-  EXPECT_EQ(boss->material, 1) << "a hit flashes the head";
+  EXPECT_GT(boss->flash, 0.0f) << "a hit flashes the head";
   hp->ApplyDamage(hp->HP, &ship->game_object());
   const double died = e.time().time();
   e.run_seconds(2.5, 1.0 / 60.0);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/levels/level_scripts.h"
 #include "game/weapons/enemy_dead.h"
 #include "tests/game/play/play_scene.h"
 
@@ -16,16 +15,12 @@ using game::ZoneCards;
 
 class ZoneCardsTest : public play_testing::PlayScene {
  protected:
-  ZoneCards& start_with_cards(int zone, const std::string& name) {
+  // Zone 1's script names its zone (play_scene.h), the others do not.
+  ZoneCards& start_with_cards(int zone) {
     game::run_state.menu.which_zone = zone;
     start_scene();
-    engine::GameObject& o = ui().game_object();
-    for (game::LevelScript* s : o.get_components_in_children<game::LevelScript>(true)) {
-      if (s->zone() == zone) s->ZoneName = name;
-    }
-    ZoneCards& cards = o.add_component<ZoneCards>();
     frame();
-    return cards;
+    return *e.find_object_of_type<ZoneCards>();
   }
   bool drew(const std::string& text) const {
     for (const GuiCommand& c : gui.commands()) {
@@ -50,7 +45,7 @@ TEST_F(ZoneCardsTest, TheTitleCardShowsTheZonesNameOrTheNumberAlone) {
   };
   for (const Case c : {Case{1, "THE DESERT"}, Case{5, ""}}) {
     SCOPED_TRACE(c.zone);
-    ZoneCards& cards = start_with_cards(c.zone, c.name);
+    ZoneCards& cards = start_with_cards(c.zone);
     EXPECT_TRUE(cards.title_shown());
     EXPECT_EQ(cards.title(), "ZONE " + std::to_string(c.zone));
     EXPECT_TRUE(drew(cards.title()));
@@ -65,7 +60,7 @@ TEST_F(ZoneCardsTest, TheTitleCardShowsTheZonesNameOrTheNumberAlone) {
 }
 
 TEST_F(ZoneCardsTest, AnyBossGetsTheWarningAndAHealthBarThatFollowsItsHitPoints) {
-  ZoneCards& cards = start_with_cards(5, "");
+  ZoneCards& cards = start_with_cards(5);
   EXPECT_FALSE(cards.warning_shown());
   EXPECT_FALSE(cards.boss_bar_shown());
   engine::GameObject& b = boss(900, 5);
@@ -89,7 +84,7 @@ TEST_F(ZoneCardsTest, AnyBossGetsTheWarningAndAHealthBarThatFollowsItsHitPoints)
 }
 
 TEST_F(ZoneCardsTest, TheClearCardShowsTheScoreAfterTheBlastAndBeforeTheNextZone) {
-  ZoneCards& cards = start_with_cards(1, "THE DESERT");
+  ZoneCards& cards = start_with_cards(1);
   boss(500, 1);
   frame();
   keeper().AddScore(12340);

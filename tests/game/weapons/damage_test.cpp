@@ -372,7 +372,6 @@ TEST_F(DamageTest, AStreamOfHitsBlinksAtTheFixedRateAndNeverHoldsTheTint) {
   boss.model = "flashing";
   auto& hp_holder = *boss.get_component<DamageManager>();
   hp_holder.HP = 1000000;
-  hp_holder.HitSound = {engine::SoundRef("w_hit1")};
   scene.frame();
   // A laser: a hit every frame for three seconds.
   int flashes = 0, lit_frames = 0, frames = 0;
@@ -393,8 +392,6 @@ TEST_F(DamageTest, AStreamOfHitsBlinksAtTheFixedRateAndNeverHoldsTheTint) {
   const int least = static_cast<int>(3.0 / (static_cast<double>(hp_holder.HitFlashGap) + 1.0 / 60.0));
   EXPECT_GE(flashes, least) << "but every gap has one";
   EXPECT_LT(lit_frames, frames / 2) << "the object shows its own colours most of the time";
-  EXPECT_LE(scene.played("w_hit1"), most) << "the hit sound keeps the same pace";
-  EXPECT_GE(scene.played("w_hit1"), least);
 }
 
 TEST_F(DamageTest, DeathEffectKeepsTheVelocityAndTumbles) {
