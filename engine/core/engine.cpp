@@ -81,6 +81,7 @@ GameObject& Engine::build(const ObjectSpec& def, GameObject* parent, const Templ
   o.model = def.model;
   o.material = def.material;
   o.renderer_enabled = def.renderer_enabled;
+  o.rim = def.rim;
   if (def.tag) o.set_tag(*def.tag);
   if (def.body) o.add_rigid_body(*def.body);
   for (const ColliderDesc& c : def.colliders) o.add_collider(c);

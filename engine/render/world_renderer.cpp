@@ -287,6 +287,9 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
     const float mirror = glm::determinant(basis) < 0.0f ? -1.0f : 1.0f;
     const auto& colours =
         m->materials[o->material >= 0 && static_cast<size_t>(o->material) < m->materials.size() ? static_cast<size_t>(o->material) : 0];
+    // The rim light: the object's own, else the nearest parent's.
+    vec4 rim = o->rim;
+    for (const GameObject* up = o->parent(); rim.w <= 0.0f && up; up = up->parent()) rim = up->rim;
     // A tint mixes the object's colours with its second set, so a hit lights it without washing it out.
     const bool tinted = o->flash > 0.0f && o->material == 0 && m->materials.size() > 1;
     const float tint = std::min(o->flash, 1.0f);
@@ -309,7 +312,13 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
       const float light = kAmbient + (1.0f - kAmbient) * std::max(0.0f, glm::dot(n, kToLight));
       const Color base = colour_of(t.color);
       if (base.a < 1.0f) translucent = true;
-      const SDL_Color c = sdl_color(base.scaled(light));
+      Color lit = base.scaled(light);
+      if (rim.w > 0.0f) {
+        const float edge = 1.0f + glm::dot(n, view.forward);  // 0 facing the camera, 1 edge-on
+        const float k = rim.w * edge * edge;
+        lit = {std::min(1.0f, lit.r + rim.x * k), std::min(1.0f, lit.g + rim.y * k), std::min(1.0f, lit.b + rim.z * k), lit.a};
+      }
+      const SDL_Color c = sdl_color(lit);
       f.keys.push_back(Frame::key((a.z + b.z + cc.z) * (1.0f / 3.0f), static_cast<uint32_t>(f.tris.size() / 3)));
       f.tris.push_back({pa, c, {0, 0}});
       f.tris.push_back({mirror > 0.0f ? pb : pc, c, {0, 0}});
