@@ -56,6 +56,9 @@ class Behaviour {
   // The application lost (false) or regained (true) the player's attention: the window's focus.
   // Sent by Engine::application_focus to active, enabled behaviours only.
   virtual void on_application_focus(bool /*focused*/) {}
+  // The program is about to end because the player quit or closed the window: the last chance to
+  // save what the player would expect kept.
+  virtual void on_application_quit() {}
 
   bool enabled() const { return enabled_; }
   void set_enabled(bool enabled);

@@ -81,6 +81,7 @@ GameObject& Engine::build(const ObjectSpec& def, GameObject* parent, const Templ
   o.model = def.model;
   o.material = def.material;
   o.renderer_enabled = def.renderer_enabled;
+  o.rim = def.rim;
   if (def.tag) o.set_tag(*def.tag);
   if (def.body) o.add_rigid_body(*def.body);
   for (const ColliderDesc& c : def.colliders) o.add_collider(c);
@@ -363,6 +364,23 @@ void Engine::application_focus(bool focused) {
       Behaviour* b = o->behaviours_[i].get();
       if (!b->is_active_and_enabled()) continue;
       call(b, [focused](Behaviour* x) { x->on_application_focus(focused); });
+    }
+  }
+}
+
+void Engine::quit() {
+  if (quit_requested_) return;
+  quit_requested_ = true;
+  std::vector<ObjectHandle> told;
+  told.reserve(objects_.size());
+  for (GameObject* o : objects_) told.push_back(o->handle());
+  for (const ObjectHandle h : told) {
+    GameObject* o = get(h);
+    if (!o || o->removed_) continue;
+    for (size_t i = 0; i < o->behaviours_.size(); ++i) {
+      Behaviour* b = o->behaviours_[i].get();
+      if (!b->is_active_and_enabled()) continue;
+      call(b, [](Behaviour* x) { x->on_application_quit(); });
     }
   }
 }

@@ -143,7 +143,9 @@ class Engine {
   using ScenePreparer = std::function<void(const SceneSpec&, std::vector<std::function<void()>>& jobs)>;
   void add_scene_preparer(ScenePreparer preparer) { preparers_.push_back(std::move(preparer)); }
 
-  void quit() { quit_requested_ = true; }
+  // Ends the run after this frame. The first request tells every behaviour enabled on an active
+  // object (on_application_quit), in creation order, while the scene still stands.
+  void quit();
   bool quit_requested() const { return quit_requested_; }
 
   // Called for every template instantiation once the call that made it has returned, so the

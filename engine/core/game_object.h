@@ -109,6 +109,13 @@ class GameObject {
   std::string model;
   bool renderer_enabled = true;
   int material = 0;  // index into the model's colour sets
+  // 0..1: how far the first colour set is drawn toward the model's second one (a hit's tint that
+  // keeps the object's own colours). Only while `material` is 0 and the model has a second set.
+  float flash = 0.0f;
+  // A rim light: faces seen edge-on (the outline against the sky) are lit by this colour (r, g, b)
+  // at strength w, so a dark shape keeps its silhouette on a dark sky. Parts without one of their
+  // own take their parent's. Template key "rim" = [r, g, b, strength].
+  vec4 rim{0.0f};
 
  private:
   friend class Engine;

@@ -40,6 +40,7 @@ struct ObjectSpec {
   std::string model;
   int material = 0;
   bool renderer_enabled = true;
+  vec4 rim{0.0f};
   std::vector<ColliderDesc> colliders;
   std::optional<RigidBodyDesc> body;
   std::vector<BehaviourSpec> behaviours;

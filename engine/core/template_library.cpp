@@ -292,6 +292,7 @@ struct Reader {
       }
       else if (k == "material") def.material = read<int>(v, k, ctx);
       else if (k == "renderer") def.renderer_enabled = read<bool>(v, k, ctx);
+      else if (k == "rim") def.rim = read<vec4>(v, k, ctx);
       else if (k == "active") def.active = read<bool>(v, k, ctx);
       else if (k == "position") def.position = read<vec3>(v, k, ctx);
       else if (k == "rotation") def.rotation = euler(read<vec3>(v, k, ctx));

@@ -307,6 +307,18 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
     const float mirror = glm::determinant(basis) < 0.0f ? -1.0f : 1.0f;
     const auto& colours =
         m->materials[o->material >= 0 && static_cast<size_t>(o->material) < m->materials.size() ? static_cast<size_t>(o->material) : 0];
+    // The rim light: the object's own, else the nearest parent's.
+    vec4 rim = o->rim;
+    for (const GameObject* up = o->parent(); rim.w <= 0.0f && up; up = up->parent()) rim = up->rim;
+    // A tint mixes the object's colours with its second set, so a hit lights it without washing it out.
+    const bool tinted = o->flash > 0.0f && o->material == 0 && m->materials.size() > 1;
+    const float tint = std::min(o->flash, 1.0f);
+    const auto colour_of = [&](int index) {
+      const Color& own = colours[static_cast<size_t>(index)];
+      if (!tinted) return own;
+      const Color& lit = m->materials[1][static_cast<size_t>(index)];
+      return Color{own.r + (lit.r - own.r) * tint, own.g + (lit.g - own.g) * tint, own.b + (lit.b - own.b) * tint, own.a};
+    };
     for (const ModelTriangle& t : m->triangles) {
       const vec3 n = glm::normalize(normal_m * t.normal);
       if (glm::dot(n, view.forward) >= 0.0f) continue;  // turned away from the camera
@@ -318,9 +330,15 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
         continue;
       }
       const float light = kAmbient + (1.0f - kAmbient) * std::max(0.0f, glm::dot(n, kToLight));
-      const Color& base = colours[static_cast<size_t>(t.color)];
+      const Color base = colour_of(t.color);
       if (base.a < 1.0f) translucent = true;
-      const SDL_Color c = sdl_color(base.scaled(light));
+      Color lit = base.scaled(light);
+      if (rim.w > 0.0f) {
+        const float edge = 1.0f + glm::dot(n, view.forward);  // 0 facing the camera, 1 edge-on
+        const float k = rim.w * edge * edge;
+        lit = {std::min(1.0f, lit.r + rim.x * k), std::min(1.0f, lit.g + rim.y * k), std::min(1.0f, lit.b + rim.z * k), lit.a};
+      }
+      const SDL_Color c = sdl_color(lit);
       f.keys.push_back(Frame::key((a.z + b.z + cc.z) * (1.0f / 3.0f), static_cast<uint32_t>(f.tris.size() / 3)));
       f.tris.push_back({pa, c, {0, 0}});
       f.tris.push_back({mirror > 0.0f ? pb : pc, c, {0, 0}});
@@ -329,7 +347,7 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
     for (const ModelGlow& g : m->glows) {
       const vec3 p = vec3(to_cam * vec4(g.position, 1.0f));
       const SDL_FPoint s = to_top_left(p);
-      push_quad(f.glows, s.x, s.y, g.radius * scale * glow_scale, sdl_color(colours[static_cast<size_t>(g.color)]), true);
+      push_quad(f.glows, s.x, s.y, g.radius * scale * glow_scale, sdl_color(colour_of(g.color)), true);
       ++stats_.glows;
     }
   }

@@ -12,6 +12,7 @@
 #include "game/levels/content_check.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
+#include "game/play/zone_cards.h"
 #include "game/state/launch.h"
 #include "game/state/tags.h"
 
@@ -244,6 +245,8 @@ const Schedule& LevelScript::schedule_of(int phase) const {
 }
 
 void LevelScript::start() {
+  // The zone's title card says the zone's own name.
+  if (ZoneCards* cards = game_object().get_component<ZoneCards>()) cards->set_zone_name(ZoneName);
   engine::Engine& e = engine();
   // 1. Both musics play on one source on this object, shared by the seven scripts.
   audioBG = game_object().get_component<engine::AudioSource>();

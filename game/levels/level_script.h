@@ -42,6 +42,8 @@ class LevelScript : public engine::Behaviour {
   // Public fields, set on the controller's template (each zone names only those it has).
   engine::SoundRef sound_bg, sound_boss;
   ColoursRef colours;  // none: the shared models in their own colours
+  // The zone's name on its title card, under "ZONE N" ("" : the number alone).
+  std::string ZoneName;
   // What the zone places when it starts, before anything else: its sky, and scenery such as
   // "Level6Obj" that a field below finds by name. Zone 1's sky stands in the game scene instead.
   std::vector<engine::TemplateRef> Scenery;
@@ -136,6 +138,7 @@ void LevelScript::describe_zone(engine::Describe<T>& d, int zone) {
   d.field("sound_boss", &LevelScript::sound_boss);
   d.field("SpaceDust", &LevelScript::SpaceDust);
   d.field("colours", &LevelScript::colours);
+  d.field("ZoneName", &LevelScript::ZoneName);
   d.field("Scenery", &LevelScript::Scenery);
   for (const auto& [name, member] : template_fields(zone)) d.field(name, member);
   d.field("L" + std::to_string(zone) + "_Boss", &LevelScript::Boss);

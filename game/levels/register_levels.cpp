@@ -2,11 +2,13 @@
 #include "game/levels/back_g_move.h"
 #include "game/levels/level_scripts.h"
 #include "game/levels/zone_backdrop.h"
+#include "game/levels/scenery_traffic.h"
 #include "game/register.h"
 
 namespace game {
 
 void register_levels(engine::BehaviourRegistry& registry) {
+  registry.add<SceneryTraffic>("SceneryTraffic");
   registry.add<Level1>("Level1");
   registry.add<Level2>("Level2");
   registry.add<Level3>("Level3");

@@ -24,7 +24,9 @@ void GameManager::start() {
   if (engine::GameObject* o = UI_HiScore.resolve(engine(), me, "UI_HiScore"))
     hi_score_label = o->get_component_in_children<engine::UiLabel>(true);
   state::read_score(engine().store());
-  // The score label keeps the scene's own text until the first gain.
+  // A run carried into this zone shows its score from the start; a fresh run keeps the scene's own
+  // text until the first gain.
+  if (Scoreinstruction && Score != 0) Scoreinstruction->set_text(std::to_string(Score));
   if (hi_score_label) hi_score_label->set_text(std::to_string(Game_HiScore));
 }
 
@@ -37,6 +39,8 @@ void GameManager::AddScore(int score) {
     if (hi_score_label) hi_score_label->set_text(std::to_string(Game_HiScore));
   }
 }
+
+void GameManager::on_application_quit() { Save_Parameter(); }
 
 void GameManager::Save_Parameter() { state::write_high_score(engine().store()); }
 

@@ -23,6 +23,8 @@ class GameManager : public engine::Behaviour {
 
   static void describe(engine::Describe<GameManager>& d);
   void start() override;
+  // Quitting keeps a high score reached in play, as leaving through a dialog does.
+  void on_application_quit() override;
 
   void AddScore(int score);
   void Save_Parameter();

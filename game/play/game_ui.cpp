@@ -1,5 +1,6 @@
 #include "game/play/game_ui.h"
 
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 #include "engine/platform/key_store.h"
 #include "engine/platform/player_options.h"
 #include "game/play/game_manager.h"
+#include "game/play/zone_cards.h"
 #include "game/state/lookup.h"
 #include "game/state/persisted_keys.h"
 
@@ -274,6 +276,9 @@ void GameUI::Boss_Dead(int zone) {
   }
   realtime_clk = 0;
   schedule_repeating("RealTime1S", 1.0, 1.0);
+  if (zone >= 1 && zone <= 7) {
+    if (ZoneCards* cards = game_object().get_component<ZoneCards>()) cards->Zone_Clear(zone);
+  }
 }
 
 void GameUI::Go_Next_Level() { load(engine(), kGameScene); }
@@ -307,12 +312,35 @@ void GameUI::Show_PlayerLife(int life) {
 }
 
 void GameUI::Show_Bounce(int cnt) {
+  highlighted_ = cnt >= 1 && cnt <= 6 ? cnt : 0;
   const auto s = slots();
   for (int n = 1; n <= 6; ++n) {
     engine::GameObject* o = s[static_cast<size_t>(n - 1)]->get(engine());
     if (!o) continue;
     for (engine::UiImage* img : o->get_components_in_children<engine::UiImage>(true))
+    {
       img->set_sprite(n == cnt ? SelectImg : UnSelectImg);
+      img->color = engine::Color::white();
+    }
+  }
+}
+
+void GameUI::update() {
+  engine::Engine& e = engine();
+  // The highlighted slot breathes, so the eye finds it without reading the bar.
+  if (highlighted_ >= 1) {
+    if (engine::GameObject* o = slots()[static_cast<size_t>(highlighted_ - 1)]->get(e)) {
+      const float k = 0.8f + 0.2f * std::cos(static_cast<float>(e.time().time()) * 2.0f * 3.14159265f * 1.5f);
+      for (engine::UiImage* img : o->get_components_in_children<engine::UiImage>(true))
+        img->color = engine::Color{k, k, k, 1.0f};
+    }
+  }
+  // The touch buttons give way to a keyboard or a controller, and come back at the next touch.
+  if (const engine::Input* input = e.service<engine::Input>()) {
+    const bool touch = !input->keys_in_use();
+    for (SceneRef* r : {&FireRight, &FireLeft}) {
+      if (engine::GameObject* o = r->get(e); o && o->active_self() != touch) o->set_active(touch);
+    }
   }
 }
 
@@ -320,8 +348,22 @@ void GameUI::Show_Text(int cnt, bool is_show) {
   if (cnt < 1 || cnt > 6) return;
   engine::GameObject* o = slots()[static_cast<size_t>(cnt - 1)]->get(engine());
   if (!o) return;
-  if (auto* label = o->get_component_in_children<engine::UiLabel>(true))
-    label->set_text(is_show ? kSlotCaptions[static_cast<size_t>(cnt - 1)] : "");
+  auto* label = o->get_component_in_children<engine::UiLabel>(true);
+  if (!label) return;
+  if (!captions_seen_) {
+    // Each caption's own colour, taken before the first change, to give it back.
+    captions_seen_ = true;
+    const auto s = slots();
+    for (size_t i = 0; i < caption_colours_.size(); ++i) {
+      engine::GameObject* slot = s[i]->get(engine());
+      auto* l = slot ? slot->get_component_in_children<engine::UiLabel>(true) : nullptr;
+      caption_colours_[i] = l ? l->color : engine::Color::white();
+    }
+  }
+  // A slot already taken keeps its caption, dimmed: a blank slot reads as missing text.
+  const engine::Color own = caption_colours_[static_cast<size_t>(cnt - 1)];
+  label->set_text(kSlotCaptions[static_cast<size_t>(cnt - 1)]);
+  label->color = is_show ? own : own.with_alpha(own.a * 0.3f);
 }
 
 void GameUI::Enable_MagicBall(int cnt) {
@@ -385,8 +427,8 @@ void GameUI::draw_dialog(engine::Gui& gui) {
   gui.draw_texture(view ? view->window_rect() : rectDialogb, gui_dialogb);
   gui.modal();
   if (Mode == kPaused && options_panel_.on_gui(engine(), gui, screen)) return;
-  const engine::Rect first{dialogx, dialogy1, dialogw, dialogh};
-  const engine::Rect second{dialogx, dialogy2, dialogw, dialogh};
+  const engine::Rect first = button_rect(dialogy1);
+  const engine::Rect second = button_rect(dialogy2);
   switch (Mode) {
     case kPaused:
       gui.box(rectDialogf, "Pause");
@@ -406,6 +448,8 @@ void GameUI::draw_dialog(engine::Gui& gui) {
       break;
     case kContinue:
       gui.box(rectDialogf, "Continue?");
+      dialog_line(gui, dialogy2 + dialogh, rectDialogf.y + rectDialogf.height - dialogy2 - dialogh,
+                  play_life == 1 ? "1 life left" : std::to_string(play_life) + " lives left", h / 22);
       if (gui.button(first, "OK")) {
         if (engine::Behaviour* ship = pc1.get()) call_operation(*ship, "Player_ReBurn");
         resume_play();
@@ -415,12 +459,29 @@ void GameUI::draw_dialog(engine::Gui& gui) {
       break;
     case kGameOver:
       gui.box(rectDialogf, "Game Over");
+      // Where the first button would be: what the run came to.
+      dialog_line(gui, dialogy1, dialogh * 0.5f, "Score  " + std::to_string(GameManager::Score), h / 17);
+      dialog_line(gui, dialogy1 + dialogh * 0.5f, dialogh * 0.5f, "High score  " + std::to_string(GameManager::Game_HiScore),
+                  h / 22);
       // The interstitial was asked for when the last life went.
       if (gui.button(second, "Main menu")) leave_to_menu(false);
       break;
     default:
       break;
   }
+}
+
+engine::Rect GameUI::button_rect(float top) const {
+  const float gap = dialogh * 0.1f;
+  return {dialogx, top + gap, dialogw, dialogh - 2.0f * gap};
+}
+
+void GameUI::dialog_line(engine::Gui& gui, float top, float height, const std::string& text, int size) {
+  engine::GuiStyle& s = gui.skin().label;
+  const engine::GuiStyle kept = s;
+  s.font_size = size;
+  gui.label({rectDialogf.x, top, rectDialogf.width, height}, text);
+  s = kept;
 }
 
 engine::Tag GameUI::pause_action() {

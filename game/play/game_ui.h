@@ -51,6 +51,7 @@ class GameUI : public engine::Behaviour {
   static void describe(engine::Describe<GameUI>& d);
 
   void start() override;
+  void update() override;
   void on_gui() override;
   void on_destroy() override;
   // Switching away from the window pauses a game in play, through the pause button's own rules.
@@ -106,7 +107,15 @@ class GameUI : public engine::Behaviour {
   std::array<SceneRef*, 4> magic_balls();
   std::array<SceneRef*, 5> life_icons();
 
+  // A button's rectangle drawn a little inside its place, so two buttons never touch.
+  engine::Rect button_rect(float top) const;
+  // A line of text under a dialog's title (lives left, the score).
+  void dialog_line(engine::Gui& gui, float top, float height, const std::string& text, int size);
+
   engine::Rect rectDialogf, rectDialogb;
+  int highlighted_ = 0;                           // the bar's highlighted slot, 0 none
+  std::array<engine::Color, 6> caption_colours_;  // each caption's own colour, for taken slots
+  bool captions_seen_ = false;
   float dialogx = 0, dialogy1 = 0, dialogy2 = 0, dialogw = 0, dialogh = 0;
   float realtime_clk = 0;
   engine::Ref<engine::UiLabel> instruction;

@@ -11,7 +11,9 @@ void DamageManager::describe(engine::Describe<DamageManager>& d) {
       .field("Effect", &DamageManager::Effect)
       .field("HP", &DamageManager::HP, engine::NumberRange::between(1, 1e9))
       .field("OnFireParticle", &DamageManager::on_fire_part_)
-      .field("HitFlash", &DamageManager::HitFlash);
+      .field("HitFlash", &DamageManager::HitFlash)
+      .field("HitTint", &DamageManager::HitTint)
+      .field("HitFlashGap", &DamageManager::HitFlashGap);
   d.method("End_Hit_Flash", &DamageManager::End_Hit_Flash);
 }
 
@@ -58,20 +60,20 @@ void DamageManager::hit_flash() {
     flash_parts_found_ = true;
     if (const auto* models = engine().service<engine::ModelLibrary>()) find_flash_parts(*models, object());
   }
-  // Hits in quick succession keep one flash lit rather than starting another. Only parts showing
-  // their own colours flash: one another behaviour has switched to another material (a boss's
-  // eyes) keeps it.
-  if (flashed_.empty()) {
-    for (engine::ObjectHandle h : flash_parts_) {
-      engine::GameObject* o = engine().get(h);
-      if (o && o->material == 0) {
-        o->material = 1;
-        flashed_.push_back(h);
-      }
+  // A flash lasts its own time and the next may begin only a gap after this one began, however fast
+  // the hits come. Only parts showing their own colours are tinted: one another behaviour has
+  // switched to another material (a boss's eyes) keeps it.
+  const double now = engine().time().time();
+  if (!flashed_.empty() || now - last_flash_ < static_cast<double>(HitFlashGap) - 1e-9) return;
+  for (engine::ObjectHandle h : flash_parts_) {
+    engine::GameObject* o = engine().get(h);
+    if (o && o->material == 0) {
+      o->flash = HitTint;
+      flashed_.push_back(h);
     }
   }
   if (flashed_.empty()) return;
-  cancel("End_Hit_Flash");
+  last_flash_ = now;
   schedule("End_Hit_Flash", static_cast<double>(HitFlash));
 }
 
@@ -86,7 +88,7 @@ void DamageManager::find_flash_parts(const engine::ModelLibrary& models, const e
 void DamageManager::End_Hit_Flash() {
   for (engine::ObjectHandle h : flashed_) {
     engine::GameObject* o = engine().get(h);
-    if (o && o->material == 1) o->material = 0;
+    if (o) o->flash = 0.0f;
   }
   flashed_.clear();
 }

@@ -30,9 +30,15 @@ class DamageManager : public engine::Behaviour {
   int HP = 100;
   int HPmax = 0;  // set from HP when it starts
   engine::ObjectHandle OnFireParticle;  // a part with a ParticleEmitter: burning below half health
-  // How long a hit that leaves it alive shows the second material of every part whose model has
-  // one (white, as a rule): the player sees each hit land. 0 turns the flash off.
+  // How long a hit that leaves it alive tints every part whose model has a second material (white,
+  // as a rule) toward it: the player sees hits land. 0 turns the flash off.
   float HitFlash = 0.08f;
+  // How far the tint goes toward the second material: enough to read as a hit, little enough that
+  // the object keeps its own colours.
+  float HitTint = 0.45f;
+  // The shortest time from one flash to the next: a stream of hits, such as the laser's, blinks the
+  // object at this pace instead of holding it lit.
+  float HitFlashGap = 0.2f;
 
   static void describe(engine::Describe<DamageManager>& d);
   void on_enable() override;
@@ -55,6 +61,7 @@ class DamageManager : public engine::Behaviour {
   // The parts whose model has a flash material, found by name once, at the first hit survived.
   std::vector<engine::ObjectHandle> flash_parts_;
   bool flash_parts_found_ = false;
+  double last_flash_ = -1.0e9;  // game time the last flash began
 };
 
 }  // namespace game

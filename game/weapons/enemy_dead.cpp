@@ -1,9 +1,12 @@
 #include "game/weapons/enemy_dead.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "game/levels/level_scripts.h"
 #include "game/play/game_manager.h"
 #include "game/play/game_ui.h"
+#include "game/play/zone_cards.h"
 #include "game/weapons/weapon_base.h"
 
 namespace game {
@@ -28,6 +31,18 @@ void EnemyDead::describe(engine::Describe<EnemyDead>& d) {
       .field("is_boss5", &EnemyDead::is_boss5)
       .field("is_boss6", &EnemyDead::is_boss6)
       .field("is_boss7", &EnemyDead::is_boss7);
+}
+
+void EnemyDead::start() {
+  if (!(is_boss1 || is_boss2 || is_boss3 || is_boss4 || is_boss5 || is_boss6 || is_boss7)) return;
+  ZoneCards* cards = engine().find_object_of_type<ZoneCards>();
+  engine::Ref<DamageManager> hp = object().get_component<DamageManager>();
+  if (!cards || !hp) return;
+  const int full = std::max({hp->HPmax, hp->HP, 1});
+  cards->Boss_Arrived(object().handle(), [hp, full] {
+    const DamageManager* h = hp.get();
+    return h ? static_cast<float>(h->HP) / static_cast<float>(std::max(full, h->HPmax)) : 0.0f;
+  });
 }
 
 void EnemyDead::on_enable() {

@@ -32,6 +32,8 @@ class EnemyDead : public FlightOnDead {
 
   static void describe(engine::Describe<EnemyDead>& d);
   void on_enable() override;
+  // A boss shows itself to the zone's cards: the warning and its health bar.
+  void start() override;
   void OnDead(engine::ObjectHandle killer) override;
 
   bool capsule_decided() const { return only_one_bounce; }

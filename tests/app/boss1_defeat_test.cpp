@@ -126,8 +126,8 @@ TEST_F(Boss1DefeatTest, DestroyedBossReloadsTheGameSceneIntoZoneTwoWithPowerUpsA
   auto* hp = boss->get_component<game::DamageManager>();
   ASSERT_GT(hp->HP, 3000) << "a fight of about a minute";
   hp->ApplyDamage(10, &ship);
-  EXPECT_EQ(boss->material, 1) << "a hit flashes the hull";
-  EXPECT_EQ(boss->find_child("craft")->material, 1) << "and the wing";
+  EXPECT_GT(boss->flash, 0.0f) << "a hit tints the hull";
+  EXPECT_GT(boss->find_child("craft")->flash, 0.0f) << "and the wing";
   hp->ApplyDamage(hp->HP, &ship);
   engine().frame(kStep);
   EXPECT_EQ(count_of("L1_Boss"), 0);

@@ -232,8 +232,9 @@ DialogRects formulas(const Rect& at) {
   const float bx = at.x + static_cast<float>(w / 2) - 0.5f * bw, y1 = at.y + bh + static_cast<float>(h / 4);
   return {{at.x + static_cast<float>(w / 4), at.y + static_cast<float>(h / 4), static_cast<float>(w / 2),
            0.6f * static_cast<float>(h)},
-          {bx, y1, bw, bh},
-          {bx, y1 + bh, bw, bh}};
+          // Each button a tenth of its height inside its place, so the two never touch.
+          {bx, y1 + 0.1f * bh, bw, bh - 0.2f * bh},
+          {bx, y1 + bh + 0.1f * bh, bw, bh - 0.2f * bh}};
 }
 
 TEST_F(HudTest, DialogsKeepTheirGeometryAt16By9AndGrowOnANarrowWindow) {

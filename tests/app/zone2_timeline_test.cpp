@@ -388,7 +388,7 @@ TEST(Zone2BossDefeat, KillingTheBossCancelsItsEscortsAndOpensZoneThree) {
   auto* hp = boss->get_component<game::DamageManager>();
   hp->ApplyDamage(10, &ship->game_object());
   ASSERT_NE(boss->find_child("head"), nullptr);
-  EXPECT_EQ(boss->find_child("head")->material, 1) << "a hit flashes the head";
+  EXPECT_GT(boss->find_child("head")->flash, 0.0f) << "a hit flashes the head";
   hp->ApplyDamage(hp->HP, &ship->game_object());
   const double died = e.time().time();
   e.run_seconds(2.5, 1.0 / 60.0);

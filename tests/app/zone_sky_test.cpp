@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
+#include "game/play/zone_cards.h"
 #include "helpers/game_frame.h"
 #include "helpers/temp_dir.h"
 
@@ -58,6 +59,8 @@ class ZoneSkyTest : public ::testing::Test {
     return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
   }
   void draw(const std::string& png) {
+    // The zone's title card would stand over the sky it is measured in.
+    if (auto* cards = session->engine().find_object_of_type<game::ZoneCards>()) cards->set_enabled(false);
     px = testing_support::draw_frame(*session, png);
     width = session->presentation().screen().width;
     height = session->presentation().screen().height;

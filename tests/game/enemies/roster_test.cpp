@@ -16,6 +16,7 @@
 #include "game/levels/level_script.h"
 #include "game/play/game_manager.h"
 #include "game/play/game_ui.h"
+#include "game/play/zone_cards.h"
 #include "game/weapons/damage_base.h"
 #include "game/weapons/damage_manager.h"
 #include "helpers/files.h"
@@ -288,9 +289,9 @@ TEST_F(Roster, EachShowsItsHitsFallsToItsShotsAndPaysWithItsExplosionAndDrop) {
     ASSERT_NE(hp, nullptr);
     const int before = game::GameManager::Score;
     hp->ApplyDamage(10, ship->handle());
-    for (const engine::GameObject* p : drawn) EXPECT_EQ(p->material, 1) << p->model << " shows no flash";
+    for (const engine::GameObject* p : drawn) EXPECT_GT(p->flash, 0.0f) << p->model << " shows no flash";
     run_for(0.2);
-    for (const engine::GameObject* p : drawn) EXPECT_EQ(p->material, 0) << p->model << " stays white";
+    for (const engine::GameObject* p : drawn) EXPECT_EQ(p->flash, 0.0f) << p->model << " stays lit";
     int shots = 1;
     while (alive(h) && shots < 100) {
       e().get(h)->get_component<game::DamageManager>()->ApplyDamage(10, ship->handle());
@@ -325,6 +326,8 @@ TEST_F(Roster, AllThreeDrawInTheirOwnColoursWithoutAWarning) {
     vec3 at;
   };
   const Case cases[] = {{"Enemy32", {-7, 4, 0}}, {"Enemy71", {1, 4, 0}}, {"BounsAll", {9, 4, 0}}};
+  // The zone's title card would stand over them.
+  if (auto* cards = e().find_object_of_type<game::ZoneCards>()) cards->set_enabled(false);
   const std::vector<uint32_t> empty = testing_support::draw_frame(*session, "roster_empty.png");
   std::vector<engine::GameObject*> shown;
   for (const Case& c : cases) shown.push_back(&place(c.templ, c.at));

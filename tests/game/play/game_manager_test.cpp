@@ -69,3 +69,19 @@ TEST_F(GameManagerTest, GameOverStopsTheControllerAndSaves) {
 }
 
 }  // namespace
+
+TEST_F(GameManagerTest, AZoneReachedWithACarriedScoreShowsItFromTheStart) {
+  store.set_int("score", 12345);  // saved by the last boss's defeat
+  start_scene();
+  EXPECT_EQ(label("ScoreObj").text, "12345") << "not the scene's placeholder while the score is kept";
+}
+
+TEST_F(GameManagerTest, QuittingSavesAHighScoreReachedInPlay) {
+  store.set_int("Game_HiScore", 50000);
+  start_scene();
+  keeper().AddScore(60000);
+  EXPECT_EQ(store.get_int("Game_HiScore", -1), 50000) << "nothing is saved during play";
+  e.quit();  // the window closed, or the menu's quit
+  EXPECT_EQ(store.get_int("Game_HiScore", -1), 60000) << "the same save as a dialog's way out";
+  EXPECT_TRUE(e.quit_requested());
+}

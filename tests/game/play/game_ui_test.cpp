@@ -362,7 +362,7 @@ TEST_F(GameUITest, DialogsFor1920x1080) {
     EXPECT_EQ(box->style.content_offset.y, 54.0f);
     const GuiCommand* second = command(GuiCommand::Kind::button, "Main menu");
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->rect, (engine::Rect{672, 630, 576, 180}));
+    EXPECT_EQ(second->rect, (engine::Rect{672, 648, 576, 144})) << "a tenth of its place free above and below";
     EXPECT_EQ(second->style.font_size, 63);
     EXPECT_EQ(second->style.normal_text, engine::Color::white());
     int buttons = 0;
@@ -370,7 +370,7 @@ TEST_F(GameUITest, DialogsFor1920x1080) {
     if (*c.first) {
       const GuiCommand* first = command(GuiCommand::Kind::button, c.first);
       ASSERT_NE(first, nullptr);
-      EXPECT_EQ(first->rect, (engine::Rect{672, 450, 576, 180}));
+      EXPECT_EQ(first->rect, (engine::Rect{672, 468, 576, 144}));
       // The pause dialog also opens the options screen, from a smaller button under "Main menu"
       // that stays inside the dialog's box.
       const GuiCommand* options = command(GuiCommand::Kind::button, "Options");
@@ -434,8 +434,12 @@ TEST_F(GameUITest, PowerUpBarHighlightsOneSlotAndItsCaptionsComeAndGo) {
 
   ui().Show_Text(4, true);
   EXPECT_EQ(label("Bounce_B4").text, "LASER");
+  const engine::Color own = label("Bounce_B4").color;
   ui().Show_Text(4, false);
-  EXPECT_EQ(label("Bounce_B4").text, "");
+  EXPECT_EQ(label("Bounce_B4").text, "LASER") << "a taken slot keeps its caption";
+  EXPECT_LT(label("Bounce_B4").color.a, own.a * 0.5f) << "dimmed";
+  ui().Show_Text(4, true);
+  EXPECT_EQ(label("Bounce_B4").color, own);
   ui().Show_Text(7, true);
   EXPECT_EQ(label("Bounce_B7").text, "placeholder") << "the seventh slot is never touched";
   ui().Show_Text(1, true);
@@ -505,6 +509,31 @@ TEST_F(GameUITest, AnInterstitialIsShownWhenItLoadsAndDiesWithItsController) {
   ASSERT_EQ(held.loading.size(), 2u);
   EXPECT_EQ(held.destroyed, 2) << "each interstitial is destroyed once it is no longer held";
   EXPECT_EQ(held.shown, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameUITest, TheContinueOfferSaysTheLivesLeftAndGameOverTheScoreAndHighScore) {
+  start_scene();
+  const auto labels = [this] {
+    std::vector<std::string> texts;
+    for (const GuiCommand& g : gui.commands()) {
+      if (g.kind == GuiCommand::Kind::label) texts.push_back(g.text);
+    }
+    return texts;
+  };
+  for (const auto& [lives, line] : std::vector<std::pair<int, std::string>>{{4, "4 lives left"}, {1, "1 life left"}}) {
+    ui().play_life = lives;
+    ui().Mode = GameUI::kContinue;
+    frame();
+    EXPECT_EQ(labels(), std::vector<std::string>{line});
+  }
+  keeper().AddScore(1250);
+  ui().Mode = GameUI::kGameOver;
+  frame();
+  EXPECT_EQ(labels(), (std::vector<std::string>{"Score  1250", "High score  42810"}));
 }
 
 }  // namespace

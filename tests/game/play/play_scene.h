@@ -85,8 +85,10 @@ PlayLift2 = "PlayLift2"
 PlayLift3 = "PlayLift3"
 PlayLift4 = "PlayLift4"
 PlayLift5 = "PlayLift5"
+[T_GameUI.ZoneCards]
 [T_GameUI.Level1]
 enabled = false
+ZoneName = "THE DESERT"
 [T_GameUI.Level2]
 enabled = false
 [T_GameUI.Level3]

@@ -107,7 +107,11 @@ class ShipScene : public play_testing::PlayScene {
     }
     return lit;
   }
-  std::string caption(int slot) const { return label("Bounce_B" + std::to_string(slot)).text; }
+  // What the slot offers: a taken slot keeps its caption dimmed, and offers nothing.
+  std::string caption(int slot) const {
+    const engine::UiLabel& l = label("Bounce_B" + std::to_string(slot));
+    return l.color.a < 0.5f ? "" : l.text;
+  }
   bool option_shown(int n) const { return object("MagicBall" + std::to_string(n)).active_self(); }
 
   int played(const std::string& sound) const {

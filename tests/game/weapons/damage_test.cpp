@@ -307,7 +307,7 @@ TEST_F(DamageTest, BurnsFromBelowHalfOfItsStartingHitPoints) {
   EXPECT_TRUE(flames.emitting);
 }
 
-TEST_F(DamageTest, AHitFlashesEveryPartWithASecondMaterialUntilTheLastHitsFlashEnds) {
+TEST_F(DamageTest, AHitTintsEveryPartWithASecondMaterialForItsOwnTimeKeepingItsColours) {
   engine::ModelLibrary models;
   models.load_text(R"(
 [flashing]
@@ -338,26 +338,60 @@ color = "hull"
   eye.material = 2;  // turned red by its owner: not the flash's to change
   auto& hp_holder = *enemy.get_component<DamageManager>();
   scene.frame();
-  const auto materials = [&] {
-    return std::vector<int>{enemy.material, wing.material, pod.material, eye.material};
+  const auto lit = [&] {
+    return std::vector<bool>{enemy.flash > 0, wing.flash > 0, pod.flash > 0, eye.flash > 0};
   };
-
   const auto run_to = [&](double t) {
     while (scene.now() < t - 1e-9) scene.frame();
   };
   const double first = scene.now();
   hp_holder.ApplyDamage(10, nullptr);
-  EXPECT_EQ(materials(), (std::vector<int>{1, 1, 0, 2}));
+  EXPECT_EQ(lit(), (std::vector<bool>{true, true, false, false}));
+  EXPECT_FLOAT_EQ(enemy.flash, hp_holder.HitTint);
+  EXPECT_LT(enemy.flash, 0.6f) << "a tint, not white";
+  EXPECT_EQ(enemy.material, 0) << "the object keeps its own colours";
+  EXPECT_EQ(eye.material, 2);
   run_to(first + 0.05);
-  hp_holder.ApplyDamage(10, nullptr);  // a second hit keeps the flash lit
+  hp_holder.ApplyDamage(10, nullptr);  // a second hit does not hold the flash lit
   run_to(first + 0.1);
-  EXPECT_EQ(materials(), (std::vector<int>{1, 1, 0, 2})) << "past the first hit's 0.08 s";
-  run_to(first + 0.05 + 0.1);
-  EXPECT_EQ(materials(), (std::vector<int>{0, 0, 0, 2}));
+  EXPECT_EQ(lit(), (std::vector<bool>{false, false, false, false})) << "past the first hit's 0.08 s";
 
   hp_holder.HitFlash = 0.0f;
+  run_to(first + 1.0);
   hp_holder.ApplyDamage(10, nullptr);
-  EXPECT_EQ(enemy.material, 0) << "flash turned off";
+  EXPECT_EQ(enemy.flash, 0.0f) << "flash turned off";
+}
+
+TEST_F(DamageTest, AStreamOfHitsBlinksAtTheFixedRateAndNeverHoldsTheTint) {
+  engine::ModelLibrary models;
+  models.load_text("[flashing]\ncolors = [\"hull\"]\nmaterials = [[\"#806040\"], [\"#ffffff\"]]\n"
+                   "[[flashing.shape]]\nkind = \"box\"\nsize = [1, 1, 1]\ncolor = \"hull\"\n",
+                   "flash_rate_test.toml");
+  scene.e.set_service(&models);
+  engine::GameObject& boss = target("Enemy", vec3(30, 0, 0));
+  boss.model = "flashing";
+  auto& hp_holder = *boss.get_component<DamageManager>();
+  hp_holder.HP = 1000000;
+  scene.frame();
+  // A laser: a hit every frame for three seconds.
+  int flashes = 0, lit_frames = 0, frames = 0;
+  bool was_lit = false;
+  const double start = scene.now();
+  while (scene.now() < start + 3.0 - 1e-9) {
+    hp_holder.ApplyDamage(1, nullptr);
+    const bool is_lit = boss.flash > 0;
+    flashes += is_lit && !was_lit ? 1 : 0;
+    lit_frames += is_lit ? 1 : 0;
+    was_lit = is_lit;
+    ++frames;
+    scene.frame();
+  }
+  const int most = static_cast<int>(3.0f / hp_holder.HitFlashGap) + 1;
+  EXPECT_LE(flashes, most) << "never more than one flash per gap";
+  // Each gap may end a frame late (frames of 1/60 s), so as few as 3 / (gap + a frame).
+  const int least = static_cast<int>(3.0 / (static_cast<double>(hp_holder.HitFlashGap) + 1.0 / 60.0));
+  EXPECT_GE(flashes, least) << "but every gap has one";
+  EXPECT_LT(lit_frames, frames / 2) << "the object shows its own colours most of the time";
 }
 
 TEST_F(DamageTest, DeathEffectKeepsTheVelocityAndTumbles) {
