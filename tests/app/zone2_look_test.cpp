@@ -191,7 +191,7 @@ TEST_F(Zone2LookTest, EveryHeadAndTheBossFlashesAllOverWhenHitAndNotKilled) {
       hp->ApplyDamage(1, nullptr);
       for (const engine::GameObject* p : parts) {
         if (!p->active_in_hierarchy()) continue;
-        EXPECT_EQ(p->material, 1) << p->name() << " (" << p->model << ") shows no flash";
+        EXPECT_GT(p->flash, 0.0f) << p->name() << " (" << p->model << ") shows no flash";
       }
     }
     EXPECT_GT(holders, 0);

@@ -55,7 +55,7 @@ TEST_F(Zone3LookTest, EveryEnemyFlameSunAndTheBossFlashesAllOverWhenHitAndNotKil
       hp->ApplyDamage(1, nullptr);
       for (const engine::GameObject* p : parts) {
         if (!p->active_in_hierarchy()) continue;
-        EXPECT_EQ(p->material, 1) << p->name() << " (" << p->model << ") shows no flash";
+        EXPECT_GT(p->flash, 0.0f) << p->name() << " (" << p->model << ") shows no flash";
       }
     }
     EXPECT_EQ(holders, 1);

@@ -61,7 +61,7 @@ TEST_F(Zone4LookTest, EveryEnemyBlockGunAndTheBossFlashesWhenHitAndNotKilled) {
     for (const engine::GameObject* p : parts) {
       if (!p->active_in_hierarchy()) continue;
       ++shown;
-      EXPECT_EQ(p->material, 1) << p->name() << " (" << p->model << ") shows no flash";
+      EXPECT_GT(p->flash, 0.0f) << p->name() << " (" << p->model << ") shows no flash";
     }
     EXPECT_GT(shown, 0);
     e().destroy(enemy);

@@ -75,7 +75,7 @@ TEST_F(Zone6BossTest, ItsEnemiesFlashAllOverWhenHitAndTheSharedOnesWearItsColour
     EXPECT_GE(parts.size(), 2u);
     hp->HP = 1000000;
     hp->ApplyDamage(1, nullptr);
-    for (const engine::GameObject* p : parts) EXPECT_EQ(p->material, 1) << p->name() << " shows no flash";
+    for (const engine::GameObject* p : parts) EXPECT_GT(p->flash, 0.0f) << p->name() << " shows no flash";
     e().destroy(enemy);
     e().frame(kStep);
   }

@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/model.h"
 #include "game/state/run_state.h"
+#include "game/play/zone_cards.h"
 #include "helpers/game_frame.h"
 #include "helpers/temp_dir.h"
 
@@ -25,6 +26,8 @@ class Zone7LookTest : public ::testing::Test {
   void boot(int phase, double seconds) {
     session = testing_support::boot_invincible_zone(data.path(), 7, phase);
     ASSERT_NE(session, nullptr);
+    // The zone's title card would stand over what is measured.
+    if (auto* cards = session->engine().find_object_of_type<game::ZoneCards>()) cards->set_enabled(false);
     session->engine().run_seconds(seconds, 1.0 / 60.0);
   }
   void TearDown() override { game::run_state.menu.which_zone = 1; }

@@ -460,7 +460,7 @@ TEST_F(Boss7DefeatTest, ItsDeathCancelsTheEscortsAndReturnsThePlayerToZoneOne) {
   auto* hp = b->get_component<game::DamageManager>();
   ASSERT_NE(hp, nullptr);
   hp->ApplyDamage(10, &pc->game_object());
-  EXPECT_EQ(b->material, 1) << "a hit flashes the head";
+  EXPECT_GT(b->flash, 0.0f) << "a hit flashes the head";
   hp->ApplyDamage(hp->HP, &pc->game_object());
   const double died = engine().time().time();
   engine().frame(kStep);
