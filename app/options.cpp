@@ -93,7 +93,7 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
                  "View size in pixels, WIDTHxHEIGHT (default 1280x720): headless, of the view and its screenshots; "
                  "in the window, its starting size")
       ->check(view_size());
-  cli.add_option("--content", o.content_dir, "Content folder (default: found next to the program)")
+  cli.add_option("--content", o.content_dir, "Content folder (default: $ZONEFALL_CONTENT, else found next to the program)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--trace", o.trace, "Also log: spawns (every template instantiated)")
       ->check(CLI::IsMember({"spawns"}));
@@ -118,6 +118,12 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
                  "and slowest-second frames a second, the slowest frame, working time per frame, the renderer and "
                  "the time to the first frame")
       ->check(not_an_option("a file name or -"));
+  cli.add_flag("--check-content", o.check_content,
+               "Load all content as a run does, print each zone's phases, the spawners its timeline calls with "
+               "their templates, its tiles, boss and what it lacks, and stop: status 0 when every zone with "
+               "waves is complete, 1 when one lacks something, 2 when the content does not load")
+      ->excludes(scene)
+      ->excludes(demo);
   at->needs(shot);
   shot->needs(at);
 

@@ -33,6 +33,7 @@ struct Options {
   std::string pilot;               // "" the player, "idle" or "auto"
   bool invincible = false;         // the ship ignores hits
   std::string ads;                 // "" as the settings say, else "house", "off" or "fail"
+  bool check_content = false;      // load the content, report on every zone and stop
 };
 
 // "WIDTHxHEIGHT" within what a screen can be; false with nothing changed otherwise.

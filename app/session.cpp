@@ -1,7 +1,6 @@
 #include "app/session.h"
 
 #include <SDL.h>
-#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +14,7 @@
 #include <iostream>
 #include <thread>
 
-#include "engine/core/content_error.h"
+#include "app/content.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/window.h"
@@ -76,36 +75,8 @@ int Session::boot(std::ostream& err) {
   const std::string content = find_content_dir(options_.content_dir);
   std::string first_scene = options_.scene;
   presentation_ = std::make_unique<engine::Presentation>(engine_);
-  try {
-    // Models, sprites, skins and sounds first: templates that name one that does not exist fail.
-    double mark = wall_seconds();
-    presentation_->load_assets(content);
-    stats_.add_start_up("assets", wall_seconds() - mark);
-    mark = wall_seconds();
-    engine_.templates().load_content(content, engine_.registry());
-    stats_.add_start_up("templates", wall_seconds() - mark);
-    if (first_scene.empty()) {
-      const fs::path boot_file = fs::path(content) / "boot.toml";
-      toml::table boot = toml::parse_file(boot_file.string());
-      first_scene = boot["first_scene"].value_or(std::string());
-      if (first_scene.empty()) {
-        err << "zonefall: " << boot_file.string() << ": first_scene is missing\n";
-        return 2;
-      }
-    }
-  } catch (const engine::ContentError& e) {
-    err << "zonefall: " << e.what() << "\n";
-    return 2;
-  } catch (const toml::parse_error& e) {
-    err << "zonefall: " << *e.source().path << ":" << e.source().begin.line << ":" << e.source().begin.column
-        << ": " << e.description() << "\n";
-    return 2;
-  }
+  if (!load_content(engine_, *presentation_, content, first_scene, err, &stats_)) return 2;
   const engine::SceneSpec* scene = engine_.templates().find_scene(first_scene);
-  if (!scene) {
-    err << "zonefall: no scene \"" << first_scene << "\" in " << content << "/scenes\n";
-    return 2;
-  }
 
   // The player's keys. A damaged file has already been set aside and logged by the store.
   engine::Paths::Location data{options_.data_dir, {}};
@@ -293,6 +264,7 @@ int run_program(int argc, const char* const* argv) {
   const double at_main = seconds_since_process_start();
   Options options;
   if (const int code = parse_options(argc, argv, options, std::cout, std::cerr); code >= 0) return code;
+  if (options.check_content) return check_content(options, std::cout, std::cerr);
   Session session(std::move(options));
   session.note_start_up("to main", at_main);
   if (const int code = session.boot(std::cerr); code >= 0) return code;

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/platform/settings.h"
 
 namespace engine {
 
@@ -347,34 +346,16 @@ void Input::bind_defaults() {
   bind_button("pause", SDL_CONTROLLER_BUTTON_START);
 }
 
-void Input::load_bindings(const Settings& settings, Log* log) {
+void Input::load_bindings(const Bindings& bindings, Log* log) {
   bind_defaults();
-  const toml::table* table = settings.get_table("bindings");
-  if (!table) return;
-  const auto warn = [&](const toml::node& at, const std::string& what) {
-    if (log) log->warning("settings " + settings.location(at) + ": " + what);
-  };
-  for (const auto& [key, value] : *table) {
-    const std::string action(key.str());
-    std::vector<const toml::node*> names;
-    if (value.is_string()) {
-      names.push_back(&value);
-    } else if (const toml::array* list = value.as_array()) {
-      for (const toml::node& n : *list) names.push_back(&n);
-    } else {
-      warn(value, "bindings." + action + " should be a list of key and button names; keeping its defaults");
-      continue;
-    }
-    // Written in the file: the player's list replaces the defaults for this action.
+  for (const ActionBindings& entry : bindings) {
+    const std::string& action = entry.action;
+    // Written by the player: their list replaces the defaults for this action.
     const Tag tag = Tag::of(action);
     std::erase_if(key_bindings_, [&](const auto& b) { return b.second == tag; });
     std::erase_if(button_bindings_, [&](const auto& b) { return b.second == tag; });
-    for (const toml::node* n : names) {
-      if (!n->is_string()) {
-        warn(*n, "bindings." + action + ": expected a key or button name in quotes");
-        continue;
-      }
-      const std::string& name = n->as_string()->get();
+    for (const BindingName& n : entry.names) {
+      const std::string& name = n.name;
       const bool pad = name.rfind("pad:", 0) == 0;
       if (pad) {
         if (const int b = button_from_name(std::string_view(name).substr(4)); b >= 0) {
@@ -385,8 +366,9 @@ void Input::load_bindings(const Settings& settings, Log* log) {
         bind_key(action, k);
         continue;
       }
-      if (reported_names_.insert(name).second)
-        warn(*n, "bindings." + action + ": unknown " + (pad ? "controller button" : "key") + " \"" + name + "\"");
+      if (reported_names_.insert(name).second && log)
+        log->warning("settings " + n.where + ": bindings." + action + ": unknown " +
+                     (pad ? "controller button" : "key") + " \"" + name + "\"");
     }
   }
 }

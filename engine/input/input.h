@@ -21,9 +21,23 @@ struct _SDL_GameController;
 
 namespace engine {
 
-class Settings;
+class Log;
 
 using Key = SDL_Scancode;
+
+// Key and controller bindings as the player wrote them, handed to Input by whoever read them (the
+// platform reads them from the settings file). Each action listed replaces its defaults with its
+// names: key names as SDL knows them ("Left Ctrl"), controller buttons as "pad:a". `where` says
+// where a name was written ("settings.toml:3:9"), for the warning an unknown name gets.
+struct BindingName {
+  std::string name;
+  std::string where;
+};
+struct ActionBindings {
+  std::string action;
+  std::vector<BindingName> names;  // may be empty: the action is then unbound
+};
+using Bindings = std::vector<ActionBindings>;
 
 enum class TouchPhase { began, moved, stationary, ended, canceled };
 
@@ -92,8 +106,8 @@ class Input {
   void bind_key(std::string_view action, Key key);
   void bind_button(std::string_view action, int controller_button);  // SDL_GameControllerButton
   void clear_bindings();
-  // Reads [bindings] from the settings (action = ["Left Ctrl", "pad:a"]); unknown names are logged.
-  void load_bindings(const Settings& settings, class Log* log);
+  // The defaults, then `bindings` over them; each unknown name is logged once per run.
+  void load_bindings(const Bindings& bindings, Log* log);
   bool action_down(Tag action) const;
   bool action_up(Tag action) const;
   bool action_held(Tag action) const;

@@ -73,7 +73,7 @@ void Presentation::attach(const Settings* settings) {
   engine_.set_service<ModelLibrary>(&models_);
   engine_.set_service<UiAssets>(&ui_assets_);
   engine_.set_service<Ads>(&ads_);
-  if (settings) input_.load_bindings(*settings, &engine_.log());
+  if (settings) input_.load_bindings(read_bindings(*settings, &engine_.log()), &engine_.log());
   // Music takes a while to synthesise; the frame loop goes on meanwhile, and a scene loaded in the
   // background does not show until every clip is ready, so its music starts on time.
   bank_->synthesize_async();

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/log.h"
+
 namespace engine {
 namespace {
 
@@ -205,6 +207,36 @@ void Settings::warn_once(std::string_view path, const std::string& message) cons
   if (warned_.find(path) != warned_.end()) return;
   warned_.emplace(path);
   file_.warn(message);
+}
+
+Bindings read_bindings(const Settings& settings, Log* log) {
+  Bindings out;
+  const toml::table* table = settings.get_table("bindings");
+  if (!table) return out;
+  const auto warn = [&](const toml::node& at, const std::string& what) {
+    if (log) log->warning("settings " + settings.location(at) + ": " + what);
+  };
+  for (const auto& [key, value] : *table) {
+    const std::string action(key.str());
+    std::vector<const toml::node*> names;
+    if (value.is_string()) {
+      names.push_back(&value);
+    } else if (const toml::array* list = value.as_array()) {
+      for (const toml::node& n : *list) names.push_back(&n);
+    } else {
+      warn(value, "bindings." + action + " should be a list of key and button names; keeping its defaults");
+      continue;
+    }
+    ActionBindings& entry = out.emplace_back(ActionBindings{action, {}});
+    for (const toml::node* n : names) {
+      if (!n->is_string()) {
+        warn(*n, "bindings." + action + ": expected a key or button name in quotes");
+        continue;
+      }
+      entry.names.push_back({n->as_string()->get(), settings.location(*n)});
+    }
+  }
+  return out;
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <toml++/toml.h>
 
+#include "engine/input/input.h"
 #include "engine/platform/player_file.h"
 
 namespace engine {
@@ -70,5 +71,10 @@ class Settings {
   toml::table table_;
   mutable std::set<std::string, std::less<>> warned_;  // keys already reported this session
 };
+
+// The [bindings] table (action = ["Left Ctrl", "pad:a"]) as Input takes it, each name with its place
+// in the file. A value that is not a list of names is warned about here: an action that is not a
+// list keeps its defaults, a name not in quotes is skipped. `log` may be null.
+Bindings read_bindings(const Settings& settings, Log* log);
 
 }  // namespace engine

@@ -1,9 +1,8 @@
 #include "game/levels/back_g_move.h"
 
-#include "game/state/tags.h"
-
 #include "engine/core/engine.h"
-#include "game/play/game_ui.h"
+#include "game/state/run_state.h"
+#include "game/state/tags.h"
 
 namespace game {
 
@@ -26,7 +25,7 @@ void BackGMove::update() {
   engine::GameObject& self = game_object();
   const float dt = time().delta();
   // Scroll, spin and fall are independent: a halted piece still spins and may still fall.
-  if (never_stop || !GameUI::scense_stop) self.translate({(reverse_flg ? Speed : -Speed) * dt, 0, 0});
+  if (never_stop || !run_state.ui.scense_stop) self.translate({(reverse_flg ? Speed : -Speed) * dt, 0, 0});
   if (is_rotation) {
     if (engine::GameObject* part = engine().get(spinning_part))
       part->rotate(engine::vec3(1, 0, 0), speed_rotation * dt);

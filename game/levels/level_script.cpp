@@ -9,6 +9,7 @@
 #include "engine/core/load_context.h"
 #include "engine/render/model.h"
 #include "game/levels/back_g_move.h"
+#include "game/levels/content_check.h"
 #include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
 #include "game/state/launch.h"
@@ -198,6 +199,33 @@ std::vector<std::pair<std::string, size_t>> LevelScript::spawners_of(int zone) {
   std::vector<std::pair<std::string, size_t>> out;
   for (size_t i = 0; i < kSpawners.size(); ++i) {
     if (in_zone(kSpawners[i], zone)) out.emplace_back(kSpawners[i].name, i);
+  }
+  return out;
+}
+
+std::vector<SpawnerInfo> LevelScript::spawner_table(int zone) {
+  std::vector<SpawnerInfo> out;
+  for (const Spawner& s : kSpawners) {
+    if (!in_zone(s, zone)) continue;
+    SpawnerInfo info;
+    info.name = s.name;
+    info.templ = s.templ;
+    info.boss = s.rule == Rule::boss;
+    info.moves_index = !info.boss && (s.rule != Rule::fixed_point || s.skips);
+    switch (s.rule) {
+      case Rule::fixed_x:
+      case Rule::column: info.reads = SpawnerInfo::Reads::table; break;
+      case Rule::fire_dragon: info.reads = SpawnerInfo::Reads::fire_dragon; break;
+      case Rule::x_table: info.reads = SpawnerInfo::Reads::x_table; break;
+      case Rule::fixed_point:
+      case Rule::boss: info.reads = SpawnerInfo::Reads::nothing; break;
+    }
+    static constexpr std::array<const char*, 7> kBossFields{"L1_Boss", "L2_Boss", "L3_Boss", "L4_Boss",
+                                                            "L5_Boss", "L6_Boss", "L7_Boss"};
+    if (info.boss) info.field = kBossFields[static_cast<size_t>(zone - 1)];
+    for (const auto& [name, member] : template_fields(zone))
+      if (member == s.templ) info.field = name;
+    out.push_back(std::move(info));
   }
   return out;
 }

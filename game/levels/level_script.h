@@ -27,6 +27,7 @@
 namespace game {
 
 class GameUI;
+struct SpawnerInfo;
 
 // A zone's colour set for the shared models (its folder's colours.toml), named for the folder.
 struct ColoursKind {
@@ -79,6 +80,9 @@ class LevelScript : public engine::Behaviour {
   int yindex() const { return yindex_; }
   float realtime_clk() const { return realtime_clk_; }
   engine::GameObject* L1BG() const;
+
+  // The spawners zone `zone` has, as the content check reads them (content_check.h).
+  static std::vector<SpawnerInfo> spawner_table(int zone);
 
  protected:
   // Phase M of the zone: "Level1_2" is begin_phase<2> of Level1.

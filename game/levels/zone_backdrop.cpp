@@ -6,8 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/particles.h"
 #include "engine/render/scroll_loop.h"
-#include "game/menu/menu_start.h"
-#include "game/play/game_ui.h"
+#include "game/state/run_state.h"
 
 namespace game {
 
@@ -20,7 +19,7 @@ void ZoneBackdrop::describe(engine::Describe<ZoneBackdrop>& d) {
 bool ZoneBackdrop::shown_in(int zone) const { return std::find(zones.begin(), zones.end(), zone) != zones.end(); }
 
 void ZoneBackdrop::start() {
-  if (!shown_in(MenuStart::which_zone)) {
+  if (!shown_in(run_state.menu.which_zone)) {
     object().set_active(false);
     return;
   }
@@ -34,8 +33,8 @@ void ZoneBackdrop::start() {
 }
 
 void ZoneBackdrop::update() {
-  for (engine::ScrollLoop* layer : layers_) layer->paused = GameUI::scense_stop;
-  for (engine::StarField* field : stars_) field->paused = GameUI::scense_stop;
+  for (engine::ScrollLoop* layer : layers_) layer->paused = run_state.ui.scense_stop;
+  for (engine::StarField* field : stars_) field->paused = run_state.ui.scense_stop;
 }
 
 }  // namespace game

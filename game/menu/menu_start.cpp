@@ -7,14 +7,13 @@
 #include "engine/input/input.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/key_store.h"
-#include "game/player/player_controller1.h"
 #include "game/state/persisted_keys.h"
+#include "game/state/run_state.h"
 
 namespace game {
 
 namespace {
 constexpr const char* kGameScene = "snake1";
-using Ship = PlayerController1;
 
 // The unlock ladder: rewards needed before each variant may be chosen.
 constexpr int kDoubleThreshold[5] = {0, 0, 1, 2, 3};
@@ -255,7 +254,7 @@ void MenuStart::select_double(int variant, int threshold) {
     Open_DialoVideo();
     return;
   }
-  Ship::double_type = variant;
+  run_state.ship.double_type = variant;
   Redraw_Double();
 }
 
@@ -265,7 +264,7 @@ void MenuStart::select_laser(int variant, int threshold) {
     Open_DialoVideo();
     return;
   }
-  Ship::laser_type = variant;
+  run_state.ship.laser_type = variant;
   Redraw_Laser();
 }
 
@@ -273,7 +272,7 @@ void MenuStart::select_laser(int variant, int threshold) {
 // behind a video, as the ladder's comparison alone would.
 void MenuStart::Double1_Selected() {
   click();
-  Ship::double_type = 1;
+  run_state.ship.double_type = 1;
   Redraw_Double();
 }
 void MenuStart::Double2_Selected() { select_double(2, kDoubleThreshold[2]); }
@@ -281,7 +280,7 @@ void MenuStart::Double3_Selected() { select_double(3, kDoubleThreshold[3]); }
 void MenuStart::Double41_Selected() { select_double(4, kDoubleThreshold[4]); }
 void MenuStart::Laser1_Selected() {
   click();
-  Ship::laser_type = 1;
+  run_state.ship.laser_type = 1;
   Redraw_Laser();
 }
 void MenuStart::Laser2_Selected() { select_laser(2, kLaserThreshold[2]); }
@@ -296,7 +295,7 @@ void MenuStart::MusicOnOff_Select() {
 
 void MenuStart::AutoShootOnOff_Select() {
   click();
-  Ship::is_auto_shoot = Ship::is_auto_shoot == 1 ? 0 : 1;
+  run_state.ship.is_auto_shoot = run_state.ship.is_auto_shoot == 1 ? 0 : 1;
   Redraw_AutoShoot();
 }
 
@@ -451,7 +450,7 @@ void MenuStart::Redraw_Double() {
   for (SceneRef* r : backs) {
     if (engine::UiImage* img = image_of(*r)) img->color = kPlain;
   }
-  const int t = Ship::double_type;
+  const int t = run_state.ship.double_type;
   const int chosen = t == 1 || t == 2 || t == 3 ? t : 4;
   if (engine::UiImage* img = image_of(*backs[chosen - 1])) img->color = kChosen;
 }
@@ -461,7 +460,7 @@ void MenuStart::Redraw_Laser() {
   for (SceneRef* r : backs) {
     if (engine::UiImage* img = image_of(*r)) img->color = kPlain;
   }
-  const int t = Ship::laser_type;
+  const int t = run_state.ship.laser_type;
   const int chosen = t == 1 || t == 2 || t == 3 ? t : 4;
   if (engine::UiImage* img = image_of(*backs[chosen - 1])) img->color = kChosen;
 }
@@ -479,7 +478,8 @@ void MenuStart::Redraw_Music() {
 }
 
 void MenuStart::Redraw_AutoShoot() {
-  if (engine::UiImage* img = image_of(AutoShootBut)) img->set_sprite(Ship::is_auto_shoot == 1 ? switchon : switchof);
+  if (engine::UiImage* img = image_of(AutoShootBut))
+    img->set_sprite(run_state.ship.is_auto_shoot == 1 ? switchon : switchof);
 }
 
 void MenuStart::Redraw_Weapons() {

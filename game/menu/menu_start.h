@@ -17,6 +17,7 @@
 #include "engine/render/gui.h"
 #include "engine/render/ui.h"
 #include "game/play/scene_ref.h"
+#include "game/state/run_state.h"
 
 namespace engine {
 class Ad;
@@ -28,9 +29,10 @@ namespace game {
 
 class MenuStart : public engine::Behaviour {
  public:
-  inline static int is_music_on = 1;  // 1: the zones play music
-  inline static int which_zone = 1;   // the zone the next game-scene load plays, 1..7
-  inline static int play_zone = 1;    // highest zone that may be started, 1..8 (8: all open)
+  // The class-level state shared with other scenes and subsystems; it lives in the run state.
+  static constexpr int& is_music_on = run_state.menu.is_music_on;
+  static constexpr int& which_zone = run_state.menu.which_zone;
+  static constexpr int& play_zone = run_state.menu.play_zone;
 
   // The rewarded video's last event, shown by the next frame update and then cleared.
   static constexpr int ADS_IDLE = 0, ADS_LOADING = 1, ADS_FAIL_LOAD = 2, ADS_LOADED = 3, ADS_CLOSED = 4;

@@ -7,13 +7,15 @@
 #include "engine/core/behaviour_type.h"
 #include "engine/render/ui.h"
 #include "game/play/scene_ref.h"
+#include "game/state/run_state.h"
 
 namespace game {
 
 class GameManager : public engine::Behaviour {
  public:
-  inline static int Game_HiScore = 0;
-  inline static int Score = 0;
+  // The class-level state shared with other scenes and subsystems; it lives in the run state.
+  static constexpr int& Game_HiScore = run_state.score.Game_HiScore;
+  static constexpr int& Score = run_state.score.Score;
 
   int Killed = 0;  // score gains since the scene started
   SceneRef ScoreObj;

@@ -5,14 +5,12 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/engine.h"
+#include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/key_store.h"
-#include "engine/core/screen.h"
-#include "game/levels/level_scripts.h"
-#include "game/menu/menu_start.h"
 #include "game/play/game_manager.h"
-#include "game/player/player_controller1.h"
+#include "game/state/lookup.h"
 #include "game/state/persisted_keys.h"
 
 namespace game {
@@ -125,17 +123,17 @@ void GameUI::start() {
   for (const auto& [ref, field] : refs) ref->resolve(e, me, field);
 
   // 1. The ship.
-  pc1 = e.find_object_of_type<PlayerController1>();
+  pc1 = find_object_of_type_named(e, "PlayerController1");
 
   // 2. The level scripts sit on this object; exactly one of them runs.
   engine::GameObject& self = game_object();
-  level1_script = self.get_component<Level1>();
-  level2_script = self.get_component<Level2>();
-  level3_script = self.get_component<Level3>();
-  level4_script = self.get_component<Level4>();
-  level5_script = self.get_component<Level5>();
-  level6_script = self.get_component<Level6>();
-  level7_script = self.get_component<Level7>();
+  level1_script = component_of_type_named(e, self, "Level1");
+  level2_script = component_of_type_named(e, self, "Level2");
+  level3_script = component_of_type_named(e, self, "Level3");
+  level4_script = component_of_type_named(e, self, "Level4");
+  level5_script = component_of_type_named(e, self, "Level5");
+  level6_script = component_of_type_named(e, self, "Level6");
+  level7_script = component_of_type_named(e, self, "Level7");
   const std::array<engine::Ref<engine::Behaviour>*, 7> scripts{&level1_script, &level2_script, &level3_script,
                                                                 &level4_script, &level5_script, &level6_script,
                                                                 &level7_script};
@@ -157,7 +155,7 @@ void GameUI::start() {
 
   // 6.
   if (engine::GameObject* o = ZoneText.get(e)) zone_label = o->get_component_in_children<engine::UiLabel>(true);
-  const int zone = MenuStart::which_zone;
+  const int zone = run_state.menu.which_zone;
   if (zone >= 1 && zone <= 7) {
     if (auto& s = *scripts[static_cast<size_t>(zone - 1)]) {
       s->set_enabled(true);
@@ -262,7 +260,7 @@ void GameUI::Save_Weapons() { state::write_weapons(store()); }
 
 void GameUI::Boss_Dead(int zone) {
   cancel_all();
-  if (PlayerController1* ship = engine().find_object_of_type<PlayerController1>();
+  if (engine::Behaviour* ship = find_object_of_type_named(engine(), "PlayerController1");
       ship && ship->is_active_and_enabled())
     call_operation(*ship, "Boss_already_dead");
   {
@@ -389,7 +387,7 @@ void GameUI::draw_dialog(engine::Gui& gui) {
     case kContinue:
       gui.box(rectDialogf, "Continue?");
       if (gui.button(first, "OK")) {
-        if (PlayerController1* ship = pc1.get()) call_operation(*ship, "Player_ReBurn");
+        if (engine::Behaviour* ship = pc1.get()) call_operation(*ship, "Player_ReBurn");
         resume_play();
       } else if (gui.button(second, "Main menu")) {
         leave_to_menu(true);

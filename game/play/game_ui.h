@@ -12,6 +12,7 @@
 #include "engine/render/gui.h"
 #include "engine/render/ui.h"
 #include "game/play/scene_ref.h"
+#include "game/state/run_state.h"
 
 namespace engine {
 class Ad;
@@ -21,12 +22,11 @@ class KeyStore;
 
 namespace game {
 
-class PlayerController1;
-
 class GameUI : public engine::Behaviour {
  public:
-  inline static bool scense_stop = false;  // the scrolling ground stands still
-  inline static bool no_exit = false;      // pause requests are ignored (just after a death)
+  // The class-level state shared with other scenes and subsystems; it lives in the run state.
+  static constexpr bool& scense_stop = run_state.ui.scense_stop;
+  static constexpr bool& no_exit = run_state.ui.no_exit;
 
   // Dialog states.
   static constexpr int kPlaying = 0, kStopped = 1, kPaused = 2, kContinue = 3, kGameOver = 4;
@@ -108,7 +108,7 @@ class GameUI : public engine::Behaviour {
   engine::Ref<engine::UiLabel> zone_label;
   engine::Ref<engine::Behaviour> level1_script, level2_script, level3_script, level4_script, level5_script,
       level6_script, level7_script;
-  engine::Ref<PlayerController1> pc1;
+  engine::Ref<engine::Behaviour> pc1;  // the ship, driven through its operations
   std::unique_ptr<engine::Ad> interstitial;
 };
 

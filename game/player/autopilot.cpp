@@ -131,7 +131,7 @@ void Autopilot::update() {
   if (bar_held_) {
     input->release_action(tags.bar);
     bar_held_ = false;
-  } else if (now >= next_spend_ && worth_spending(PlayerController1::bounce_cnt)) {
+  } else if (now >= next_spend_ && worth_spending(run_state.ship.bounce_cnt)) {
     input->press_action(tags.bar);
     bar_held_ = true;
     next_spend_ = now + 0.5;

@@ -58,7 +58,7 @@ bool MagicBall::follow(engine::vec3 to, float t) {
 
 void MagicBall::late_update() {
   // 1. Fire with the ship: the selector reads the ship's weapon flags.
-  if (const PlayerController1* ship = play.get(); (ship && ship->but_onfire) || PlayerController1::is_auto_shoot == 1) {
+  if (const PlayerController1* ship = play.get(); (ship && ship->but_onfire) || run_state.ship.is_auto_shoot == 1) {
     if (WeaponController1* w = weapon.get()) w->LaunchWeapon();
   }
   // 2. A developer key steps the selector's current weapon.

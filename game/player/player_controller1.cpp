@@ -6,11 +6,10 @@
 #include "engine/input/input.h"
 #include "engine/input/joystick.h"
 #include "engine/platform/key_store.h"
-#include "game/menu/menu_start.h"
 #include "game/play/game_ui.h"
 #include "game/state/launch.h"
-#include "game/state/tags.h"
 #include "game/state/persisted_keys.h"
+#include "game/state/tags.h"
 #include "game/weapons/weapon_controller1.h"
 
 namespace game {
@@ -268,7 +267,7 @@ void PlayerController1::Player_Hit(const std::string& tagname) {
   if (const Launch* launch = engine().service<Launch>(); launch && launch->invincible) return;
   just_dead = true;
   // From zone 3 on, a ship with every option loses one.
-  if (MenuStart::which_zone >= 3 && magicb_cnt >= 4) magicb_cnt -= 1;
+  if (run_state.menu.which_zone >= 3 && magicb_cnt >= 4) magicb_cnt -= 1;
   if (GameUI* ui = gameui.get()) ui->Player_Dead();
   engine::GameObject& ship = object();
   ship.set_active(false);

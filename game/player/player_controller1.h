@@ -16,6 +16,7 @@
 #include "engine/core/behaviour_type.h"
 #include "engine/core/template.h"
 #include "game/play/scene_ref.h"
+#include "game/state/run_state.h"
 
 namespace engine {
 class FloatingJoystick;
@@ -28,16 +29,17 @@ class WeaponController1;
 
 class PlayerController1 : public engine::Behaviour {
  public:
-  inline static int bounce_cnt = 0;     // power-up bar position: 0 none, 1..6 the slot lit
-  inline static int magicb_cnt = 0;     // options held, 0..4
-  inline static int speed_cnt = 0;      // speed-ups taken
-  inline static int is_auto_shoot = 0;  // 1: fire without the button
-  inline static bool isdouble = false;
-  inline static bool islaser = false;
-  inline static bool ismissile = false;
-  inline static int double_type = 1;   // 1..4, chosen in the menu
-  inline static int laser_type = 1;    // 1..4, chosen in the menu
-  inline static int missile_type = 1;  // set to 3 when the ship initialises
+  // The class-level state shared with other scenes and subsystems; it lives in the run state.
+  static constexpr int& bounce_cnt = run_state.ship.bounce_cnt;
+  static constexpr int& magicb_cnt = run_state.ship.magicb_cnt;
+  static constexpr int& speed_cnt = run_state.ship.speed_cnt;
+  static constexpr int& is_auto_shoot = run_state.ship.is_auto_shoot;
+  static constexpr bool& isdouble = run_state.ship.isdouble;
+  static constexpr bool& islaser = run_state.ship.islaser;
+  static constexpr bool& ismissile = run_state.ship.ismissile;
+  static constexpr int& double_type = run_state.ship.double_type;
+  static constexpr int& laser_type = run_state.ship.laser_type;
+  static constexpr int& missile_type = run_state.ship.missile_type;
 
   // The bar's slots.
   static constexpr int kSpeedUp = 1, kMissile = 2, kDouble = 3, kLaser = 4, kOption = 5, kShield = 6;

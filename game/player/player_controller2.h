@@ -7,6 +7,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/behaviour_type.h"
 #include "engine/core/template.h"
+#include "game/state/run_state.h"
 
 namespace game {
 
@@ -15,12 +16,13 @@ class WeaponController1;
 
 class PlayerController2 : public engine::Behaviour {
  public:
-  inline static bool isdouble = false;
-  inline static bool islaser = false;
-  inline static bool ismissile = false;
-  inline static int double_type = 1;
-  inline static int laser_type = 1;
-  inline static int missile_type = 1;
+  // The class-level state shared with other scenes and subsystems; it lives in the run state.
+  static constexpr bool& isdouble = run_state.ship2.isdouble;
+  static constexpr bool& islaser = run_state.ship2.islaser;
+  static constexpr bool& ismissile = run_state.ship2.ismissile;
+  static constexpr int& double_type = run_state.ship2.double_type;
+  static constexpr int& laser_type = run_state.ship2.laser_type;
+  static constexpr int& missile_type = run_state.ship2.missile_type;
 
   engine::PartRef craft;  // not driven
   float speed_forware = 7.0f;

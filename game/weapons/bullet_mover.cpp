@@ -1,6 +1,6 @@
 #include "game/weapons/bullet_mover.h"
 
-#include "game/player/player_controller1.h"
+#include "game/state/run_state.h"
 
 namespace game {
 
@@ -23,7 +23,7 @@ void MoverBullet1::fixed_update() {
 void MoverBulletDouble::fixed_update() {
   if (!object().rigid_body()) return;
   engine::vec3 axes{0.0f};
-  switch (PlayerController1::double_type) {
+  switch (run_state.ship.double_type) {
     case 1: axes = {1, 1, 0}; break;   // forwards and up at 45 degrees
     case 2: axes = {-1, 0, 0}; break;  // backwards
     case 3: axes = {0, 1, 0}; break;   // straight up

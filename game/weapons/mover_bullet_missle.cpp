@@ -1,6 +1,6 @@
 #include "game/weapons/mover_bullet_missle.h"
 
-#include "game/player/player_controller1.h"
+#include "game/state/run_state.h"
 #include "game/weapons/damage.h"
 
 namespace game {
@@ -47,7 +47,7 @@ void MoverBulletMissle::fixed_update() {
 
 void MoverBulletMissle::on_trigger_begin(const engine::Contact& contact) {
   if (contact.other_tag != GameTags::get().Scene) return;
-  if (PlayerController1::missile_type == 1) {
+  if (run_state.ship.missile_type == 1) {
     // The first variant creeps along the ground: each scenery contact turns it a quarter.
     if (!change_flg) {
       change_flg = true;

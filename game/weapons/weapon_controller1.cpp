@@ -1,7 +1,7 @@
 #include "game/weapons/weapon_controller1.h"
 
 #include "engine/core/game_object.h"
-#include "game/player/player_controller1.h"
+#include "game/state/run_state.h"
 
 namespace game {
 
@@ -26,15 +26,15 @@ void WeaponController1::shoot(int index) {
 void WeaponController1::LaunchWeapon() {
   if (CurrentWeapon < 0 || CurrentWeapon >= static_cast<int>(WeaponLists.size())) return;
   if (!WeaponLists[static_cast<size_t>(CurrentWeapon)]) return;
-  if (PlayerController1::islaser) {
+  if (run_state.ship.islaser) {
     shoot(0);  // the laser replaces the double shot
   } else {
     shoot(0);
-    if (PlayerController1::isdouble) shoot(1);
+    if (run_state.ship.isdouble) shoot(1);
   }
-  if (PlayerController1::ismissile) {
+  if (run_state.ship.ismissile) {
     shoot(2);
-    if (PlayerController1::missile_type == 2) shoot(3);
+    if (run_state.ship.missile_type == 2) shoot(3);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/render/gui.h"
-#include "game/player/player_controller1.h"
+#include "game/state/run_state.h"
 
 namespace game {
 
@@ -77,16 +77,16 @@ void WeaponLauncher1::Shoot() {
   }
 
   if (isMissile) {
-    switch (PlayerController1::missile_type) {
+    switch (run_state.ship.missile_type) {
       case 1: Missile = Missile1; break;
       case 2: Missile = Missile2; break;
       case 3: Missile = Missile3; break;
       case 4: Missile = Missile4; break;
       default: break;  // any other value keeps the last projectile
     }
-  } else if (PlayerController1::islaser) {
+  } else if (run_state.ship.islaser) {
     FireRate = 0.18f;
-    switch (PlayerController1::laser_type) {
+    switch (run_state.ship.laser_type) {
       case 1: Missile = Laser1; break;
       case 2: Missile = Laser2; break;
       case 3: Missile = Laser3; break;
@@ -115,7 +115,7 @@ void WeaponLauncher1::Shoot() {
     }
   }
 
-  if (audio1 && SoundGun.size() >= 2) play_one_shot(PlayerController1::islaser ? SoundGun[1] : SoundGun[0]);
+  if (audio1 && SoundGun.size() >= 2) play_one_shot(run_state.ship.islaser ? SoundGun[1] : SoundGun[0]);
   nextFireTime += static_cast<double>(FireRate);
 }
 

@@ -52,11 +52,11 @@ class AutopilotTest : public ::testing::Test {
     if (auto* script = e().find_object_of_type<game::Level1>()) script->cancel_all();
   }
   void TearDown() override {
-    game::MenuStart::which_zone = 1;
-    game::MenuStart::play_zone = 1;
-    Ship::bounce_cnt = Ship::magicb_cnt = Ship::speed_cnt = 0;
-    Ship::isdouble = Ship::islaser = Ship::ismissile = false;
-    game::GameManager::Score = 0;
+    game::run_state.menu.which_zone = 1;
+    game::run_state.menu.play_zone = 1;
+    game::run_state.ship.bounce_cnt = game::run_state.ship.magicb_cnt = game::run_state.ship.speed_cnt = 0;
+    game::run_state.ship.isdouble = game::run_state.ship.islaser = game::run_state.ship.ismissile = false;
+    game::run_state.score.Score = 0;
   }
   engine::Engine& e() { return session->engine(); }
 
@@ -149,7 +149,7 @@ TEST_F(AutopilotTest, WithInvincibilityItBeatsZoneOnesBoss) {
   const engine::ObjectHandle handle = boss.handle();
   for (int s = 0; s < 90 && e().get(handle); ++s) e().run_seconds(1.0, 1.0 / 60.0);
   EXPECT_EQ(e().get(handle), nullptr) << "shot down within 90 s";
-  EXPECT_EQ(game::MenuStart::which_zone, 2) << "the zone ended with the boss";
+  EXPECT_EQ(game::run_state.menu.which_zone, 2) << "the zone ended with the boss";
   EXPECT_EQ(capture->count_at_least(engine::LogLevel::warning), 0);
 }
 

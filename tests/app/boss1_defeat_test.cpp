@@ -54,10 +54,10 @@ class Boss1DefeatTest : public ::testing::Test {
   }
   void TearDown() override {
     // Class-level state outlives the scene; leave it as a fresh program has it.
-    Ship::isdouble = Ship::ismissile = false;
-    Ship::speed_cnt = Ship::bounce_cnt = Ship::magicb_cnt = 0;
-    game::GameManager::Score = 0;
-    game::MenuStart::which_zone = game::MenuStart::play_zone = 1;
+    game::run_state.ship.isdouble = game::run_state.ship.ismissile = false;
+    game::run_state.ship.speed_cnt = game::run_state.ship.bounce_cnt = game::run_state.ship.magicb_cnt = 0;
+    game::run_state.score.Score = 0;
+    game::run_state.menu.which_zone = game::run_state.menu.play_zone = 1;
   }
 
   engine::Engine& engine() { return session->engine(); }
@@ -111,11 +111,11 @@ TEST_F(Boss1DefeatTest, DrawsLargeWithItsWingTilted) {
 TEST_F(Boss1DefeatTest, DestroyedBossReloadsTheGameSceneIntoZoneTwoWithPowerUpsAndScoreSaved) {
   run(10.0);
   // The ship's state at the kill: some power-ups and a score of its own.
-  Ship::isdouble = true;
-  Ship::ismissile = true;
-  Ship::speed_cnt = 2;
-  Ship::bounce_cnt = 3;
-  Ship::magicb_cnt = 1;
+  game::run_state.ship.isdouble = true;
+  game::run_state.ship.ismissile = true;
+  game::run_state.ship.speed_cnt = 2;
+  game::run_state.ship.bounce_cnt = 3;
+  game::run_state.ship.magicb_cnt = 1;
   auto* keeper = engine().find_object_of_type<game::GameManager>();
   ASSERT_NE(keeper, nullptr);
   keeper->AddScore(4200);
@@ -153,7 +153,7 @@ TEST_F(Boss1DefeatTest, DestroyedBossReloadsTheGameSceneIntoZoneTwoWithPowerUpsA
   EXPECT_EQ(count_of("L1_BossBlast"), 0) << "a new scene";
   EXPECT_TRUE(ui->game_object().get_component<game::Level2>()->enabled());
   EXPECT_FALSE(ui->game_object().get_component<game::Level1>()->enabled());
-  EXPECT_EQ(game::GameManager::Score, 14200) << "the score carried into zone 2";
+  EXPECT_EQ(game::run_state.score.Score, 14200) << "the score carried into zone 2";
   EXPECT_EQ(capture->count_at_least(engine::LogLevel::warning), 0);
 }
 

@@ -83,7 +83,8 @@ TEST_F(Cli, HelpAndVersion) {
   const RunResult help = run("--help");
   EXPECT_EQ(help.status, 0);
   for (const char* word : {"--headless", "--seconds", "--frames", "--seed", "--log", "--data-dir", "settings.toml",
-                           "zonefall", "--demo", "--view", "--screenshot", "--stats"}) {
+                           "zonefall", "--demo", "--view", "--screenshot", "--stats", "--content",
+                           "--check-content"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   const RunResult version = run("--version");

@@ -49,12 +49,12 @@ class HudTest : public ::testing::Test {
  protected:
   void TearDown() override { reset_bar(); }
   static void reset_bar() {
-    Ship::bounce_cnt = Ship::magicb_cnt = Ship::speed_cnt = 0;
-    Ship::isdouble = Ship::islaser = Ship::ismissile = false;
+    game::run_state.ship.bounce_cnt = game::run_state.ship.magicb_cnt = game::run_state.ship.speed_cnt = 0;
+    game::run_state.ship.isdouble = game::run_state.ship.islaser = game::run_state.ship.ismissile = false;
   }
 
   void boot(const Shape& shape) {
-    game::MenuStart::which_zone = 1;
+    game::run_state.menu.which_zone = 1;
     session.reset();
     data = std::make_unique<testing_support::TempDir>();
     app::Options o = testing_support::headless_options(data->path());
@@ -211,10 +211,10 @@ TEST_F(HudTest, AFingerWhereTheButtonsAreDrawnPressesThem) {
     finger(SDL_FINGERUP, {fire.x + fire.width * 0.3f, fire.y + fire.height * 0.7f});
     EXPECT_FALSE(ship->but_onfire);
 
-    Ship::bounce_cnt = 2;  // MISSILE lit
+    game::run_state.ship.bounce_cnt = 2;  // MISSILE lit
     tap(centre(power));
-    EXPECT_TRUE(Ship::ismissile);
-    EXPECT_EQ(Ship::bounce_cnt, 0);
+    EXPECT_TRUE(game::run_state.ship.ismissile);
+    EXPECT_EQ(game::run_state.ship.bounce_cnt, 0);
 
     tap(centre(pause));
     EXPECT_EQ(ui().Mode, game::GameUI::kPaused);

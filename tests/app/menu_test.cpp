@@ -95,11 +95,11 @@ TEST_F(MenuSceneTest, AnOpenDialogKeepsTheMenuUnderItFromAnswering) {
   tap({290, 626});  // START, under the dialog's backdrop
   tap({440, 518});  // the right arrow
   EXPECT_FALSE(menu().loading());
-  EXPECT_EQ(game::MenuStart::which_zone, 1);
+  EXPECT_EQ(game::run_state.menu.which_zone, 1);
   tap({760, 420});  // "Stay"
   EXPECT_FALSE(exit->active_self());
   tap({440, 518});
-  EXPECT_EQ(game::MenuStart::which_zone, 2);
+  EXPECT_EQ(game::run_state.menu.which_zone, 2);
 }
 
 TEST_F(MenuSceneTest, ScreenshotOfTheMenu) {

@@ -23,7 +23,7 @@ namespace {
 class MusicSwitchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::MenuStart::is_music_on = 1;
+    game::run_state.menu.is_music_on = 1;
     session = std::make_unique<app::Session>(testing_support::headless_options(data.path()));
     std::ostringstream err;
     ASSERT_LT(session->boot(err), 0) << err.str();
@@ -33,7 +33,7 @@ class MusicSwitchTest : public ::testing::Test {
     audio->record = true;
     frame();
   }
-  void TearDown() override { game::MenuStart::is_music_on = 1; }
+  void TearDown() override { game::run_state.menu.is_music_on = 1; }
 
   engine::Engine& engine() { return session->engine(); }
   void frame() { engine().frame(1.0 / 60.0); }

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 class Snake1Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::MenuStart::which_zone = 1;
+    game::run_state.menu.which_zone = 1;
     app::Options o = testing_support::headless_options(data.path());
     o.scene = "snake1";
     session = std::make_unique<app::Session>(o);

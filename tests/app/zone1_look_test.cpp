@@ -26,7 +26,7 @@ class Zone1LookTest : public ::testing::Test {
     session = testing_support::boot_invincible_zone(data.path(), 1);
     ASSERT_TRUE(session);
   }
-  void TearDown() override { game::GameUI::scense_stop = false; }
+  void TearDown() override { game::run_state.ui.scense_stop = false; }
   engine::Engine& e() { return session->engine(); }
 
   // The parts under a hit-point holder that draw a model, down to the next holder.

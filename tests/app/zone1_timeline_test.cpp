@@ -68,8 +68,8 @@ ZoneRun run_zone1(double seconds, int music, int phase = 1) {
   o.zone = 1;
   o.phase = phase;
   o.invincible = true;
-  game::MenuStart::which_zone = 1;
-  game::GameUI::scense_stop = false;
+  game::run_state.menu.which_zone = 1;
+  game::run_state.ui.scense_stop = false;
   app::Session session(o);
   engine::LogCapture capture(session.engine().log());
   std::ostringstream err;
@@ -78,7 +78,7 @@ ZoneRun run_zone1(double seconds, int music, int phase = 1) {
     return out;
   }
   out.booted = true;
-  game::MenuStart::is_music_on = music;  // after the menu's choices were read from the store
+  game::run_state.menu.is_music_on = music;  // after the menu's choices were read from the store
   engine::Engine& e = session.engine();
   struct Watched {
     engine::ObjectHandle handle;
@@ -92,7 +92,7 @@ ZoneRun run_zone1(double seconds, int music, int phase = 1) {
   };
   while (e.time().time() + 1e-6 < seconds) {
     e.frame(1.0 / 60.0);
-    if (game::GameUI::scense_stop && out.ground_stopped_at < 0) out.ground_stopped_at = e.time().time();
+    if (game::run_state.ui.scense_stop && out.ground_stopped_at < 0) out.ground_stopped_at = e.time().time();
     if (const auto* script = e.find_object_of_type<game::Level1>(); script && script->gate() == 3)
       out.last_index_of_phase3 = script->yindex();
     std::erase_if(watched, [&](Watched& w) {
@@ -108,8 +108,8 @@ ZoneRun run_zone1(double seconds, int music, int phase = 1) {
       std::count_if(watched.begin(), watched.end(), [](const Watched& w) { return is_wave(w.templ); }));
   out.log = capture.entries();
   out.warnings = capture.count_at_least(engine::LogLevel::warning);
-  game::MenuStart::is_music_on = 1;
-  game::GameUI::scense_stop = false;
+  game::run_state.menu.is_music_on = 1;
+  game::run_state.ui.scense_stop = false;
   return out;
 }
 

@@ -25,8 +25,8 @@ struct Rgb {
 class ZoneSkyTest : public ::testing::Test {
  protected:
   void boot(int zone) {
-    game::MenuStart::which_zone = zone;
-    game::GameUI::scense_stop = false;
+    game::run_state.menu.which_zone = zone;
+    game::run_state.ui.scense_stop = false;
     app::Options o = testing_support::headless_options(data.path());
     o.scene = "snake1";
     o.zone = zone;
@@ -36,7 +36,7 @@ class ZoneSkyTest : public ::testing::Test {
     ASSERT_LT(session->boot(err), 0) << err.str();
     session->engine().run_seconds(2.0, 1.0 / 60.0);  // phase 1, before its first wave
   }
-  void TearDown() override { game::MenuStart::which_zone = 1; }
+  void TearDown() override { game::run_state.menu.which_zone = 1; }
 
   engine::GameObject* named(const std::string& name) {
     for (engine::GameObject* o : session->engine().objects())

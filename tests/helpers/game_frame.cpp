@@ -31,8 +31,8 @@ std::unique_ptr<app::Session> boot_invincible_zone(const std::string& data_dir, 
   o.zone = zone;
   o.phase = phase;
   o.invincible = true;
-  game::MenuStart::which_zone = zone;
-  game::GameUI::scense_stop = false;
+  game::run_state.menu.which_zone = zone;
+  game::run_state.ui.scense_stop = false;
   auto session = std::make_unique<app::Session>(o);
   std::ostringstream err;
   const int code = session->boot(err);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -282,8 +283,8 @@ TEST_F(InputTest, BindingsComeFromTheSettingsFileWithDefaultsForTheRest) {
   engine::LogCapture capture(log);
   engine::Settings settings;
   ASSERT_TRUE(settings.open(file, &log));
-  input.load_bindings(settings, &log);
-  input.load_bindings(settings, &log);  // read twice: still one line per unknown name
+  input.load_bindings(engine::read_bindings(settings, &log), &log);
+  input.load_bindings(engine::read_bindings(settings, &log), &log);  // read twice: still one line per unknown name
 
   const Tag fire = Tag::of("fire"), pause = Tag::of("pause"), bar = Tag::of("bar");
   input.begin_frame();
@@ -312,13 +313,72 @@ TEST_F(InputTest, BindingsComeFromTheSettingsFileWithDefaultsForTheRest) {
   std::ofstream(file, std::ios::trunc) << "[window]\nwidth = 800\n";
   ASSERT_TRUE(settings.open(file, &log));
   Input fresh;
-  fresh.load_bindings(settings, &log);
+  fresh.load_bindings(engine::read_bindings(settings, &log), &log);
   fresh.press_key(SDL_SCANCODE_LCTRL);
   fresh.press_key(SDL_SCANCODE_LALT);
   fresh.press_key(SDL_SCANCODE_ESCAPE);
   EXPECT_TRUE(fresh.action_down(fire));
   EXPECT_TRUE(fresh.action_down(bar));
   EXPECT_TRUE(fresh.action_down(pause));
+}
+
+// Input takes its bindings as plain data, from whoever read them: an action listed loses its
+// defaults, an empty list leaves it unbound, and an unknown name is warned about where it was written.
+TEST_F(InputTest, BindingsAsPlainDataReplaceTheListedActionsOnly) {
+  engine::Log log;
+  engine::LogCapture capture(log);
+  const engine::Bindings bindings{{"fire", {{"W", "keys.toml:2:9"}, {"Nokey", "keys.toml:2:14"}}}, {"bar", {}}};
+  input.load_bindings(bindings, &log);
+
+  const Tag fire = Tag::of("fire"), bar = Tag::of("bar"), pause = Tag::of("pause");
+  input.begin_frame();
+  input.press_key(SDL_SCANCODE_W);
+  input.press_key(SDL_SCANCODE_LCTRL);
+  input.press_key(SDL_SCANCODE_LALT);
+  input.press_key(SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(input.action_down(fire));
+  input.release_key(SDL_SCANCODE_W);
+  EXPECT_FALSE(input.action_held(fire)) << "left Ctrl was a default of the listed action";
+  EXPECT_FALSE(input.action_held(bar)) << "an empty list unbinds";
+  EXPECT_TRUE(input.action_down(pause)) << "an action not listed keeps its defaults";
+
+  ASSERT_EQ(capture.entries().size(), 1u);
+  EXPECT_EQ(capture.entries()[0].message, "settings keys.toml:2:14: bindings.fire: unknown key \"Nokey\"");
+}
+
+// Reading [bindings] out of the settings file is the platform's part: values that are not names are
+// reported there, with their place, and never reach the input.
+TEST_F(InputTest, SettingsBindingsOfTheWrongShapeAreReportedWhereTheyAre) {
+  testing_support::TempDir dir;
+  const std::string file = dir.path() + "/settings.toml";
+  std::ofstream(file) << "[bindings]\n"
+                         "fire = 3\n"
+                         "bar = [\"X\", 4]\n"
+                         "pause = \"P\"\n";
+  engine::Log log;
+  engine::LogCapture capture(log);
+  engine::Settings settings;
+  ASSERT_TRUE(settings.open(file, &log));
+  const engine::Bindings b = engine::read_bindings(settings, &log);
+
+  ASSERT_EQ(b.size(), 2u) << "fire is not a list: it keeps its defaults";
+  EXPECT_EQ(b[0].action, "bar");
+  ASSERT_EQ(b[0].names.size(), 1u);
+  EXPECT_EQ(b[0].names[0].name, "X");
+  EXPECT_NE(b[0].names[0].where.find("settings.toml:3:"), std::string::npos) << b[0].names[0].where;
+  EXPECT_EQ(b[1].action, "pause");
+  ASSERT_EQ(b[1].names.size(), 1u);
+  EXPECT_EQ(b[1].names[0].name, "P");
+
+  std::vector<std::string> warnings;
+  for (const auto& e : capture.entries())
+    if (e.level == engine::LogLevel::warning) warnings.push_back(e.message);
+  ASSERT_EQ(warnings.size(), 2u);
+  const auto said = [&](const std::string& what) {
+    return std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.find(what) != w.npos; });
+  };
+  EXPECT_TRUE(said("settings.toml:2:8: bindings.fire should be a list of key and button names"));
+  EXPECT_TRUE(said("settings.toml:3:13: bindings.bar: expected a key or button name in quotes"));
 }
 
 // A virtual game controller as SDL makes one: real device, axis and button events.

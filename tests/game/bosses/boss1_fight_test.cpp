@@ -53,10 +53,10 @@ class Boss1FightTest : public ::testing::Test {
     ASSERT_NE(ship, nullptr);
   }
   void TearDown() override {
-    Ship::isdouble = Ship::islaser = Ship::ismissile = false;
-    Ship::speed_cnt = Ship::bounce_cnt = Ship::magicb_cnt = 0;
-    game::GameManager::Score = 0;
-    game::MenuStart::which_zone = game::MenuStart::play_zone = 1;
+    game::run_state.ship.isdouble = game::run_state.ship.islaser = game::run_state.ship.ismissile = false;
+    game::run_state.ship.speed_cnt = game::run_state.ship.bounce_cnt = game::run_state.ship.magicb_cnt = 0;
+    game::run_state.score.Score = 0;
+    game::run_state.menu.which_zone = game::run_state.menu.play_zone = 1;
   }
   engine::Engine& e() { return session->engine(); }
   int boss_hp() { return e().get(boss)->get_component<game::DamageManager>()->HP; }
@@ -91,8 +91,8 @@ TEST_F(Boss1FightTest, EachGunTakesOffTheBossWhatItsShotsCarry) {
     engine::GameObject& probe = e().instantiate(c.shot, vec3(0, -40, 0));
     const int per_shot = probe.get_component<game::DamageBase>()->Damage;
     e().destroy(probe);
-    Ship::islaser = c.laser;
-    Ship::laser_type = c.laser_type;
+    game::run_state.ship.islaser = c.laser;
+    game::run_state.ship.laser_type = c.laser_type;
     e().run_seconds(2.0, kStep);  // the last weapon's shots land, this one's reach the boss
     const int before = boss_hp();
     e().run_seconds(12.0, kStep);
@@ -104,7 +104,7 @@ TEST_F(Boss1FightTest, EachGunTakesOffTheBossWhatItsShotsCarry) {
       main_gun_rate = rate;
     }
   }
-  Ship::laser_type = 1;
+  game::run_state.ship.laser_type = 1;
   EXPECT_EQ(capture->count_at_least(engine::LogLevel::warning), 0);
 }
 
@@ -112,10 +112,10 @@ TEST_F(Boss1FightTest, AShipWithTheUsualPowerUpsBeatsItInAboutAMinute) {
   // What the autopilot holds by the boss on most runs: two speed-ups, missiles, the laser and two
   // options. It flies the fight itself; the ship cannot be lost, so only its guns decide the time.
   boot("auto");
-  Ship::speed_cnt = 2;
+  game::run_state.ship.speed_cnt = 2;
   ship->speed_forware = 9.0f;
-  Ship::ismissile = Ship::islaser = true;
-  Ship::magicb_cnt = 2;
+  game::run_state.ship.ismissile = game::run_state.ship.islaser = true;
+  game::run_state.ship.magicb_cnt = 2;
   auto* ui = e().find_object_of_type<game::GameUI>();
   ASSERT_NE(ui, nullptr);
   ui->Enable_MagicBall(1);
@@ -128,7 +128,7 @@ TEST_F(Boss1FightTest, AShipWithTheUsualPowerUpsBeatsItInAboutAMinute) {
   EXPECT_EQ(e().get(boss), nullptr) << "still fighting after 2 minutes";
   EXPECT_GT(took, 40.0) << "a climax, not a walkover";
   EXPECT_LT(took, 80.0);
-  EXPECT_EQ(game::MenuStart::which_zone, 2) << "its death ended the zone";
+  EXPECT_EQ(game::run_state.menu.which_zone, 2) << "its death ended the zone";
 }
 
 }  // namespace

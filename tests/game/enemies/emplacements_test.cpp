@@ -203,8 +203,8 @@ const Generator kGenerators[] = {
 };
 
 struct EmplacementsTest : ::testing::Test {
-  EmplacementsTest() { game::GameUI::scense_stop = false; }
-  ~EmplacementsTest() override { game::GameUI::scense_stop = false; }
+  EmplacementsTest() { game::run_state.ui.scense_stop = false; }
+  ~EmplacementsTest() override { game::run_state.ui.scense_stop = false; }
   EnemyScene s;
 };
 
@@ -309,12 +309,12 @@ L1bg_number = 2
   EXPECT_NEAR(moved, -6.5f, 0.15f);
   for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(gun_x(i) - start[i], moved, 1e-4f);
 
-  game::GameUI::scense_stop = true;
+  game::run_state.ui.scense_stop = true;
   s.run_until(2.0);
   for (size_t i = 0; i < 2; ++i) EXPECT_NEAR(gun_x(i) - start[i], moved, 1e-4f);
 
   // Out through the far side of the removal zone, and the guns go with the tile.
-  game::GameUI::scense_stop = false;
+  game::run_state.ui.scense_stop = false;
   s.run_until(4.5);
   EXPECT_FALSE(s.alive(tile_handle));
   for (engine::ObjectHandle g : guns) EXPECT_EQ(s.get(g), nullptr);

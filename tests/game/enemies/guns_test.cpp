@@ -444,7 +444,7 @@ TEST_F(GunsTest, FireTypesRiseSpinOrStay) {
 
 TEST_F(GunsTest, FireDestroysItselfThroughItsHitPointsWithoutScore) {
   s.e.create_object("score").add_component<game::GameManager>();
-  game::GameManager::Score = 0;
+  game::run_state.score.Score = 0;
   s.player({20, 0, 0});
   engine::GameObject& fire = s.spawn("Fire", {1, 2, 0});
   engine::GameObject& tough = s.spawn("Fire", {3, 2, 0});
@@ -458,8 +458,8 @@ TEST_F(GunsTest, FireDestroysItselfThroughItsHitPointsWithoutScore) {
   EXPECT_TRUE(s.alive(t));  // more than 1000 left
   EXPECT_EQ(s.count("Boom"), 1);
   EXPECT_EQ(s.count("Ember"), 1);  // the regular death path ran
-  EXPECT_EQ(game::GameManager::Score, 0);
-  game::GameManager::Score = 0;
+  EXPECT_EQ(game::run_state.score.Score, 0);
+  game::run_state.score.Score = 0;
 }
 
 // ---- EnemyFireD

@@ -182,7 +182,7 @@ TEST_F(TypedMoversTest, Move6HoversOnceAtXSevenAndNeverMovesWhenMadeLeftOfIt) {
 
 TEST_F(TypedMoversTest, Move6DiesThroughItsHitPointsAtEightSecondsWithoutScoreUnlessItHasMoreThan1000) {
   s.e.create_object("score").add_component<GameManager>();
-  GameManager::Score = 0;
+  game::run_state.score.Score = 0;
   s.player(vec3(-10, 0, 0));
   const engine::ObjectHandle weak = make<EnemyMove6>("M6Hull", vec3(5, 2, 0)).object().handle();
   EnemyMove6& strong = make<EnemyMove6>("M6Hull", vec3(5, -2, 0));
@@ -194,13 +194,13 @@ TEST_F(TypedMoversTest, Move6DiesThroughItsHitPointsAtEightSecondsWithoutScoreUn
   EXPECT_EQ(s.count("Boom"), 0);
   s.run_until(8.05);
   EXPECT_FALSE(s.alive(weak));
-  EXPECT_EQ(GameManager::Score, 0);
+  EXPECT_EQ(game::run_state.score.Score, 0);
   EXPECT_EQ(s.count("Boom"), 1);
   ASSERT_EQ(s.count("Capsule"), 1);
   EXPECT_EQ(s.made_from("Capsule")[0]->position(), vec3(5, 2, 0));
   ASSERT_TRUE(s.alive(tough));
   EXPECT_EQ(s.get(tough)->get_component<DamageManager>()->HP, 500);
-  GameManager::Score = 0;
+  game::run_state.score.Score = 0;
 }
 
 // --- EnemyMove7 ------------------------------------------------------------------------------------

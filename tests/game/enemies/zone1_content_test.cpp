@@ -36,7 +36,7 @@ class Zone1Content : public ::testing::Test {
     session = testing_support::boot_invincible_zone(data.path(), 1, phase);
     ASSERT_TRUE(session);
   }
-  void TearDown() override { game::GameUI::scense_stop = false; }
+  void TearDown() override { game::run_state.ui.scense_stop = false; }
   engine::Engine& e() { return session->engine(); }
   void run_for(double seconds) {
     const double end = e().time().time() + seconds;
@@ -104,7 +104,7 @@ TEST_F(Zone1Content, EachEnemyFallsToTheShotsItWasTunedForAndScores) {
     engine::GameObject* target = *c.part ? made.find_child(c.part) : &made;
     ASSERT_NE(target, nullptr);
     const engine::ObjectHandle handle = target->handle();
-    const int before = game::GameManager::Score;
+    const int before = game::run_state.score.Score;
     int shots = 0;
     while (e().get(handle) && shots < 100) {
       e().get(handle)->get_component<game::DamageManager>()->ApplyDamage(10, ship->handle());
@@ -112,7 +112,7 @@ TEST_F(Zone1Content, EachEnemyFallsToTheShotsItWasTunedForAndScores) {
       e().frame(kStep);
     }
     EXPECT_EQ(shots, c.shots);
-    EXPECT_EQ(game::GameManager::Score - before, c.score);
+    EXPECT_EQ(game::run_state.score.Score - before, c.score);
     if (engine::GameObject* left = e().get(enemy)) e().destroy(*left);
   }
 }

@@ -49,9 +49,9 @@ class BackGMoveTest : public ::testing::Test {
     game::register_behaviours(e.registry());
     e.templates().load_templates_text(kTemplates, "back_test.toml", e.registry());
     e.templates().resolve();
-    game::GameUI::scense_stop = false;
+    game::run_state.ui.scense_stop = false;
   }
-  void TearDown() override { game::GameUI::scense_stop = false; }
+  void TearDown() override { game::run_state.ui.scense_stop = false; }
 
   BackGMove& piece(const vec3& at, const engine::quat& rotation = engine::quat(1, 0, 0, 0)) {
     return *e.instantiate("Piece", at, rotation).get_component<BackGMove>();
@@ -95,7 +95,7 @@ TEST_F(BackGMoveTest, HaltsWithTheGroundUnlessItNeverStopsAndKeepsSpinning) {
   BackGMove& runner = piece({0, 5, 0});
   runner.never_stop = true;
   runner.Speed = 2;
-  game::GameUI::scense_stop = true;
+  game::run_state.ui.scense_stop = true;
   run(1.0);
   EXPECT_TRUE(near(halted.game_object().position(), {0, 0, 0}));
   EXPECT_TRUE(near(runner.game_object().position(), {-2, 5, 0}, 1e-3f));

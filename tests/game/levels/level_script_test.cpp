@@ -54,15 +54,15 @@ class LevelScriptTest : public ::testing::Test {
     game::register_behaviours(e.registry());
     audio.record = true;
     e.set_service(&audio);
-    game::GameUI::scense_stop = true;  // as a zone 1 boss fight leaves it
-    game::MenuStart::is_music_on = 1;
+    game::run_state.ui.scense_stop = true;  // as a zone 1 boss fight leaves it
+    game::run_state.menu.is_music_on = 1;
     e.on_spawn = [this](const engine::GameObject& o, const engine::Template& t) {
       if (t.name != "Script") spawns.push_back({t.name, o.position(), o.tag().name(), e.time().time(), o.rotation()});
     };
   }
   void TearDown() override {
-    game::GameUI::scense_stop = false;
-    game::MenuStart::is_music_on = 1;
+    game::run_state.ui.scense_stop = false;
+    game::run_state.menu.is_music_on = 1;
   }
 
   void load(const std::string& script) {
@@ -178,7 +178,7 @@ TEST_F(LevelScriptTest, WaveCallsShareOneIndexInTheOrderTheyWereScheduled) {
 TEST_F(LevelScriptTest, PhasesHandOverRestartTheClockAndLayTilesAtTheirClockValues) {
   load(kZone1);
   game::Level1& script = start<game::Level1>();
-  EXPECT_FALSE(game::GameUI::scense_stop) << "phase 1 sets the ground running";
+  EXPECT_FALSE(game::run_state.ui.scense_stop) << "phase 1 sets the ground running";
   EXPECT_TRUE(dust->active_self());
   EXPECT_EQ(logged_at("Level1_1 Started"), 0.0);
   run_until(5.5);
@@ -225,7 +225,7 @@ TEST_F(LevelScriptTest, BossHaltsTheGroundAndItsDeathCancelsTheRestOfTheZone) {
   ASSERT_EQ(spawned("Boss").size(), 1u);
   EXPECT_TRUE(near(spawned("Boss")[0].position, {25, 0, 0}));
   EXPECT_EQ(spawned("Boss")[0].tag, "Enemy");
-  EXPECT_TRUE(game::GameUI::scense_stop);
+  EXPECT_TRUE(game::run_state.ui.scense_stop);
 
   const size_t before = spawns.size();
   engine::GameObject* backdrop = script.L1BG();
@@ -250,7 +250,7 @@ TEST_F(LevelScriptTest, MusicPlaysOrStaysSilentAsTheMenuChose) {
   load(kZone1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.music);
-    game::MenuStart::is_music_on = c.music;
+    game::run_state.menu.is_music_on = c.music;
     capture.clear();
     audio.played.clear();
     engine::GameObject& o = e.instantiate("Script", vec3(0));
@@ -284,7 +284,7 @@ TEST_F(LevelScriptTest, PhaseShortcutStartsTheZoneWhereThatPhaseBegins) {
   EXPECT_EQ(logged_at("Check Point 3"), 0.0) << "phase 2 would have logged it as phase 4 began";
   ASSERT_FALSE(audio.played.empty());
   EXPECT_EQ(audio.played.back().name(), "boss") << "the boss music is the one left playing";
-  EXPECT_FALSE(game::GameUI::scense_stop);
+  EXPECT_FALSE(game::run_state.ui.scense_stop);
   run_until(1.05);
   EXPECT_EQ(spawned("Boss").size(), 1u);
   EXPECT_EQ(spawned("Foe").size(), 0u) << "nothing of the skipped phases but what falls after phase 4 began";

@@ -48,11 +48,11 @@ class ZoneBackdropTest : public ::testing::Test {
     game::register_behaviours(e.registry());
     e.templates().load_templates_text(kTemplates, "sky_test.toml", e.registry());
     e.templates().resolve();
-    game::GameUI::scense_stop = false;
+    game::run_state.ui.scense_stop = false;
   }
   void TearDown() override {
-    game::GameUI::scense_stop = false;
-    game::MenuStart::which_zone = 1;
+    game::run_state.ui.scense_stop = false;
+    game::run_state.menu.which_zone = 1;
   }
   engine::Engine e;
 };
@@ -64,7 +64,7 @@ TEST_F(ZoneBackdropTest, EachBackdropShowsInItsOwnZonesAndPaintsTheSkyOnlyThen) 
   } cases[] = {{1, true, false}, {2, false, true}, {7, false, true}, {5, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.zone);
-    game::MenuStart::which_zone = c.zone;
+    game::run_state.menu.which_zone = c.zone;
     engine::Engine en;
     engine::register_engine_behaviours(en.registry());
     game::register_behaviours(en.registry());
@@ -82,7 +82,7 @@ TEST_F(ZoneBackdropTest, EachBackdropShowsInItsOwnZonesAndPaintsTheSkyOnlyThen) 
 }
 
 TEST_F(ZoneBackdropTest, FarLayersAndStarsStandStillWhileTheGroundIsStopped) {
-  game::MenuStart::which_zone = 1;
+  game::run_state.menu.which_zone = 1;
   engine::GameObject& desert = e.instantiate("Desert", {0, 0, 400}, engine::quat(1, 0, 0, 0));
   engine::GameObject& far = *desert.find_child("far");
   engine::GameObject& near = *desert.find_child("near");
@@ -92,7 +92,7 @@ TEST_F(ZoneBackdropTest, FarLayersAndStarsStandStillWhileTheGroundIsStopped) {
   EXPECT_NEAR(far.local_position().x, -1.0f, 0.05f);
   EXPECT_NEAR(near.local_position().x, -3.0f, 0.1f) << "the nearer layer is the faster";
 
-  game::GameUI::scense_stop = true;  // the boss is out
+  game::run_state.ui.scense_stop = true;  // the boss is out
   e.run_frames(1, kStep);
   const float far_x = far.local_position().x, near_x = near.local_position().x, drift = stars.scroll();
   EXPECT_GT(drift, 0.0f);
@@ -101,7 +101,7 @@ TEST_F(ZoneBackdropTest, FarLayersAndStarsStandStillWhileTheGroundIsStopped) {
   EXPECT_FLOAT_EQ(near.local_position().x, near_x);
   EXPECT_FLOAT_EQ(stars.scroll(), drift);
 
-  game::GameUI::scense_stop = false;
+  game::run_state.ui.scense_stop = false;
   e.run_seconds(1.0, kStep);
   EXPECT_NEAR(far.local_position().x, far_x - 1.0f, 0.05f);
 }

@@ -106,9 +106,9 @@ class MenuStartTest : public ::testing::Test {
   static constexpr double kStep = 1.0 / 60.0;
 
   void SetUp() override {
-    MenuStart::is_music_on = MenuStart::which_zone = MenuStart::play_zone = 1;
-    Ship::is_auto_shoot = 0;
-    Ship::double_type = Ship::laser_type = Ship::missile_type = 1;
+    game::run_state.menu.is_music_on = game::run_state.menu.which_zone = game::run_state.menu.play_zone = 1;
+    game::run_state.ship.is_auto_shoot = 0;
+    game::run_state.ship.double_type = game::run_state.ship.laser_type = game::run_state.ship.missile_type = 1;
     engine::register_engine_behaviours(e.registry());
     game::register_behaviours(e.registry());
     e.templates().load_templates_text(kTemplates, "menu_test.toml", e.registry());
@@ -217,7 +217,7 @@ TEST_F(MenuStartTest, ZoneArrowsWrapBothWaysAndOnlyOpenZonesStart) {
   store.set_int("play_zone", 3);
   start_menu();
   menu().Arrow_Left();
-  EXPECT_EQ(MenuStart::which_zone, 7);
+  EXPECT_EQ(game::run_state.menu.which_zone, 7);
   EXPECT_EQ(text_of("ZoneText"), "Zone 7");
   menu().Arrow_Right();
   EXPECT_EQ(text_of("ZoneText"), "Zone 1");
@@ -225,12 +225,12 @@ TEST_F(MenuStartTest, ZoneArrowsWrapBothWaysAndOnlyOpenZonesStart) {
 
   // Zones 4 to 7 show the lock and do not start; 1 to 3 start.
   for (int zone = 1; zone <= 7; ++zone) {
-    MenuStart::which_zone = zone;
+    game::run_state.menu.which_zone = zone;
     menu().Redraw_Zone();
     EXPECT_EQ(shown("lock_img"), zone > 3) << "zone " << zone;
   }
   for (int zone = 4; zone <= 7; ++zone) {
-    MenuStart::which_zone = zone;
+    game::run_state.menu.which_zone = zone;
     object("lock_img").set_active(false);
     menu().Start_Game();
     EXPECT_TRUE(shown("lock_img")) << "zone " << zone;
@@ -239,7 +239,7 @@ TEST_F(MenuStartTest, ZoneArrowsWrapBothWaysAndOnlyOpenZonesStart) {
     EXPECT_EQ(e.scene_load(), nullptr);
     EXPECT_EQ(store.get_int("which_zone", -1), -1) << "a closed zone writes nothing";
   }
-  MenuStart::which_zone = 3;
+  game::run_state.menu.which_zone = 3;
   menu().Start_Game();
   EXPECT_TRUE(menu().loading());
   EXPECT_EQ(store.get_int("which_zone", -1), 3);
@@ -271,11 +271,11 @@ TEST_F(MenuStartTest, TheUnlockLadderFollowsTheRewardsEarned) {
                       &MenuStart::Laser3_Selected,   &MenuStart::Laser4_Selected};
     for (int i = 0; i < 8; ++i) {
       // Start from a variant no button picks, so variant 1 being chosen shows too.
-      Ship::double_type = Ship::laser_type = 9;
+      game::run_state.ship.double_type = game::run_state.ship.laser_type = 9;
       object("DialogVideo").set_active(false);
       (menu().*ops[i])();
       const int variant = i % 4 + 1;
-      const int chosen = i < 4 ? Ship::double_type : Ship::laser_type;
+      const int chosen = i < 4 ? game::run_state.ship.double_type : game::run_state.ship.laser_type;
       EXPECT_EQ(chosen == variant, c.selectable[static_cast<size_t>(i)]) << c.rewards << " rewards, op " << i;
       EXPECT_EQ(shown("DialogVideo"), !c.selectable[static_cast<size_t>(i)]) << c.rewards << " rewards, op " << i;
     }
@@ -286,7 +286,7 @@ TEST_F(MenuStartTest, TheChosenVariantIsDrawnGreenAndOutOfRangeTypesDrawAsFour) 
   start_menu();
   const engine::Color green{0, 1, 0, 1};
   for (const auto& [type, lit] : std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {0, 4}, {9, 4}}) {
-    Ship::double_type = Ship::laser_type = type;
+    game::run_state.ship.double_type = game::run_state.ship.laser_type = type;
     menu().Redraw_Double();
     menu().Redraw_Laser();
     for (int n = 1; n <= 4; ++n) {
@@ -304,11 +304,11 @@ TEST_F(MenuStartTest, AStoredMusicValueOfFiveShowsOffAndOnePressTurnsItOn) {
   EXPECT_EQ(image("AutoShootBut").sprite.name(), "on");
   EXPECT_EQ(plays("theme"), 0) << "the menu's tune follows the switch";
   menu().MusicOnOff_Select();
-  EXPECT_EQ(MenuStart::is_music_on, 1);
+  EXPECT_EQ(game::run_state.menu.is_music_on, 1);
   EXPECT_EQ(image("MusicBut").sprite.name(), "on");
   EXPECT_EQ(plays("theme"), 1);
   menu().AutoShootOnOff_Select();
-  EXPECT_EQ(Ship::is_auto_shoot, 0);
+  EXPECT_EQ(game::run_state.ship.is_auto_shoot, 0);
   EXPECT_EQ(image("AutoShootBut").sprite.name(), "off");
   EXPECT_EQ(store.get_int("is_music_on", -1), 5) << "choices reach the store only when play starts";
 }
@@ -334,10 +334,10 @@ TEST_F(MenuStartTest, TheKeyboardBrowsesAndStartsButNotUnderADialog) {
   };
   start_menu();
   press(SDL_SCANCODE_LEFT);
-  EXPECT_EQ(MenuStart::which_zone, 7);
+  EXPECT_EQ(game::run_state.menu.which_zone, 7);
   press(SDL_SCANCODE_RIGHT);
   press(SDL_SCANCODE_RIGHT);
-  EXPECT_EQ(MenuStart::which_zone, 2);
+  EXPECT_EQ(game::run_state.menu.which_zone, 2);
   press(SDL_SCANCODE_RETURN);
   EXPECT_TRUE(shown("lock_img"));
   EXPECT_FALSE(menu().loading());
@@ -345,7 +345,7 @@ TEST_F(MenuStartTest, TheKeyboardBrowsesAndStartsButNotUnderADialog) {
   menu().Open_DialoVideo();
   press(SDL_SCANCODE_RIGHT);
   press(SDL_SCANCODE_RETURN);
-  EXPECT_EQ(MenuStart::which_zone, 1);
+  EXPECT_EQ(game::run_state.menu.which_zone, 1);
   EXPECT_FALSE(menu().loading());
   EXPECT_EQ(store.get_int("which_zone", -1), -1);
   menu().Cancel_DialoVideo();
@@ -362,16 +362,16 @@ TEST_F(MenuStartTest, StartingPlayWritesTheChoicesAndAFreshRunThenLoadsTheGameSc
   store.set_int("missile_type", 2);
   for (const char* k : {"isdouble", "islaser", "ismissile", "speed_cnt", "bounce_cnt", "magicb_cnt", "score"})
     store.set_int(k, 9);
-  game::GameManager::Score = 1234;
+  game::run_state.score.Score = 1234;
   start_menu();
   menu().Arrow_Right();
   menu().MusicOnOff_Select();
   menu().AutoShootOnOff_Select();
   store.set_int("double_bounces", 1);
   menu().start();
-  MenuStart::which_zone = 2;
-  MenuStart::is_music_on = 0;
-  Ship::is_auto_shoot = 1;
+  game::run_state.menu.which_zone = 2;
+  game::run_state.menu.is_music_on = 0;
+  game::run_state.ship.is_auto_shoot = 1;
   menu().Double2_Selected();
   menu().Laser1_Selected();
 
@@ -383,16 +383,16 @@ TEST_F(MenuStartTest, StartingPlayWritesTheChoicesAndAFreshRunThenLoadsTheGameSc
       {"which_zone", 2},    {"isdouble", 0},   {"islaser", 0},      {"ismissile", 0},   {"speed_cnt", 0},
       {"bounce_cnt", 0},    {"magicb_cnt", 0}, {"score", 0}};
   for (const auto& [key, value] : written) EXPECT_EQ(store.get_int(key, -1), value) << key;
-  EXPECT_EQ(game::GameManager::Score, 0);
+  EXPECT_EQ(game::run_state.score.Score, 0);
   // The choices are the class-level fields play reads.
-  EXPECT_EQ(MenuStart::is_music_on, 0);
-  EXPECT_EQ(Ship::is_auto_shoot, 1);
-  EXPECT_EQ(MenuStart::which_zone, 2);
+  EXPECT_EQ(game::run_state.menu.is_music_on, 0);
+  EXPECT_EQ(game::run_state.ship.is_auto_shoot, 1);
+  EXPECT_EQ(game::run_state.menu.which_zone, 2);
   // The zone is settled once loading begins: the arrows cannot slip a locked zone 3 into play.
   menu().Arrow_Right();
   menu().Arrow_Left();
   menu().Arrow_Left();
-  EXPECT_EQ(MenuStart::which_zone, 2);
+  EXPECT_EQ(game::run_state.menu.which_zone, 2);
   EXPECT_FALSE(shown("lock_img"));
 
   ASSERT_NE(e.scene_load(), nullptr);
@@ -465,7 +465,7 @@ TEST_F(MenuStartTest, AWatchedVideoUnlocksTheNextVariantAndIsWrittenAtOnce) {
   EXPECT_EQ(ladder(), "...### Laser_Text1");
   EXPECT_EQ(text_of("reward_oktxt"), "Loading") << "a closed video asks for the next one";
   menu().Double41_Selected();
-  EXPECT_EQ(Ship::double_type, 4);
+  EXPECT_EQ(game::run_state.ship.double_type, 4);
 }
 
 TEST_F(MenuStartTest, AVideoClosedBeforeItsRewardGrantsNothing) {

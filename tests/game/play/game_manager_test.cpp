@@ -23,7 +23,7 @@ TEST_F(GameManagerTest, TheHighScoreStartsFromTheStoreNeverBelowTheFloor) {
     if (stored < 0) store.delete_key("Game_HiScore");
     else store.set_int("Game_HiScore", stored);
     start_scene();
-    EXPECT_EQ(GameManager::Game_HiScore, shown);
+    EXPECT_EQ(game::run_state.score.Game_HiScore, shown);
     EXPECT_EQ(label("UI_HiScore").text, std::to_string(shown));
     EXPECT_EQ(label("ScoreObj").text, "placeholder") << "the score label waits for the first gain";
   }
@@ -33,15 +33,15 @@ TEST_F(GameManagerTest, GainsCountAndRaiseTheHighScorePastItNotAtATie) {
   store.set_int("Game_HiScore", 50000);
   store.set_int("score", 49000);
   start_scene();
-  EXPECT_EQ(GameManager::Score, 49000) << "the run's score carries over from the last zone";
+  EXPECT_EQ(game::run_state.score.Score, 49000) << "the run's score carries over from the last zone";
   keeper().AddScore(1000);  // a tie
   EXPECT_EQ(label("ScoreObj").text, "50000");
-  EXPECT_EQ(GameManager::Game_HiScore, 50000);
+  EXPECT_EQ(game::run_state.score.Game_HiScore, 50000);
   EXPECT_EQ(keeper().Killed, 1);
   EXPECT_EQ(store.get_int("Game_HiScore", -1), 50000) << "nothing is saved during play";
 
   // A tie has reached the high score: leaving through a dialog saves it.
-  GameManager::Game_HiScore = 50000;
+  game::run_state.score.Game_HiScore = 50000;
   store.set_int("Game_HiScore", 1);
   keeper().Save_Parameter();
   EXPECT_EQ(store.get_int("Game_HiScore", -1), 50000);

@@ -60,7 +60,7 @@ class GameUITest : public play_testing::PlayScene {
 };
 
 TEST_F(GameUITest, StartRunsOnlyTheChosenZoneScriptAndLabelsIt) {
-  MenuStart::which_zone = 4;
+  game::run_state.menu.which_zone = 4;
   start_scene();
   EXPECT_EQ(level_scripts_enabled(), (std::vector<bool>{false, false, false, true, false, false, false}));
   EXPECT_EQ(label("ZoneText").text, "Zone 4");
@@ -75,7 +75,7 @@ TEST_F(GameUITest, StartRunsOnlyTheChosenZoneScriptAndLabelsIt) {
 }
 
 TEST_F(GameUITest, AZoneOutsideOneToSevenRunsNoScriptAndLeavesTheLabel) {
-  MenuStart::which_zone = 8;
+  game::run_state.menu.which_zone = 8;
   start_scene();
   EXPECT_EQ(level_scripts_enabled(), std::vector<bool>(7, false));
   EXPECT_EQ(label("ZoneText").text, "placeholder");
@@ -105,17 +105,17 @@ TEST_F(GameUITest, DeathWithLivesLeftSavesTheKeptPowerUpsAndOffersAContinueTwoSe
   start_scene();
   ui().Enable_MagicBall(1);
   fill_store_with_sentinels();
-  Ship::isdouble = Ship::islaser = Ship::ismissile = true;
-  Ship::speed_cnt = 3;
-  Ship::bounce_cnt = 4;
-  Ship::magicb_cnt = 2;
+  game::run_state.ship.isdouble = game::run_state.ship.islaser = game::run_state.ship.ismissile = true;
+  game::run_state.ship.speed_cnt = 3;
+  game::run_state.ship.bounce_cnt = 4;
+  game::run_state.ship.magicb_cnt = 2;
   const double died = e.time().time();
   ui().Player_Dead();
 
   EXPECT_TRUE(capture.contains("player life=4"));
   EXPECT_EQ(life_icons_shown(), 3);
   EXPECT_FALSE(object("MagicBall1").active_self());
-  EXPECT_TRUE(GameUI::no_exit);
+  EXPECT_TRUE(game::run_state.ui.no_exit);
   // Written at once, before any dialog: weapons and speed-ups lost, the bar and options kept.
   EXPECT_EQ(store.get_int("isdouble", -1), 0);
   EXPECT_EQ(store.get_int("islaser", -1), 0);
@@ -137,7 +137,7 @@ TEST_F(GameUITest, DeathWithLivesLeftSavesTheKeptPowerUpsAndOffersAContinueTwoSe
   EXPECT_EQ(ui().Mode, GameUI::kPlaying);
   run_until(died + 2.0);
   EXPECT_EQ(ui().Mode, GameUI::kContinue);
-  EXPECT_FALSE(GameUI::no_exit);
+  EXPECT_FALSE(game::run_state.ui.no_exit);
   frame();  // the dialog's GUI pass holds the game
   EXPECT_EQ(e.time().time_scale(), 0.0f);
   EXPECT_TRUE(audio.paused());
@@ -168,7 +168,7 @@ TEST_F(GameUITest, TheFifthDeathRequestsAnAdAtOneAndAHalfSecondsAndEndsTheGameAt
   EXPECT_EQ(ui().Mode, GameUI::kPlaying) << "no continue offer after the last life";
   run_until(died + 3.0);
   EXPECT_EQ(ui().Mode, GameUI::kGameOver);
-  EXPECT_FALSE(GameUI::no_exit);
+  EXPECT_FALSE(game::run_state.ui.no_exit);
   ui().Pause_But();
   EXPECT_EQ(ui().Mode, GameUI::kGameOver);
   // With no advertising provider the request fails, is logged once, and play goes on.
@@ -178,13 +178,13 @@ TEST_F(GameUITest, TheFifthDeathRequestsAnAdAtOneAndAHalfSecondsAndEndsTheGameAt
 }
 
 TEST_F(GameUITest, BossDefeatSavesTheRunAndReloadsTheGameSceneForTheNextZone) {
-  MenuStart::which_zone = 2;
-  MenuStart::play_zone = 5;
+  game::run_state.menu.which_zone = 2;
+  game::run_state.menu.play_zone = 5;
   start_scene();
-  Ship::isdouble = true;
-  Ship::speed_cnt = 2;
-  Ship::bounce_cnt = 3;
-  game::GameManager::Score = 1200;
+  game::run_state.ship.isdouble = true;
+  game::run_state.ship.speed_cnt = 2;
+  game::run_state.ship.bounce_cnt = 3;
+  game::run_state.score.Score = 1200;
   fill_store_with_sentinels();
   const double killed = e.time().time();
   ui().Boss_Dead(2);
@@ -195,8 +195,8 @@ TEST_F(GameUITest, BossDefeatSavesTheRunAndReloadsTheGameSceneForTheNextZone) {
   EXPECT_EQ(store.get_int("bounce_cnt", -1), 3);
   EXPECT_EQ(store.get_int("score", -1), 1200);
   EXPECT_EQ(store.get_int("play_zone", -1), 99) << "an earlier zone's boss never lowers play_zone";
-  EXPECT_EQ(MenuStart::play_zone, 5);
-  EXPECT_EQ(MenuStart::which_zone, 3);
+  EXPECT_EQ(game::run_state.menu.play_zone, 5);
+  EXPECT_EQ(game::run_state.menu.which_zone, 3);
   EXPECT_EQ(store.get_int("which_zone", -1), 3);
   EXPECT_EQ(store.get_int("Game_HiScore", -1), 99);
 
@@ -207,27 +207,27 @@ TEST_F(GameUITest, BossDefeatSavesTheRunAndReloadsTheGameSceneForTheNextZone) {
   EXPECT_TRUE(capture.contains("GameUI destory!!"));
   EXPECT_EQ(level_scripts_enabled(), (std::vector<bool>{false, false, true, false, false, false, false}));
   EXPECT_EQ(label("ZoneText").text, "Zone 3");
-  EXPECT_EQ(game::GameManager::Score, 1200);
+  EXPECT_EQ(game::run_state.score.Score, 1200);
 }
 
 TEST_F(GameUITest, TheSeventhBossSendsPlayBackToZoneOneWithEveryZoneOpen) {
-  MenuStart::which_zone = 7;
-  MenuStart::play_zone = 7;
+  game::run_state.menu.which_zone = 7;
+  game::run_state.menu.play_zone = 7;
   start_scene();
-  game::GameManager::Score = 90000;
+  game::run_state.score.Score = 90000;
   ui().Boss_Dead(7);
-  EXPECT_EQ(MenuStart::play_zone, 8);
+  EXPECT_EQ(game::run_state.menu.play_zone, 8);
   EXPECT_EQ(store.get_int("play_zone", -1), 8);
-  EXPECT_EQ(MenuStart::which_zone, 1);
+  EXPECT_EQ(game::run_state.menu.which_zone, 1);
   EXPECT_EQ(store.get_int("which_zone", -1), 1);
   run_for(3.0);
   frame();
   EXPECT_EQ(level_scripts_enabled(), (std::vector<bool>{true, false, false, false, false, false, false}));
-  EXPECT_EQ(game::GameManager::Score, 90000);
+  EXPECT_EQ(game::run_state.score.Score, 90000);
 }
 
 TEST_F(GameUITest, ABossNumberOutsideOneToSevenSavesTheRunButChangesNoZone) {
-  MenuStart::which_zone = 3;
+  game::run_state.menu.which_zone = 3;
   start_scene();
   fill_store_with_sentinels();
   ui().Boss_Dead(0);
@@ -235,14 +235,14 @@ TEST_F(GameUITest, ABossNumberOutsideOneToSevenSavesTheRunButChangesNoZone) {
   EXPECT_EQ(store.get_int("which_zone", -1), 99);
   run_for(4.0);
   EXPECT_FALSE(capture.contains("GameUI destory!!"));
-  EXPECT_EQ(MenuStart::which_zone, 3);
+  EXPECT_EQ(game::run_state.menu.which_zone, 3);
 }
 
 TEST_F(GameUITest, ABossDeathCancelsThePendingDialogAndTheNextZoneStartsFromTheClassState) {
-  MenuStart::which_zone = 1;
+  game::run_state.menu.which_zone = 1;
   start_scene();
-  Ship::isdouble = Ship::islaser = true;
-  Ship::speed_cnt = 2;
+  game::run_state.ship.isdouble = game::run_state.ship.islaser = true;
+  game::run_state.ship.speed_cnt = 2;
   ui().Player_Dead();  // writes isdouble 0 ... and schedules the continue offer
   run_for(1.0);
   ui().Boss_Dead(1);
@@ -251,10 +251,10 @@ TEST_F(GameUITest, ABossDeathCancelsThePendingDialogAndTheNextZoneStartsFromTheC
   EXPECT_EQ(store.get_int("speed_cnt", -1), 2);
   run_for(2.9);
   EXPECT_EQ(ui().Mode, GameUI::kPlaying) << "no continue offer after the boss fell";
-  EXPECT_TRUE(GameUI::no_exit) << "the death's refusal of pause lasts until the reload";
+  EXPECT_TRUE(game::run_state.ui.no_exit) << "the death's refusal of pause lasts until the reload";
   run_for(0.2);
   EXPECT_EQ(level_scripts_enabled(), (std::vector<bool>{false, true, false, false, false, false, false}));
-  EXPECT_FALSE(GameUI::no_exit);
+  EXPECT_FALSE(game::run_state.ui.no_exit);
   EXPECT_EQ(ui().play_life, 5);
 }
 
@@ -318,7 +318,7 @@ TEST_F(GameUITest, LosingFocusPausesOnlyWhatThePauseButtonWould) {
 
   // In play it pauses, and coming back leaves the pause for the player to end.
   ui().Mode = GameUI::kPlaying;
-  GameUI::no_exit = false;
+  game::run_state.ui.no_exit = false;
   e.time().set_time_scale(1.0f);
   e.application_focus(false);
   EXPECT_EQ(times_logged("Pause_But"), 2);
@@ -381,7 +381,7 @@ TEST_F(GameUITest, DialogsFor1920x1080) {
 
 TEST_F(GameUITest, MainMenuFromAPauseRequestsAnAdSavesTheHighScoreAndLeaves) {
   start_scene();
-  game::GameManager::Score = 50000;  // above the floor of 42810
+  game::run_state.score.Score = 50000;  // above the floor of 42810
   ui().Pause_But();
   frame();
   ASSERT_TRUE(audio.paused());

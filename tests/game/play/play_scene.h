@@ -116,14 +116,7 @@ class PlayScene : public ::testing::Test {
   static constexpr double kStep = 1.0 / 60.0;
 
   void SetUp() override {
-    game::MenuStart::which_zone = 1;
-    game::MenuStart::play_zone = 1;
-    game::GameManager::Score = 0;
-    game::GameManager::Game_HiScore = 0;
-    game::GameUI::no_exit = false;
-    using Ship = game::PlayerController1;
-    Ship::bounce_cnt = Ship::magicb_cnt = Ship::speed_cnt = 0;
-    Ship::isdouble = Ship::islaser = Ship::ismissile = false;
+    game::run_state.reset();
 
     engine::register_engine_behaviours(e.registry());
     game::register_behaviours(e.registry());

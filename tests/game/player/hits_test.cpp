@@ -54,10 +54,10 @@ TEST_F(HitsTest, TwoContactsInOneFrameCostOneLife) {
 
 TEST_F(HitsTest, ADeathExplodesWhereTheShipWasAndWritesWhatItKeeps) {
   Ship& s = start_ship(vec3(2, 3, 0));
-  Ship::bounce_cnt = 5;
-  Ship::magicb_cnt = 2;
-  Ship::speed_cnt = 3;
-  Ship::isdouble = Ship::ismissile = true;
+  game::run_state.ship.bounce_cnt = 5;
+  game::run_state.ship.magicb_cnt = 2;
+  game::run_state.ship.speed_cnt = 3;
+  game::run_state.ship.isdouble = game::run_state.ship.ismissile = true;
   s.speed_forware = 10.5f;
   touch("Enemy");
   const double hit = e.time().time() + 1.0 / 60.0;
@@ -89,9 +89,9 @@ TEST_F(HitsTest, ADeathExplodesWhereTheShipWasAndWritesWhatItKeeps) {
   EXPECT_TRUE(ship_object().active_self());
   EXPECT_EQ(ship_object().position(), vec3(2, 3, 0));
   EXPECT_FLOAT_EQ(s.speed_forware, 10.5f) << "the speed it had, although speed_cnt starts again";
-  EXPECT_EQ(Ship::speed_cnt, 0);
-  EXPECT_FALSE(Ship::isdouble || Ship::ismissile || Ship::islaser);
-  EXPECT_EQ(Ship::bounce_cnt, 5);
+  EXPECT_EQ(game::run_state.ship.speed_cnt, 0);
+  EXPECT_FALSE(game::run_state.ship.isdouble || game::run_state.ship.ismissile || game::run_state.ship.islaser);
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, 5);
   EXPECT_EQ(lit_slot(), 5);
   EXPECT_TRUE(option_shown(1) && option_shown(2) && !option_shown(3));
   EXPECT_TRUE(s.unbeatable);
@@ -103,10 +103,10 @@ TEST_F(HitsTest, FromZoneThreeADeathWithFourOptionsCostsOne) {
   Ship& s = start_ship(vec3(2, 3, 0));
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "zone " << c.zone << " with " << c.options);
-    game::MenuStart::which_zone = c.zone;
-    Ship::magicb_cnt = c.options;
+    game::run_state.menu.which_zone = c.zone;
+    game::run_state.ship.magicb_cnt = c.options;
     s.Player_Hit("Enemy");
-    EXPECT_EQ(Ship::magicb_cnt, c.left);
+    EXPECT_EQ(game::run_state.ship.magicb_cnt, c.left);
     EXPECT_EQ(store.get_int("magicb_cnt", -1), c.left) << "the store gets what is left";
     s.Release_HitAgain();
     ship_object().set_active(true);
@@ -134,7 +134,7 @@ TEST_F(HitsTest, InvulnerabilityLastsFiveSecondsFromTheFirstRelease) {
 
 TEST_F(HitsTest, TheShieldLetsTheShipFlyThroughForSixteenSeconds) {
   Ship& s = start_ship(vec3(0, 0, 0));
-  Ship::bounce_cnt = Ship::kShield;
+  game::run_state.ship.bounce_cnt = Ship::kShield;
   s.But_Bounces();
   const double t0 = e.time().time();
   for (int i = 0; i < 15; ++i) {

@@ -93,7 +93,7 @@ TEST_F(OptionsTest, OptionsFireWithTheShipFromWhereTheyAre) {
   EXPECT_EQ(near_option, 1);
   run_for(0.5);
   const int fired = count("T_Shot");
-  Ship::is_auto_shoot = 1;
+  game::run_state.ship.is_auto_shoot = 1;
   run_for(0.5);
   EXPECT_GT(count("T_Shot"), fired + 1) << "automatic fire: the ship and the option both shoot";
 }
@@ -106,8 +106,8 @@ TEST_F(OptionsTest, TheSecondControllerKeepsItsOwnSevenSlotBar) {
   engine::GameObject& o = e.create_object("second");
   Two& two = o.add_component<Two>();
   frame();
-  EXPECT_TRUE(Two::islaser && Two::ismissile);
-  EXPECT_FALSE(Ship::islaser || Ship::ismissile) << "the ship's flags are its own";
+  EXPECT_TRUE(game::run_state.ship2.islaser && game::run_state.ship2.ismissile);
+  EXPECT_FALSE(game::run_state.ship.islaser || game::run_state.ship.ismissile) << "the ship's flags are its own";
   two.gameui = &ui();
   for (int slot : {1, 2, 3, 4, 5, 6, 7, 1}) {
     two.Bounce_Add1();
@@ -133,7 +133,7 @@ TEST_F(OptionsTest, TheSecondControllerKeepsItsOwnSevenSlotBar) {
   EXPECT_FALSE(option_shown(4));
   two.bounce_cnt = 3;
   two.But_Bounces();
-  EXPECT_TRUE(Two::isdouble && !Two::islaser);
+  EXPECT_TRUE(game::run_state.ship2.isdouble && !game::run_state.ship2.islaser);
   two.bounce_cnt = 7;
   two.But_Bounces();
   EXPECT_EQ(two.bounce_cnt, 0);

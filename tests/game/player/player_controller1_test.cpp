@@ -117,7 +117,7 @@ TEST_F(PlayerController1Test, FireHeldOrAutomaticFiresThroughTheSelectorsGate) {
   // 0.32 s, so three in a second.
   EXPECT_EQ(count("T_Shot"), 3);
   s.But_Fire_Up();
-  Ship::is_auto_shoot = 1;
+  game::run_state.ship.is_auto_shoot = 1;
   run_for(1.0);
   EXPECT_EQ(count("T_Shot"), 6) << "automatic fire needs no button";
   EXPECT_FALSE(s.but_onfire);
@@ -127,11 +127,11 @@ TEST_F(PlayerController1Test, TheBarKeysSpendTheBar) {
   start_ship();
   for (engine::Key key : {SDL_SCANCODE_LALT, SDL_SCANCODE_X, SDL_SCANCODE_LSHIFT}) {
     SCOPED_TRACE(SDL_GetScancodeName(key));
-    Ship::ismissile = false;
-    Ship::bounce_cnt = Ship::kMissile;
+    game::run_state.ship.ismissile = false;
+    game::run_state.ship.bounce_cnt = Ship::kMissile;
     press(key);
-    EXPECT_TRUE(Ship::ismissile);
-    EXPECT_EQ(Ship::bounce_cnt, 0);
+    EXPECT_TRUE(game::run_state.ship.ismissile);
+    EXPECT_EQ(game::run_state.ship.bounce_cnt, 0);
     release(key);
   }
 }
@@ -143,16 +143,16 @@ TEST_F(PlayerController1Test, EveryStartReloadsThePowerUpsAndForcesTheThirdMissi
   store.set_int("ismissile", 1);
   store.set_int("isdouble", 2);  // only 1 counts as held
   store.set_int("islaser", 1);
-  Ship::missile_type = 2;
-  Ship::bounce_cnt = 6;
+  game::run_state.ship.missile_type = 2;
+  game::run_state.ship.bounce_cnt = 6;
   Ship& s = start_ship();
-  EXPECT_EQ(Ship::bounce_cnt, 4);
-  EXPECT_EQ(Ship::magicb_cnt, 3);
-  EXPECT_EQ(Ship::speed_cnt, 8);
-  EXPECT_TRUE(Ship::ismissile);
-  EXPECT_FALSE(Ship::isdouble);
-  EXPECT_TRUE(Ship::islaser);
-  EXPECT_EQ(Ship::missile_type, 3);
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, 4);
+  EXPECT_EQ(game::run_state.ship.magicb_cnt, 3);
+  EXPECT_EQ(game::run_state.ship.speed_cnt, 8);
+  EXPECT_TRUE(game::run_state.ship.ismissile);
+  EXPECT_FALSE(game::run_state.ship.isdouble);
+  EXPECT_TRUE(game::run_state.ship.islaser);
+  EXPECT_EQ(game::run_state.ship.missile_type, 3);
   EXPECT_EQ(lit_slot(), 4);
   EXPECT_EQ(caption(1), "SPEEDUP") << "shown at every start, even with every speed-up taken";
   EXPECT_EQ(caption(2), "");
@@ -167,11 +167,11 @@ TEST_F(PlayerController1Test, EveryStartReloadsThePowerUpsAndForcesTheThirdMissi
 
   // Four options blank the OPTION caption; a new start forces the missile again.
   store.set_int("magicb_cnt", 4);
-  Ship::missile_type = 1;
+  game::run_state.ship.missile_type = 1;
   s.Initial_Player();
   EXPECT_EQ(caption(5), "");
   EXPECT_TRUE(option_shown(4));
-  EXPECT_EQ(Ship::missile_type, 3);
+  EXPECT_EQ(game::run_state.ship.missile_type, 3);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST_F(PowerUpBarTest, CapsulesWalkTheHighlightRoundTheSixSlots) {
   Ship& s = start_ship();
   for (int slot : {1, 2, 3, 4, 5, 6, 1}) {
     s.Bounce_Add1();
-    EXPECT_EQ(Ship::bounce_cnt, slot);
+    EXPECT_EQ(game::run_state.ship.bounce_cnt, slot);
     EXPECT_EQ(lit_slot(), slot);
   }
   EXPECT_EQ(played("s_bounce"), 7);
@@ -34,33 +34,34 @@ TEST_F(PowerUpBarTest, ARefusedSlotKeepsItsHighlightAndPlaysNothing) {
   const Refusal cases[] = {
       {"nothing lit", 0, [] {}},
       {"a value off the bar", 7, [] {}},
-      {"every speed-up taken", 1, [] { Ship::speed_cnt = 8; }},
-      {"missiles held", 2, [] { Ship::ismissile = true; }},
-      {"double shot held", 3, [] { Ship::isdouble = true; }},
-      {"laser held", 4, [] { Ship::islaser = true; }},
-      {"four options", 5, [] { Ship::magicb_cnt = 4; }},
+      {"every speed-up taken", 1, [] { game::run_state.ship.speed_cnt = 8; }},
+      {"missiles held", 2, [] { game::run_state.ship.ismissile = true; }},
+      {"double shot held", 3, [] { game::run_state.ship.isdouble = true; }},
+      {"laser held", 4, [] { game::run_state.ship.islaser = true; }},
+      {"four options", 5, [] { game::run_state.ship.magicb_cnt = 4; }},
   };
   Ship& s = start_ship();
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);
     reset_statics();
     c.setup();
-    Ship::bounce_cnt = c.slot;
+    game::run_state.ship.bounce_cnt = c.slot;
     ui().Show_Bounce(c.slot);
     const auto sounds = audio.played.size();
     const float speed = s.speed_forware;
-    const int speeds = Ship::speed_cnt, options = Ship::magicb_cnt;
-    const bool missile = Ship::ismissile, twin = Ship::isdouble, laser = Ship::islaser;
+    const int speeds = game::run_state.ship.speed_cnt, options = game::run_state.ship.magicb_cnt;
+    const bool missile = game::run_state.ship.ismissile, twin = game::run_state.ship.isdouble,
+               laser = game::run_state.ship.islaser;
     s.But_Bounces();
-    EXPECT_EQ(Ship::bounce_cnt, c.slot);
+    EXPECT_EQ(game::run_state.ship.bounce_cnt, c.slot);
     EXPECT_EQ(lit_slot(), c.slot >= 1 && c.slot <= 6 ? c.slot : 0);
     EXPECT_EQ(audio.played.size(), sounds);
     EXPECT_EQ(s.speed_forware, speed);
-    EXPECT_EQ(Ship::speed_cnt, speeds);
-    EXPECT_EQ(Ship::magicb_cnt, options);
-    EXPECT_EQ(Ship::ismissile, missile);
-    EXPECT_EQ(Ship::isdouble, twin);
-    EXPECT_EQ(Ship::islaser, laser);
+    EXPECT_EQ(game::run_state.ship.speed_cnt, speeds);
+    EXPECT_EQ(game::run_state.ship.magicb_cnt, options);
+    EXPECT_EQ(game::run_state.ship.ismissile, missile);
+    EXPECT_EQ(game::run_state.ship.isdouble, twin);
+    EXPECT_EQ(game::run_state.ship.islaser, laser);
     EXPECT_FALSE(s.is_shield);
   }
 }
@@ -68,34 +69,34 @@ TEST_F(PowerUpBarTest, ARefusedSlotKeepsItsHighlightAndPlaysNothing) {
 TEST_F(PowerUpBarTest, SpeedUpsBlankTheirCaptionAfterTheSeventhAndStopAtEight) {
   Ship& s = start_ship();
   for (int n = 1; n <= 8; ++n) {
-    Ship::bounce_cnt = 1;
+    game::run_state.ship.bounce_cnt = 1;
     s.But_Bounces();
-    EXPECT_EQ(Ship::speed_cnt, n);
-    EXPECT_EQ(Ship::bounce_cnt, 0);
+    EXPECT_EQ(game::run_state.ship.speed_cnt, n);
+    EXPECT_EQ(game::run_state.ship.bounce_cnt, 0);
     EXPECT_EQ(lit_slot(), 0);
     EXPECT_EQ(caption(1), n >= 7 ? "" : "SPEEDUP") << n;
   }
   EXPECT_FLOAT_EQ(s.speed_forware, 6.0f + 8 * 1.5f);
   EXPECT_EQ(played("s_speedup"), 8);
   EXPECT_TRUE(capture_has("speed_forware:18"));
-  Ship::bounce_cnt = 1;
+  game::run_state.ship.bounce_cnt = 1;
   s.But_Bounces();
-  EXPECT_EQ(Ship::speed_cnt, 8) << "the ninth is refused";
-  EXPECT_EQ(Ship::bounce_cnt, 1);
+  EXPECT_EQ(game::run_state.ship.speed_cnt, 8) << "the ninth is refused";
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, 1);
 }
 
 TEST_F(PowerUpBarTest, DoubleAndLaserReplaceEachOther) {
   Ship& s = start_ship();
-  Ship::bounce_cnt = Ship::kDouble;
+  game::run_state.ship.bounce_cnt = Ship::kDouble;
   s.But_Bounces();
-  EXPECT_TRUE(Ship::isdouble);
-  EXPECT_FALSE(Ship::islaser);
+  EXPECT_TRUE(game::run_state.ship.isdouble);
+  EXPECT_FALSE(game::run_state.ship.islaser);
   EXPECT_EQ(caption(3), "");
   EXPECT_EQ(caption(4), "LASER");
-  Ship::bounce_cnt = Ship::kLaser;
+  game::run_state.ship.bounce_cnt = Ship::kLaser;
   s.But_Bounces();
-  EXPECT_FALSE(Ship::isdouble);
-  EXPECT_TRUE(Ship::islaser);
+  EXPECT_FALSE(game::run_state.ship.isdouble);
+  EXPECT_TRUE(game::run_state.ship.islaser);
   EXPECT_EQ(caption(3), "DOUBLE") << "the dropped double shot is on offer again";
   EXPECT_EQ(caption(4), "");
   EXPECT_EQ(played("s_double"), 1);
@@ -104,14 +105,14 @@ TEST_F(PowerUpBarTest, DoubleAndLaserReplaceEachOther) {
 
 TEST_F(PowerUpBarTest, MissilesOnceAndOptionsUpToFour) {
   Ship& s = start_ship();
-  Ship::bounce_cnt = Ship::kMissile;
+  game::run_state.ship.bounce_cnt = Ship::kMissile;
   s.But_Bounces();
-  EXPECT_TRUE(Ship::ismissile);
+  EXPECT_TRUE(game::run_state.ship.ismissile);
   EXPECT_EQ(caption(2), "");
   for (int n = 1; n <= 4; ++n) {
-    Ship::bounce_cnt = Ship::kOption;
+    game::run_state.ship.bounce_cnt = Ship::kOption;
     s.But_Bounces();
-    EXPECT_EQ(Ship::magicb_cnt, n);
+    EXPECT_EQ(game::run_state.ship.magicb_cnt, n);
     EXPECT_TRUE(option_shown(n));
     EXPECT_EQ(caption(5), n == 4 ? "" : "OPTION");
   }
@@ -121,13 +122,13 @@ TEST_F(PowerUpBarTest, MissilesOnceAndOptionsUpToFour) {
 TEST_F(PowerUpBarTest, TheShieldEndsAtTheFirstReleaseEvenWhenSpentAgain) {
   Ship& s = start_ship();
   const double t0 = e.time().time();
-  Ship::bounce_cnt = Ship::kShield;
+  game::run_state.ship.bounce_cnt = Ship::kShield;
   s.But_Bounces();
   EXPECT_TRUE(s.is_shield);
   EXPECT_TRUE(part("bubble").active_self());
   EXPECT_EQ(caption(6), "");
   run_until(t0 + 10.0);
-  Ship::bounce_cnt = Ship::kShield;
+  game::run_state.ship.bounce_cnt = Ship::kShield;
   s.But_Bounces();
   EXPECT_EQ(played("s_shield"), 2) << "the shield is never refused";
   run_until(t0 + 15.9);
@@ -141,18 +142,18 @@ TEST_F(PowerUpBarTest, TheShieldEndsAtTheFirstReleaseEvenWhenSpentAgain) {
 
 TEST_F(PowerUpBarTest, TheFullPowerCapsuleGivesOptionsAndMissilesOnly) {
   Ship& s = start_ship();
-  Ship::bounce_cnt = 3;
-  Ship::isdouble = true;
-  Ship::speed_cnt = 2;
+  game::run_state.ship.bounce_cnt = 3;
+  game::run_state.ship.isdouble = true;
+  game::run_state.ship.speed_cnt = 2;
   s.Bounce_AddAll();
-  EXPECT_EQ(Ship::magicb_cnt, 4);
-  EXPECT_TRUE(Ship::ismissile);
+  EXPECT_EQ(game::run_state.ship.magicb_cnt, 4);
+  EXPECT_TRUE(game::run_state.ship.ismissile);
   for (int n = 1; n <= 4; ++n) EXPECT_TRUE(option_shown(n));
-  EXPECT_EQ(Ship::bounce_cnt, 3) << "the highlight stays";
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, 3) << "the highlight stays";
   EXPECT_EQ(lit_slot(), 3);
-  EXPECT_TRUE(Ship::isdouble);
-  EXPECT_FALSE(Ship::islaser);
-  EXPECT_EQ(Ship::speed_cnt, 2);
+  EXPECT_TRUE(game::run_state.ship.isdouble);
+  EXPECT_FALSE(game::run_state.ship.islaser);
+  EXPECT_EQ(game::run_state.ship.speed_cnt, 2);
   EXPECT_EQ(caption(2), "");
   EXPECT_EQ(caption(5), "");
   EXPECT_EQ(played("s_bounce"), 1);
@@ -172,7 +173,7 @@ TEST_F(PowerUpBarTest, ACapsuleDriftsLeftAndExpiresUnlessPlacedToStay) {
   EXPECT_EQ(e.get(drifting), nullptr) << "gone 13 s after it started";
   ASSERT_NE(e.get(still), nullptr);
   EXPECT_EQ(e.get(still)->position().x, 10.0f);
-  EXPECT_EQ(Ship::bounce_cnt, 0);
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, 0);
 }
 
 TEST_F(PowerUpBarTest, ARemovalZoneTakesACapsuleWithoutEffect) {
@@ -183,7 +184,7 @@ TEST_F(PowerUpBarTest, ARemovalZoneTakesACapsuleWithoutEffect) {
   frame();
   frame();
   EXPECT_EQ(e.get(capsule), nullptr);
-  EXPECT_EQ(Ship::bounce_cnt, 0);
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, 0);
   EXPECT_EQ(played("s_bounce"), 0);
 }
 
@@ -197,7 +198,7 @@ TEST_F(PowerUpBarTest, ACapsuleTouchingTheShipWithTwoCollidersCountsOnce) {
   e.instantiate("T_CapsuleFull", vec3(-20, 0, 0));
   frame();
   frame();
-  EXPECT_EQ(Ship::bounce_cnt, 1);
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, 1);
   EXPECT_EQ(played("s_bounce"), 1);
   EXPECT_EQ(count("T_Capsule"), 0);
   // The full one, brought to the ship.
@@ -205,8 +206,8 @@ TEST_F(PowerUpBarTest, ACapsuleTouchingTheShipWithTwoCollidersCountsOnce) {
     if (o->source_template() && o->source_template()->name == "T_CapsuleFull") o->set_position(vec3(0, 0, 0));
   frame();
   frame();
-  EXPECT_EQ(Ship::magicb_cnt, 4);
-  EXPECT_EQ(Ship::bounce_cnt, 1);
+  EXPECT_EQ(game::run_state.ship.magicb_cnt, 4);
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, 1);
 }
 
 TEST_F(PowerUpBarTest, ACapsuleThatAppearedWhileTheShipWasLostStillCounts) {
@@ -218,7 +219,7 @@ TEST_F(PowerUpBarTest, ACapsuleThatAppearedWhileTheShipWasLostStillCounts) {
   frame();
   frame();
   EXPECT_EQ(e.get(capsule), nullptr);
-  EXPECT_EQ(Ship::bounce_cnt, 1);
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, 1);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ using engine::vec3;
 class ShipLookTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::MenuStart::which_zone = 1;
+    game::run_state.menu.which_zone = 1;
     app::Options o = testing_support::headless_options(data.path());
     o.scene = "snake1";
     session = std::make_unique<app::Session>(o);
@@ -46,8 +46,8 @@ class ShipLookTest : public ::testing::Test {
     ASSERT_NE(ship, nullptr);
   }
   void TearDown() override {
-    Ship::bounce_cnt = Ship::magicb_cnt = Ship::speed_cnt = 0;
-    Ship::isdouble = Ship::islaser = Ship::ismissile = false;
+    game::run_state.ship.bounce_cnt = game::run_state.ship.magicb_cnt = game::run_state.ship.speed_cnt = 0;
+    game::run_state.ship.isdouble = game::run_state.ship.islaser = game::run_state.ship.ismissile = false;
   }
 
   // The frame as the run draws it, kept as `png` when asked.
@@ -106,7 +106,7 @@ TEST_F(ShipLookTest, TheCraftBanksVisiblyAndTheShieldsLightUp) {
   EXPECT_GT(differing(level, diving, near), 150);
   part("craft").set_rotation(engine::euler(Ship::kBankLevel, 0, -90));
 
-  Ship::bounce_cnt = Ship::kShield;
+  game::run_state.ship.bounce_cnt = Ship::kShield;
   ship->But_Bounces();
   const auto shielded = draw("ship_shield.png");
   EXPECT_GT(lit(shielded, near, true), lit(level, near, true) + 400) << "a blue bubble round the ship";
@@ -131,7 +131,7 @@ TEST_F(ShipLookTest, TheShieldShowsInEveryFreshPicture) {
   setenv("ZONEFALL_RENDER_PNG", pictures.path().c_str(), 1);
   const engine::Rect near = box_round(ship->game_object().position(), 2.5f);
   const int bare = lit(draw("ship_bare.png"), near, true);
-  Ship::bounce_cnt = Ship::kShield;
+  game::run_state.ship.bounce_cnt = Ship::kShield;
   ship->But_Bounces();
   for (int i = 0; i < 3; ++i) EXPECT_GT(lit(draw("ship_shield_" + std::to_string(i) + ".png"), near, true), bare + 400) << "picture " << i;
   ship->Release_Shield();
@@ -195,19 +195,19 @@ TEST_F(ShipLookTest, TheFireAndPowerButtonsPressTheShip) {
   e.frame(1.0 / 60.0);
   EXPECT_FALSE(ship->but_onfire);
 
-  Ship::bounce_cnt = Ship::kMissile;
+  game::run_state.ship.bounce_cnt = Ship::kMissile;
   p.feed_input = [&](engine::Input& in) { in.touch_begin(2, power); };
   e.frame(1.0 / 60.0);
   p.feed_input = [&](engine::Input& in) { in.touch_end(2, power); };
   e.frame(1.0 / 60.0);
   p.feed_input = nullptr;
-  EXPECT_TRUE(Ship::ismissile);
-  EXPECT_EQ(Ship::bounce_cnt, 0);
+  EXPECT_TRUE(game::run_state.ship.ismissile);
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, 0);
 
   // Tapped while the ship is lost, the buttons do nothing, and say nothing about it.
   engine::LogCapture capture(e.log());
   ship->Player_Hit("Enemy");
-  Ship::bounce_cnt = Ship::kOption;
+  game::run_state.ship.bounce_cnt = Ship::kOption;
   for (const engine::vec2 at : {fire, power}) {
     p.feed_input = [&](engine::Input& in) { in.touch_begin(3, at); };
     e.frame(1.0 / 60.0);
@@ -216,8 +216,8 @@ TEST_F(ShipLookTest, TheFireAndPowerButtonsPressTheShip) {
   }
   p.feed_input = nullptr;
   EXPECT_FALSE(ship->but_onfire);
-  EXPECT_EQ(Ship::bounce_cnt, Ship::kOption) << "a lost ship spends nothing";
-  EXPECT_EQ(Ship::magicb_cnt, 0);
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, Ship::kOption) << "a lost ship spends nothing";
+  EXPECT_EQ(game::run_state.ship.magicb_cnt, 0);
   // A thumb kept on FIRE through the respawn fires once the ship is back.
   p.feed_input = [&](engine::Input& in) { in.touch_begin(4, fire); };
   e.frame(1.0 / 60.0);

@@ -82,15 +82,7 @@ class ShipScene : public play_testing::PlayScene {
   }
   void TearDown() override { reset_statics(); }
 
-  static void reset_statics() {
-    game::MenuStart::which_zone = 1;
-    Ship::bounce_cnt = Ship::magicb_cnt = Ship::speed_cnt = Ship::is_auto_shoot = 0;
-    Ship::isdouble = Ship::islaser = Ship::ismissile = false;
-    Ship::double_type = Ship::laser_type = Ship::missile_type = 1;
-    using Two = game::PlayerController2;
-    Two::isdouble = Two::islaser = Two::ismissile = false;
-    Two::double_type = Two::laser_type = Two::missile_type = 1;
-  }
+  static void reset_statics() { game::run_state.reset(); }
 
   // The scene, then the joystick and the ship at `at`, and one frame so the ship has started.
   Ship& start_ship(vec3 at = vec3(0.0f)) {

@@ -32,12 +32,13 @@ class PersistedKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store.open(dir.path(), nullptr);
-    MenuStart::is_music_on = 1;
-    MenuStart::which_zone = MenuStart::play_zone = 1;
-    Ship::bounce_cnt = Ship::magicb_cnt = Ship::speed_cnt = Ship::is_auto_shoot = 0;
-    Ship::isdouble = Ship::islaser = Ship::ismissile = false;
-    Ship::double_type = Ship::laser_type = Ship::missile_type = 1;
-    GameManager::Score = GameManager::Game_HiScore = 0;
+    game::run_state.menu.is_music_on = 1;
+    game::run_state.menu.which_zone = game::run_state.menu.play_zone = 1;
+    game::run_state.ship.bounce_cnt = game::run_state.ship.magicb_cnt = game::run_state.ship.speed_cnt =
+        game::run_state.ship.is_auto_shoot = 0;
+    game::run_state.ship.isdouble = game::run_state.ship.islaser = game::run_state.ship.ismissile = false;
+    game::run_state.ship.double_type = game::run_state.ship.laser_type = game::run_state.ship.missile_type = 1;
+    game::run_state.score.Score = game::run_state.score.Game_HiScore = 0;
   }
   void fill_with_sentinels() {
     const auto batch = store.batch();
@@ -52,10 +53,10 @@ class PersistedKeysTest : public ::testing::Test {
     return out;
   }
   void set_ship(bool weapons, int speed, int bounce, int magic) {
-    Ship::isdouble = Ship::islaser = Ship::ismissile = weapons;
-    Ship::speed_cnt = speed;
-    Ship::bounce_cnt = bounce;
-    Ship::magicb_cnt = magic;
+    game::run_state.ship.isdouble = game::run_state.ship.islaser = game::run_state.ship.ismissile = weapons;
+    game::run_state.ship.speed_cnt = speed;
+    game::run_state.ship.bounce_cnt = bounce;
+    game::run_state.ship.magicb_cnt = magic;
   }
 
   testing_support::TempDir dir;
@@ -63,21 +64,21 @@ class PersistedKeysTest : public ::testing::Test {
 };
 
 TEST_F(PersistedKeysTest, AFreshInstallOpensZoneOneOnlyWithMusicAndTheFirstVariants) {
-  MenuStart::which_zone = MenuStart::play_zone = 5;
-  MenuStart::is_music_on = 0;
-  Ship::is_auto_shoot = 1;
-  Ship::double_type = Ship::laser_type = Ship::missile_type = 3;
+  game::run_state.menu.which_zone = game::run_state.menu.play_zone = 5;
+  game::run_state.menu.is_music_on = 0;
+  game::run_state.ship.is_auto_shoot = 1;
+  game::run_state.ship.double_type = game::run_state.ship.laser_type = game::run_state.ship.missile_type = 3;
   EXPECT_EQ(game::state::read_menu_start(store), 0);
-  EXPECT_EQ(MenuStart::which_zone, 1);
-  EXPECT_EQ(MenuStart::play_zone, 1);
-  EXPECT_EQ(MenuStart::is_music_on, 1);
-  EXPECT_EQ(Ship::is_auto_shoot, 0);
-  EXPECT_EQ(Ship::double_type, 1);
-  EXPECT_EQ(Ship::laser_type, 1);
-  EXPECT_EQ(Ship::missile_type, 1);
+  EXPECT_EQ(game::run_state.menu.which_zone, 1);
+  EXPECT_EQ(game::run_state.menu.play_zone, 1);
+  EXPECT_EQ(game::run_state.menu.is_music_on, 1);
+  EXPECT_EQ(game::run_state.ship.is_auto_shoot, 0);
+  EXPECT_EQ(game::run_state.ship.double_type, 1);
+  EXPECT_EQ(game::run_state.ship.laser_type, 1);
+  EXPECT_EQ(game::run_state.ship.missile_type, 1);
   game::state::read_score(store);
-  EXPECT_EQ(GameManager::Game_HiScore, 42810);
-  EXPECT_EQ(GameManager::Score, 0);
+  EXPECT_EQ(game::run_state.score.Game_HiScore, 42810);
+  EXPECT_EQ(game::run_state.score.Score, 0);
   EXPECT_EQ(store.size(), 0u) << "reading writes nothing";
 }
 
@@ -85,12 +86,12 @@ TEST_F(PersistedKeysTest, StartOfPlayWritesTheMenuChoicesAndAnEmptyRunInOneSave)
   fill_with_sentinels();
   store.set_int("missile_type", 2);
   game::state::read_menu_start(store);
-  MenuStart::which_zone = 3;
-  MenuStart::is_music_on = 0;
-  Ship::is_auto_shoot = 1;
-  Ship::laser_type = 2;
-  Ship::double_type = 4;
-  GameManager::Score = 5000;
+  game::run_state.menu.which_zone = 3;
+  game::run_state.menu.is_music_on = 0;
+  game::run_state.ship.is_auto_shoot = 1;
+  game::run_state.ship.laser_type = 2;
+  game::run_state.ship.double_type = 4;
+  game::run_state.score.Score = 5000;
   const uint64_t saves = store.save_count();
   game::state::write_start_of_play(store);
   EXPECT_EQ(store.save_count(), saves + 1);
@@ -100,7 +101,7 @@ TEST_F(PersistedKeysTest, StartOfPlayWritesTheMenuChoicesAndAnEmptyRunInOneSave)
                                                      {"isdouble", 0}, {"islaser", 0}, {"ismissile", 0},
                                                      {"speed_cnt", 0}, {"bounce_cnt", 0}, {"magicb_cnt", 0},
                                                      {"score", 0}}));
-  EXPECT_EQ(GameManager::Score, 0);
+  EXPECT_EQ(game::run_state.score.Score, 0);
 }
 
 TEST_F(PersistedKeysTest, ADeathKeepsTheBarAndOptionsAndLosesWeaponsAndSpeed) {
@@ -111,10 +112,10 @@ TEST_F(PersistedKeysTest, ADeathKeepsTheBarAndOptionsAndLosesWeaponsAndSpeed) {
                                                      {"speed_cnt", 0}, {"bounce_cnt", 5}, {"magicb_cnt", 2}}));
   // What the respawn reads back.
   game::state::read_ship_powerups(store);
-  EXPECT_FALSE(Ship::isdouble || Ship::islaser || Ship::ismissile);
-  EXPECT_EQ(Ship::speed_cnt, 0);
-  EXPECT_EQ(Ship::bounce_cnt, 5);
-  EXPECT_EQ(Ship::magicb_cnt, 2);
+  EXPECT_FALSE(game::run_state.ship.isdouble || game::run_state.ship.islaser || game::run_state.ship.ismissile);
+  EXPECT_EQ(game::run_state.ship.speed_cnt, 0);
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, 5);
+  EXPECT_EQ(game::run_state.ship.magicb_cnt, 2);
 }
 
 TEST_F(PersistedKeysTest, ABossDefeatCarriesTheRunAndOpensTheNextZone) {
@@ -131,11 +132,11 @@ TEST_F(PersistedKeysTest, ABossDefeatCarriesTheRunAndOpensTheNextZone) {
   for (const Case& c : cases) {
     SCOPED_TRACE("boss " + std::to_string(c.boss) + ", play_zone " + std::to_string(c.play_zone_before));
     fill_with_sentinels();
-    MenuStart::play_zone = c.play_zone_before;
-    MenuStart::which_zone = 99;
+    game::run_state.menu.play_zone = c.play_zone_before;
+    game::run_state.menu.which_zone = 99;
     set_ship(true, 2, 4, 3);
-    Ship::islaser = false;
-    GameManager::Score = 12345;
+    game::run_state.ship.islaser = false;
+    game::run_state.score.Score = 12345;
     const uint64_t saves = store.save_count();
     EXPECT_EQ(game::state::write_boss_defeat(store, c.boss), c.zone_changes);
     EXPECT_EQ(store.save_count(), saves + 1);
@@ -144,8 +145,8 @@ TEST_F(PersistedKeysTest, ABossDefeatCarriesTheRunAndOpensTheNextZone) {
     if (c.writes_play_zone) want["play_zone"] = c.play_zone_after;
     if (c.zone_changes) want["which_zone"] = c.which_zone_after;
     EXPECT_EQ(written(), want);
-    EXPECT_EQ(MenuStart::play_zone, c.play_zone_after);
-    EXPECT_EQ(MenuStart::which_zone, c.which_zone_after);
+    EXPECT_EQ(game::run_state.menu.play_zone, c.play_zone_after);
+    EXPECT_EQ(game::run_state.menu.which_zone, c.which_zone_after);
   }
 }
 
@@ -153,8 +154,8 @@ TEST_F(PersistedKeysTest, TheHighScoreIsSavedOnlyOnceTheRunHasReachedIt) {
   for (const auto& [score, hi, saved] : std::vector<std::tuple<int, int, int>>{
            {42810, 42810, 42810}, {50000, 50000, 50000}, {42809, 42810, -1}, {0, 42810, -1}}) {
     store.delete_key("Game_HiScore");
-    GameManager::Score = score;
-    GameManager::Game_HiScore = hi;
+    game::run_state.score.Score = score;
+    game::run_state.score.Game_HiScore = hi;
     game::state::write_high_score(store);
     EXPECT_EQ(store.get_int("Game_HiScore", -1), saved) << score << " against " << hi;
   }
@@ -164,20 +165,20 @@ TEST_F(PersistedKeysTest, GameSceneStartRaisesALowHighScoreAndReadsFlagsAsExactl
   store.set_int("Game_HiScore", 100);
   store.set_int("score", 777);
   game::state::read_score(store);
-  EXPECT_EQ(GameManager::Game_HiScore, 42810);
-  EXPECT_EQ(GameManager::Score, 777);
+  EXPECT_EQ(game::run_state.score.Game_HiScore, 42810);
+  EXPECT_EQ(game::run_state.score.Score, 777);
 
   store.set_int("isdouble", 1);
   store.set_int("islaser", 2);  // not a flag the game writes: read as false
   store.set_int("ismissile", -1);
-  Ship::islaser = Ship::ismissile = true;
-  Ship::bounce_cnt = Ship::magicb_cnt = 6;
+  game::run_state.ship.islaser = game::run_state.ship.ismissile = true;
+  game::run_state.ship.bounce_cnt = game::run_state.ship.magicb_cnt = 6;
   game::state::read_ship_powerups(store);
-  EXPECT_TRUE(Ship::isdouble);
-  EXPECT_FALSE(Ship::islaser);
-  EXPECT_FALSE(Ship::ismissile);
-  EXPECT_EQ(Ship::bounce_cnt, 0) << "absent keys read as 0";
-  EXPECT_EQ(Ship::magicb_cnt, 0);
+  EXPECT_TRUE(game::run_state.ship.isdouble);
+  EXPECT_FALSE(game::run_state.ship.islaser);
+  EXPECT_FALSE(game::run_state.ship.ismissile);
+  EXPECT_EQ(game::run_state.ship.bounce_cnt, 0) << "absent keys read as 0";
+  EXPECT_EQ(game::run_state.ship.magicb_cnt, 0);
 }
 
 }  // namespace

@@ -54,11 +54,11 @@ class EnemyDeadTest : public ::testing::Test {
   void SetUp() override {
     scene.load(kEnemies);
     scene.e.create_object("score").add_component<GameManager>();
-    GameManager::Score = 0;
+    game::run_state.score.Score = 0;
     scene.e.on_spawn = [this](const engine::GameObject&, const engine::Template& t) { spawned.push_back(t.name); };
     scene.frame();
   }
-  void TearDown() override { GameManager::Score = 0; }
+  void TearDown() override { game::run_state.score.Score = 0; }
   void kill(engine::GameObject& enemy, const engine::GameObject* killer) {
     enemy.get_component<DamageManager>()->ApplyDamage(1000, killer);
   }
@@ -74,7 +74,7 @@ TEST_F(EnemyDeadTest, KillByTheShipScoresDropsAndSpawnsFollowUpsBeforeTheExplosi
   spawned.clear();
   kill(grunt, &ship);
   scene.frame();
-  EXPECT_EQ(GameManager::Score, 300);
+  EXPECT_EQ(game::run_state.score.Score, 300);
   EXPECT_EQ(spawned, (std::vector<std::string>{"Capsule", "SubA", "SubC", "Boom"}));
   EXPECT_EQ(scene.made_from("Capsule")[0]->position(), vec3(4, 2, 0));
   EXPECT_EQ(scene.count("Grunt"), 0);
@@ -94,7 +94,7 @@ TEST_P(Killers, OnlyTheShipAndItsOptionsScoreButAnyKillDrops) {
   scene.frame();
   kill(grunt, &killer);
   scene.frame();
-  EXPECT_EQ(GameManager::Score, GetParam().score);
+  EXPECT_EQ(game::run_state.score.Score, GetParam().score);
   EXPECT_EQ(scene.count("Capsule"), 1);
   EXPECT_EQ(scene.count("SubA"), 1);
 }
@@ -112,7 +112,7 @@ TEST_F(EnemyDeadTest, AKillerThatNoLongerExistsChangesNothing) {
   scene.frame();
   grunt.get_component<DamageManager>()->ApplyDamage(1000, gone);
   scene.frame();
-  EXPECT_EQ(GameManager::Score, 0);
+  EXPECT_EQ(game::run_state.score.Score, 0);
   EXPECT_EQ(scene.count("Capsule"), 0);
   EXPECT_EQ(scene.count("SubA"), 0);
   EXPECT_EQ(scene.count("Boom"), 1);  // the explosion is the hit-point holder's, not the handler's
@@ -127,7 +127,7 @@ TEST_F(EnemyDeadTest, SecondDeathInTheSameFrameScoresAgainButDropsNoSecondCapsul
   hp.ApplyDamage(10, &ship);
   hp.ApplyDamage(10, &ship);
   scene.frame();
-  EXPECT_EQ(GameManager::Score, 600);
+  EXPECT_EQ(game::run_state.score.Score, 600);
   EXPECT_EQ(scene.count("Capsule"), 1);
   EXPECT_EQ(scene.count("SubA"), 2);
 }

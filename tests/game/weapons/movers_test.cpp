@@ -122,7 +122,7 @@ struct DoubleCase {
 class DoubleShot : public MoversTest, public ::testing::WithParamInterface<DoubleCase> {};
 
 TEST_P(DoubleShot, DirectionFollowsTheDoubleType) {
-  PlayerController1::double_type = GetParam().double_type;
+  game::run_state.ship.double_type = GetParam().double_type;
   engine::GameObject& shot = launch("Double");
   scene.frames(3);
   EXPECT_TRUE(near(shot.position(), GetParam().per_step * (3 * 60 * kDt)));
@@ -171,7 +171,7 @@ TEST_F(MoversTest, ClimbingMissileTurnsItsBodyTheOtherWay) {
 }
 
 TEST_F(MoversTest, MissileMeetingTheGroundExplodesInPlay) {
-  PlayerController1::missile_type = 3;  // what the ship always sets
+  game::run_state.ship.missile_type = 3;  // what the ship always sets
   engine::GameObject& ground = scene.tagged("Scene", vec3(0, -1, 0));
   ground.add_collider(testing_support::box_collider({10.0f, 1.0f}));
   launch("Missile");
@@ -181,7 +181,7 @@ TEST_F(MoversTest, MissileMeetingTheGroundExplodesInPlay) {
 }
 
 TEST_F(MoversTest, FirstMissileVariantFollowsTheSurfaceInstead) {
-  PlayerController1::missile_type = 1;
+  game::run_state.ship.missile_type = 1;
   engine::LogCapture log(scene.e.log());
   engine::GameObject& ground = scene.tagged("Scene", vec3(0, -1, 0));
   ground.add_collider(testing_support::box_collider({10.0f, 1.0f}));

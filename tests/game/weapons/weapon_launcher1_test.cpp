@@ -193,11 +193,11 @@ class WeaponFlags : public WeaponLauncher1Test, public ::testing::WithParamInter
 
 TEST_P(WeaponFlags, SelectTheLaunchersAndTheirProjectiles) {
   const FlagCase& c = GetParam();
-  PlayerController1::islaser = c.laser;
-  PlayerController1::isdouble = c.dbl;
-  PlayerController1::ismissile = c.missile;
-  PlayerController1::laser_type = c.laser_type;
-  PlayerController1::missile_type = c.missile_type;
+  game::run_state.ship.islaser = c.laser;
+  game::run_state.ship.isdouble = c.dbl;
+  game::run_state.ship.ismissile = c.missile;
+  game::run_state.ship.laser_type = c.laser_type;
+  game::run_state.ship.missile_type = c.missile_type;
   fire_for(8);  // exactly one firing frame past the first gate
   EXPECT_EQ(names(), c.fired);
   EXPECT_FLOAT_EQ(launcher("main").FireRate, c.laser ? 0.18f : 0.16f);
@@ -287,7 +287,7 @@ TEST_P(GunSounds, NeedTwoClips) {
   WeaponLauncher1& gun = launcher("main");
   gun.SoundGun.clear();
   for (const std::string& clip : c.clips) gun.SoundGun.emplace_back(clip);
-  PlayerController1::islaser = c.laser;
+  game::run_state.ship.islaser = c.laser;
   fire_for(8);
   std::vector<std::string> heard;
   for (const engine::SoundRef& s : scene.audio.played) {

@@ -47,12 +47,12 @@ struct WeaponScene {
   ~WeaponScene() { reset_flags(); }
 
   static void reset_flags() {
-    game::PlayerController1::isdouble = false;
-    game::PlayerController1::islaser = false;
-    game::PlayerController1::ismissile = false;
-    game::PlayerController1::double_type = 1;
-    game::PlayerController1::laser_type = 1;
-    game::PlayerController1::missile_type = 1;
+    game::run_state.ship.isdouble = false;
+    game::run_state.ship.islaser = false;
+    game::run_state.ship.ismissile = false;
+    game::run_state.ship.double_type = 1;
+    game::run_state.ship.laser_type = 1;
+    game::run_state.ship.missile_type = 1;
   }
 
   void load(std::string_view text) {

@@ -62,7 +62,7 @@ TEST_F(WeaponsContentTest, EveryTemplateInstantiatesAndRunsQuietly) {
 
 TEST_F(WeaponsContentTest, RealShotsKillRealEnemies) {
   engine::LogCapture log(scene.e.log());
-  GameManager::Score = 0;
+  game::run_state.score.Score = 0;
   scene.e.create_object("score").add_component<GameManager>();
   engine::GameObject& ship = scene.tagged("Player", engine::vec3(-10, 0, 0));
   auto& gun = ship.add_component<WeaponLauncher1>();
@@ -89,11 +89,11 @@ TEST_F(WeaponsContentTest, RealShotsKillRealEnemies) {
     gun.Shoot();
   }
   for (engine::ObjectHandle h : enemies) EXPECT_EQ(scene.e.get(h), nullptr);
-  EXPECT_EQ(GameManager::Score, 3 * 250);
+  EXPECT_EQ(game::run_state.score.Score, 3 * 250);
   EXPECT_EQ(scene.count("W_Capsule"), 3);
   EXPECT_GE(scene.played("w_explosion_large"), 3);
   EXPECT_EQ(log.count_at_least(engine::LogLevel::warning), 0) << testing_support::all_lines(log);
-  GameManager::Score = 0;
+  game::run_state.score.Score = 0;
 }
 
 }  // namespace

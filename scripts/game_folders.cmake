@@ -1,0 +1,68 @@
+# Fails when folders of game/ include each other in a cycle (directly or round several folders).
+# A subsystem that must drive another one it cannot include finds it by its registered type name
+# (game/state/lookup.h); what several subsystems share goes down into game/state.
+#
+#   cmake -P scripts/game_folders.cmake
+cmake_minimum_required(VERSION 3.25)
+
+get_filename_component(root "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+
+file(GLOB children RELATIVE "${root}/game" "${root}/game/*")
+set(folders "")
+foreach(c IN LISTS children)
+  if(IS_DIRECTORY "${root}/game/${c}")
+    list(APPEND folders "${c}")
+  endif()
+endforeach()
+
+# Who includes whom, with one example of each edge for the message.
+foreach(from IN LISTS folders)
+  set(deps_${from} "")
+  file(GLOB_RECURSE files RELATIVE "${root}" "${root}/game/${from}/*.h" "${root}/game/${from}/*.cpp")
+  foreach(f IN LISTS files)
+    file(STRINGS "${root}/${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"game/[^/\"]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"game/([^/\"]+)/.*$" "\\1" to "${line}")
+      if(to STREQUAL from OR NOT to IN_LIST folders OR to IN_LIST deps_${from})
+        continue()
+      endif()
+      list(APPEND deps_${from} "${to}")
+      string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" path "${line}")
+      set("why_${from}_${to}" "${f} includes ${path}")
+    endforeach()
+  endforeach()
+endforeach()
+
+# Peel off folders that include nothing left; whatever cannot be peeled sits on a cycle.
+set(left ${folders})
+set(changed TRUE)
+while(changed)
+  set(changed FALSE)
+  foreach(f IN LISTS left)
+    set(open FALSE)
+    foreach(d IN LISTS deps_${f})
+      if(d IN_LIST left)
+        set(open TRUE)
+      endif()
+    endforeach()
+    if(NOT open)
+      list(REMOVE_ITEM left "${f}")
+      set(changed TRUE)
+    endif()
+  endforeach()
+endwhile()
+
+if(left)
+  set(lines "")
+  foreach(f IN LISTS left)
+    foreach(d IN LISTS deps_${f})
+      if(d IN_LIST left)
+        list(APPEND lines "${f} -> ${d}: ${why_${f}_${d}}")
+      endif()
+    endforeach()
+  endforeach()
+  list(JOIN lines "\n  " text)
+  list(JOIN left ", " names)
+  message(FATAL_ERROR "folders of game/ include each other in a cycle (${names}):\n  ${text}")
+endif()
+message(STATUS "game_folders: the folders of game/ include each other without a cycle")
