@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "app/content.h"
 #include "app/session.h"
 #include "engine/core/log.h"
 #include "engine/platform/key_store.h"
 #include "game/levels/level_scripts.h"
 #include "game/menu/menu_start.h"
+#include "game/state/run_state.h"
 #include "game/play/game_manager.h"
 #include "game/play/game_ui.h"
 #include "game/player/player_controller1.h"
@@ -75,8 +77,8 @@ ZoneRun run_zone5(double seconds, int phase = 1) {
   o.zone = 5;
   o.phase = phase;
   o.invincible = true;
-  game::MenuStart::which_zone = 5;
-  game::GameUI::scense_stop = false;
+  game::run_state.menu.which_zone = 5;
+  game::run_state.ui.scense_stop = false;
   app::Session session(o);
   engine::LogCapture capture(session.engine().log());
   std::ostringstream err;
@@ -94,14 +96,14 @@ ZoneRun run_zone5(double seconds, int phase = 1) {
   };
   while (e.time().time() + 1e-6 < seconds) {
     e.frame(kStep);
-    if (game::GameUI::scense_stop && out.ground_stopped_at < 0) out.ground_stopped_at = e.time().time();
+    if (game::run_state.ui.scense_stop && out.ground_stopped_at < 0) out.ground_stopped_at = e.time().time();
     if (const auto* script = e.find_object_of_type<game::Level5>(); script && script->gate() == 3)
       out.last_index_of_phase3 = script->yindex();
   }
   out.log = capture.entries();
   out.warnings = capture.count_at_least(engine::LogLevel::warning);
-  game::GameUI::scense_stop = false;
-  game::MenuStart::which_zone = game::MenuStart::play_zone = 1;
+  game::run_state.ui.scense_stop = false;
+  game::run_state.menu.which_zone = game::run_state.menu.play_zone = 1;
   return out;
 }
 
@@ -393,6 +395,12 @@ TEST(Zone5Timeline, FromItsStartToItsBoss) {
   }
 }
 
+// The content check finds nothing missing or wrong in the zone.
+TEST(Zone5Content, TheContentCheckReportsTheZoneComplete) {
+  const std::vector<std::string> problems = app::zone_problems(5);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+}
+
 // The boss phase at once: the boss 1 s in, the ground halting under it with phase 3's last floor
 // and canopy where they would have scrolled to, framing the fight.
 TEST(Zone5TimelineShortcut, PhaseFourBringsTheBossAtOnceUnderTheCanopy) {
@@ -438,9 +446,9 @@ class Boss5DefeatTest : public ::testing::Test {
     ASSERT_NE(boss, nullptr);
   }
   void TearDown() override {
-    game::GameManager::Score = 0;
-    game::MenuStart::which_zone = game::MenuStart::play_zone = 1;
-    game::GameUI::scense_stop = false;
+    game::run_state.score.Score = 0;
+    game::run_state.menu.which_zone = game::run_state.menu.play_zone = 1;
+    game::run_state.ui.scense_stop = false;
   }
   engine::Engine& engine() { return session->engine(); }
 
