@@ -69,7 +69,7 @@ bool is_emplacement(const std::string& templ) {
   return placed.contains(templ);
 }
 
-ZoneRun run_zone5(double seconds, int phase = 1) {
+ZoneRun run_zone5(double seconds, int phase = 1, int music = 1) {
   ZoneRun out;
   testing_support::TempDir data;
   app::Options o = testing_support::headless_options(data.path());
@@ -87,6 +87,7 @@ ZoneRun run_zone5(double seconds, int phase = 1) {
     return out;
   }
   out.booted = true;
+  game::run_state.menu.is_music_on = music;  // after the menu's choices were read from the store
   engine::Engine& e = session.engine();
   e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
     const engine::GameObject* parent = obj.parent();
@@ -102,6 +103,7 @@ ZoneRun run_zone5(double seconds, int phase = 1) {
   }
   out.log = capture.entries();
   out.warnings = capture.count_at_least(engine::LogLevel::warning);
+  game::run_state.menu.is_music_on = 1;
   game::run_state.ui.scense_stop = false;
   game::run_state.menu.which_zone = game::run_state.menu.play_zone = 1;
   return out;
@@ -428,6 +430,16 @@ TEST(Zone5TimelineShortcut, PhaseFourBringsTheBossAtOnceUnderTheCanopy) {
   const std::vector<Spawn> canopies = laid("Tile_Jungle6");
   ASSERT_FALSE(canopies.empty());
   EXPECT_NEAR(canopies.back().position.x, 40 - (145 - 51) * 6.5f, 1e-2f);
+}
+
+// With the menu's music switch off the zone plays silent, its boss phase too.
+TEST(Zone5TimelineMusicOff, LogsBothMusicsStopped) {
+  const ZoneRun silent = run_zone5(0.5, 4, 0);
+  ASSERT_TRUE(silent.booted);
+  EXPECT_NEAR(logged_at(silent, "Backgroud Music Stop"), 0, 1e-6);
+  EXPECT_NEAR(logged_at(silent, "Boss Music Stop"), 0, 1e-6);
+  EXPECT_EQ(logged_at(silent, "Backgroud Music Start"), -1);
+  EXPECT_EQ(logged_at(silent, "Boss Music Start"), -1);
 }
 
 // The boss in the real game scene: its four wings and two weapons, a hit flashing it, and its
