@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/manual.h"
 #include "engine/platform/paths.h"
 
 namespace app {
@@ -74,6 +75,9 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   cli.footer("Player files:\n  progress and scores   " + data.path.string() + "  (or --data-dir)\n" +
              "  settings              " + settings.path.string() + "  (or --config-dir)\n");
   cli.set_version_flag("--version", std::string("zonefall ") + ZONEFALL_VERSION);
+  // The build writes the manual page, zonefall.6, from this table (a hidden option).
+  bool manual = false;
+  cli.add_flag("--help-man", manual, "Print the manual page (roff) and stop")->group("");
 
   cli.add_flag("--headless", o.headless, "No window and no sound, a fixed frame step, as fast as the CPU allows");
   auto* seconds = cli.add_option("--seconds", o.seconds, "Stop after S game seconds")->check(positive("number of seconds"));
@@ -97,15 +101,19 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
       ->check(CLI::ExistingDirectory);
   cli.add_option("--trace", o.trace, "Also log: spawns (every template instantiated)")
       ->check(CLI::IsMember({"spawns"}));
-  cli.add_option("--zone", o.zone, "Start the game scene at zone N (1 to 7), skipping the menu")
-                   ->check(CLI::Range(1, 7))
-                   ->excludes(scene)
-                   ->excludes(demo);
+  CLI::Option* zone = cli.add_option("--zone", o.zone, "Start the game scene at zone N (1 to 7), skipping the menu")
+                          ->check(CLI::Range(1, 7))
+                          ->excludes(scene)
+                          ->excludes(demo);
   cli.add_option("--phase", o.phase, "Start the zone at phase N (1 to 4); the phases before it are skipped")
-      ->check(CLI::Range(1, 4));
+      ->check(CLI::Range(1, 4))
+      ->needs(zone);
   cli.add_option("--pilot", o.pilot, "Who flies the ship: idle (nobody) or auto (a simple autopilot)")
       ->check(CLI::IsMember({"idle", "auto"}));
   cli.add_flag("--invincible", o.invincible, "The ship ignores hits (a test aid)");
+  bool fullscreen_flag = false, windowed_flag = false;
+  CLI::Option* full = cli.add_flag("--fullscreen", fullscreen_flag, "Start in fullscreen (kept as the settings' choice)");
+  cli.add_flag("--windowed", windowed_flag, "Start in a window (kept as the settings' choice)")->excludes(full);
   cli.add_option("--ads", o.ads, "Advertising provider: house (our own cards), off (none) or fail (every load fails)")
       ->check(CLI::IsMember({"house", "off", "fail"}));
   auto* shot = cli.add_option("--screenshot", o.screenshot,
@@ -139,7 +147,13 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
     err << "zonefall: " << e.what() << "\n" << "Run 'zonefall --help' for the options.\n";
     return 2;
   }
-  if (!view.empty()) parse_view_size(view, o.view_width, o.view_height);
+  if (manual) {
+    std_out << manual_page(cli);
+    return 0;
+  }
+  if (!view.empty()) o.view_given = parse_view_size(view, o.view_width, o.view_height);
+  if (fullscreen_flag) o.fullscreen = true;
+  if (windowed_flag) o.fullscreen = false;
   if (o.demo) o.scene = "Demo";
   if (o.zone > 0) o.scene = "snake1";
   return -1;

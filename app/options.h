@@ -27,6 +27,8 @@ struct Options {
   bool demo = false;               // the "Demo" scene
   int view_width = 1280;           // headless view (and screenshot) size, or the window's first size, in pixels
   int view_height = 720;
+  bool view_given = false;         // --view was given: it wins over the size the settings keep
+  std::optional<bool> fullscreen;  // --fullscreen / --windowed, over the settings' choice
   // Shortcuts into play and test aids (see game/state/launch.h).
   int zone = 0;                    // 1..7: the game scene at this zone, skipping the menu
   int phase = 1;                   // start the zone at this phase, 1..4

@@ -11,10 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <thread>
 
 #include "app/content.h"
+#include "app/fonts.h"
+#include "engine/core/content_error.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/window.h"
@@ -36,6 +39,17 @@ std::string find_content_dir(const std::string& given) {
   return ZONEFALL_CONTENT_DIR;
 }
 
+std::string find_window_icon() {
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const fs::path icon = "icons/hicolor/128x128/apps/zonefall.png";
+  for (const fs::path& candidate : {exe.parent_path() / icon, exe.parent_path() / "../share" / icon}) {
+    if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal().string();
+  }
+  return {};
+}
+
 namespace {
 double wall_seconds() {
   return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -45,6 +59,7 @@ double wall_seconds() {
 Session::Session(Options options) : options_(std::move(options)) {}
 
 Session::~Session() {
+  engine_.set_service<engine::PlayerOptions>(nullptr);
   engine_.log().clear_sinks();
   if (log_file_ && log_file_ != stdout) std::fclose(log_file_);
 }
@@ -52,7 +67,8 @@ Session::~Session() {
 int Session::boot(std::ostream& err) {
   engine::Log& log = engine_.log();
   if (options_.log.empty()) {
-    log.add_stream(stderr);
+    // The debug log goes where --log says; unasked, the terminal hears only warnings and errors.
+    log.add_stream(stderr, engine::LogLevel::warning);
   } else if (options_.log == "-") {
     log_file_ = stdout;
     log.add_stream(stdout);
@@ -71,6 +87,12 @@ int Session::boot(std::ostream& err) {
   engine_.visual_random().reseed(options_.seed ^ 0x9e3779b97f4a7c15ull);
   engine::register_engine_behaviours(engine_.registry());
   game::register_behaviours(engine_.registry());
+
+  // The UI's fonts, wherever text is drawn (headless, only in the frame a screenshot keeps). Asking
+  // fontconfig takes a hundredth of a second or two, spent while the content loads.
+  std::future<FontFiles> fonts;
+  if (!options_.headless || !options_.screenshot.empty())
+    fonts = std::async(std::launch::async, [] { return find_fonts(); });
 
   const std::string content = find_content_dir(options_.content_dir);
   std::string first_scene = options_.scene;
@@ -92,8 +114,17 @@ int Session::boot(std::ostream& err) {
   if (!settings_file.note.empty()) log.warning(settings_file.note);
   settings_.open(settings_file.path, &log);
   presentation_->attach(&settings_);
+  // The player's own choices (volumes, window, touch buttons, bindings), on the engine for the
+  // options screen.
+  player_options_ = std::make_unique<engine::PlayerOptions>(settings_, *presentation_, log);
+  engine_.set_service<engine::PlayerOptions>(player_options_.get());
   // The advertising provider: the command line's choice, else the settings'.
   presentation_->set_up_ads(&settings_, options_.ads);
+  if (fonts.valid()) {
+    const FontFiles found = fonts.get();
+    if (!found.missing.empty()) log.warning(found.missing);
+    presentation_->set_fonts(found.regular, found.bold);
+  }
 
   launch_.zone = options_.zone;
   launch_.phase = options_.phase;
@@ -139,13 +170,33 @@ int Session::run_headless(std::ostream& err) {
 
 int Session::run_window(std::ostream& err) {
   std::string why;
-  if (!presentation_->start_window("Zonefall", options_.view_width, options_.view_height, data_dir_, why)) {
+  // The size the player left the window at, unless --view says otherwise.
+  int width = options_.view_width, height = options_.view_height;
+  if (!options_.view_given) {
+    width = static_cast<int>(std::clamp<int64_t>(settings_.get_int("window.width", width), 320, 16384));
+    height = static_cast<int>(std::clamp<int64_t>(settings_.get_int("window.height", height), 180, 16384));
+  }
+  if (!presentation_->start_window("Zonefall", width, height, data_dir_, why)) {
     err << "zonefall: no window: " << why << "\n";
     return 1;
   }
+  if (player_options_) {
+    if (options_.fullscreen) {
+      engine::PlayerChoices c = player_options_->choices();
+      c.fullscreen = *options_.fullscreen;
+      player_options_->choose(c);
+    }
+    player_options_->apply_window();
+  }
+  if (const std::string icon = find_window_icon(); !icon.empty()) {
+    if (!presentation_->window()->set_icon(icon, why)) engine_.log().warning(why);
+  }
   for (const auto& step : presentation_->start_up_steps()) stats_.add_start_up(step.name, step.seconds);
   stats_.set_renderer(presentation_->window()->renderer_name());
-  return run_loop(err, true);
+  const int code = run_loop(err, true);
+  // The window comes back at the size and in the mode the player leaves it in.
+  if (player_options_) player_options_->remember_window();
+  return code;
 }
 
 int Session::run_loop(std::ostream& err, bool window) {

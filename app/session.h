@@ -13,6 +13,7 @@
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/platform/key_store.h"
+#include "engine/platform/player_options.h"
 #include "engine/platform/presentation.h"
 #include "engine/platform/settings.h"
 #include "game/state/launch.h"
@@ -22,6 +23,9 @@ namespace app {
 // The content folder: --content, then $ZONEFALL_CONTENT, then next to the program, then the
 // source tree the program was built from.
 std::string find_content_dir(const std::string& given);
+// The window's icon, drawn by the build from the Icon scene: beside the program in a build tree, in
+// the icon theme's folder of an installed one. "" when there is none.
+std::string find_window_icon();
 
 class Session {
  public:
@@ -59,6 +63,7 @@ class Session {
   engine::Settings settings_;
   // After the engine, so it goes first and takes its services off the engine as it does.
   std::unique_ptr<engine::Presentation> presentation_;
+  std::unique_ptr<engine::PlayerOptions> player_options_;  // after the presentation it acts on
   std::filesystem::path data_dir_;
   std::FILE* log_file_ = nullptr;
   int64_t frames_run_ = 0;

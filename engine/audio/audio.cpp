@@ -58,7 +58,7 @@ void Audio::open_device_keeping_loops(Log* log) {
   for (const Voice& v : voices_) {
     if (!v.loop) continue;
     // Music still being made is started by update() once it is, on whatever plays then.
-    if (v.waiting || (v.clip && backend_->start(v.id, *v.clip, v.volume * v.share * master_volume_, v.pan, true)))
+    if (v.waiting || (v.clip && backend_->start(v.id, *v.clip, v.volume * v.share * gain(v), v.pan, true)))
       kept.push_back(v);
   }
   voices_ = std::move(kept);
@@ -88,7 +88,7 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
     if (!make_room()) return 0;
     bank_->make_soon(clip);
     const VoiceId id = next_voice_++;
-    Voice queued{id, std::clamp(volume, 0.0f, 1.0f), 1.0f, loop, nullptr, clock_, clip, std::clamp(pan, -1.0f, 1.0f)};
+    Voice queued{id, std::clamp(volume, 0.0f, 1.0f), 1.0f, loop, nullptr, clock_, clip, std::clamp(pan, -1.0f, 1.0f), true};
     voices_.push_back(queued);
     return id;
   }
@@ -111,8 +111,9 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
     });
     share = 1.0f / static_cast<float>(together + 1);
   }
-  if (!backend_->start(id, *c, v * share * master_volume_, std::clamp(pan, -1.0f, 1.0f), loop)) return 0;
-  voices_.push_back({id, v, share, loop, c, clock_, SoundRef(), std::clamp(pan, -1.0f, 1.0f)});
+  const Voice made{id, v, share, loop, c, clock_, SoundRef(), std::clamp(pan, -1.0f, 1.0f), c->music};
+  if (!backend_->start(id, *c, v * share * gain(made), made.pan, loop)) return 0;
+  voices_.push_back(made);
   return id;
 }
 
@@ -146,7 +147,7 @@ void Audio::set_volume(VoiceId voice, float volume) {
   for (Voice& v : voices_) {
     if (v.id != voice) continue;
     v.volume = std::clamp(volume, 0.0f, 1.0f);
-    backend_->set_volume(voice, v.volume * v.share * master_volume_);
+    backend_->set_volume(voice, v.volume * v.share * gain(v));
   }
 }
 
@@ -168,7 +169,23 @@ void Audio::set_paused(bool paused) {
 
 void Audio::set_master_volume(float v) {
   master_volume_ = std::clamp(v, 0.0f, 1.0f);
-  for (const Voice& voice : voices_) backend_->set_volume(voice.id, voice.volume * voice.share * master_volume_);
+  refresh_volumes();
+}
+
+void Audio::set_music_volume(float v) {
+  music_volume_ = std::clamp(v, 0.0f, 1.0f);
+  refresh_volumes();
+}
+
+void Audio::set_effects_volume(float v) {
+  effects_volume_ = std::clamp(v, 0.0f, 1.0f);
+  refresh_volumes();
+}
+
+void Audio::refresh_volumes() {
+  for (const Voice& voice : voices_) {
+    if (!voice.waiting) backend_->set_volume(voice.id, voice.volume * voice.share * gain(voice));
+  }
 }
 
 void Audio::update(double real_delta) {
@@ -188,7 +205,7 @@ void Audio::start_waiting() {
     }
     it->waiting = SoundRef();
     it->clip = c;
-    if (c->samples.empty() || !backend_->start(it->id, *c, it->volume * master_volume_, it->pan, it->loop)) {
+    if (c->samples.empty() || !backend_->start(it->id, *c, it->volume * gain(*it), it->pan, it->loop)) {
       it = voices_.erase(it);
       continue;
     }

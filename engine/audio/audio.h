@@ -81,6 +81,11 @@ class Audio {
   bool paused() const { return paused_; }
   void set_master_volume(float v);
   float master_volume() const { return master_volume_; }
+  // The player's two levels (the options screen): music, and every other sound. 0..1, over the master.
+  void set_music_volume(float v);
+  void set_effects_volume(float v);
+  float music_volume() const { return music_volume_; }
+  float effects_volume() const { return effects_volume_; }
 
   // Called once a frame by the platform with the real frame time (the silent back end ends
   // non-looping voices when their clip's length has passed).
@@ -103,7 +108,10 @@ class Audio {
     double started = 0.0;
     SoundRef waiting;  // music not made yet: started by update() once it is
     float pan = 0.0f;
+    bool music = false;
   };
+  float gain(const Voice& v) const { return master_volume_ * (v.music ? music_volume_ : effects_volume_); }
+  void refresh_volumes();
   // SDL_mixer's device, or null with one warning saying why none opened.
   std::unique_ptr<AudioBackend> open_device() const;
   void start_waiting();
@@ -119,6 +127,8 @@ class Audio {
   const SoundBank* bank_ = nullptr;
   bool paused_ = false;
   float master_volume_ = 1.0f;
+  float music_volume_ = 1.0f;
+  float effects_volume_ = 1.0f;
   double clock_ = 0.0;  // real seconds handed to update()
 };
 

@@ -44,6 +44,7 @@ void Input::begin_frame() {
     t.delta = vec2(0.0f);
   }
   for (ActionState& a : actions_) a.down = a.up = false;
+  button_down_ = -1;
 }
 
 void Input::handle_event(const SDL_Event& e, const Screen& screen) {
@@ -99,6 +100,7 @@ void Input::handle_event(const SDL_Event& e, const Screen& screen) {
         else break;
         const vec2 s = shape_stick(p->raw);
         p->stick = {s.x, -s.y};
+        stick_to_direction(*p);
         refresh_joystick();
       }
       break;
@@ -115,6 +117,7 @@ bool Input::key_held(Key key) const { return key >= 0 && key < SDL_NUM_SCANCODES
 void Input::press_key(Key key) {
   if (key <= 0 || key >= SDL_NUM_SCANCODES || held_[key]) return;
   held_[key] = down_[key] = true;
+  keys_in_use_ = true;
   changed_.push_back(key);
   for (const auto& [k, a] : key_bindings_)
     if (k == key) press_action(a);
@@ -144,6 +147,7 @@ void Input::touch_begin(int id, vec2 position) {
     if (t.id == id && live(t)) return touch_move(id, position);
   }
   touches_.push_back({id, position, vec2(0.0f), TouchPhase::began});
+  if (id != kVirtualTouch) keys_in_use_ = false;
   refresh_joystick();
 }
 
@@ -266,6 +270,8 @@ void Input::close_controller(int32_t id) {
   for (const auto& [button, action] : button_bindings_) {
     if (it->buttons & (1u << button)) release_action(action);
   }
+  it->stick = vec2(0.0f);
+  stick_to_direction(*it);
   SDL_GameControllerClose(it->controller);
   pads_.erase(it);
   refresh_joystick();
@@ -283,6 +289,10 @@ void Input::pad_button(int32_t id, int button, bool down) {
   const uint32_t bit = 1u << button;
   if (down == ((p->buttons & bit) != 0)) return;
   p->buttons = down ? p->buttons | bit : p->buttons & ~bit;
+  if (down) {
+    keys_in_use_ = true;
+    button_down_ = button;
+  }
   for (const auto& [b, a] : button_bindings_) {
     if (b != button) continue;
     if (down) press_action(a);
@@ -299,6 +309,27 @@ void Input::pad_button(int32_t id, int button, bool down) {
   }
 }
 
+// The stick pushed well over in one direction holds that direction's "ui_" action, the way the
+// d-pad does; it lets go nearer the centre, so a stick resting at the threshold does not chatter.
+void Input::stick_to_direction(Pad& p) {
+  static const Tag dirs[4] = {Tag::of("ui_up"), Tag::of("ui_down"), Tag::of("ui_left"), Tag::of("ui_right")};
+  const vec2 s = p.stick;
+  const float len = glm::length(s);
+  int want = p.stick_dir;
+  if (len > 0.6f) {
+    want = std::abs(s.y) >= std::abs(s.x) ? (s.y > 0 ? 0 : 1) : (s.x < 0 ? 2 : 3);
+  } else if (len < 0.35f) {
+    want = -1;
+  }
+  if (want == p.stick_dir) return;
+  if (p.stick_dir >= 0) release_action(dirs[p.stick_dir]);
+  p.stick_dir = want;
+  if (want >= 0) {
+    press_action(dirs[want]);
+    keys_in_use_ = true;
+  }
+}
+
 void Input::release_all() {
   for (int k = 1; k < SDL_NUM_SCANCODES; ++k) {
     if (held_[k]) release_key(static_cast<Key>(k));
@@ -310,6 +341,7 @@ void Input::release_all() {
   for (Pad& p : pads_) {
     p.raw = p.stick = vec2(0.0f);
     p.buttons = 0;
+    p.stick_dir = -1;
     std::fill(std::begin(p.dpad), std::end(p.dpad), false);
   }
   for (ActionState& a : actions_) {
@@ -344,6 +376,23 @@ void Input::bind_defaults() {
   bind_button("bar", SDL_CONTROLLER_BUTTON_X);
   bind_key("pause", SDL_SCANCODE_ESCAPE);
   bind_button("pause", SDL_CONTROLLER_BUTTON_START);
+  // Menus and dialogs.
+  bind_key("ui_up", SDL_SCANCODE_UP);
+  bind_button("ui_up", SDL_CONTROLLER_BUTTON_DPAD_UP);
+  bind_key("ui_down", SDL_SCANCODE_DOWN);
+  bind_button("ui_down", SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  bind_key("ui_left", SDL_SCANCODE_LEFT);
+  bind_button("ui_left", SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  bind_key("ui_right", SDL_SCANCODE_RIGHT);
+  bind_button("ui_right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+  bind_key("ui_next", SDL_SCANCODE_TAB);
+  bind_key("ui_confirm", SDL_SCANCODE_RETURN);
+  bind_key("ui_confirm", SDL_SCANCODE_KP_ENTER);
+  bind_key("ui_confirm", SDL_SCANCODE_SPACE);
+  bind_button("ui_confirm", SDL_CONTROLLER_BUTTON_A);
+  bind_key("ui_cancel", SDL_SCANCODE_ESCAPE);
+  bind_button("ui_cancel", SDL_CONTROLLER_BUTTON_B);
+  bind_button("ui_cancel", SDL_CONTROLLER_BUTTON_BACK);
 }
 
 void Input::load_bindings(const Bindings& bindings, Log* log) {
@@ -407,6 +456,29 @@ void Input::release_action(Tag action) {
   ActionState& a = action_state(action);
   if (a.held == 0) return;
   if (--a.held == 0) a.up = true;
+}
+
+std::vector<std::string> Input::binding_names(std::string_view action) const {
+  const Tag tag = Tag::of(action);
+  std::vector<std::string> out;
+  for (const auto& [k, a] : key_bindings_)
+    if (a == tag) out.emplace_back(SDL_GetScancodeName(k));
+  for (const auto& [b, a] : button_bindings_) {
+    const char* name = a == tag ? SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b)) : nullptr;
+    if (name) out.push_back(std::string("pad:") + name);
+  }
+  return out;
+}
+
+std::string Input::pressed_binding_name() const {
+  for (Key k : changed_) {
+    if (down_[k]) return SDL_GetScancodeName(k);
+  }
+  if (button_down_ >= 0) {
+    if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button_down_)))
+      return std::string("pad:") + name;
+  }
+  return {};
 }
 
 Key Input::key_from_name(std::string_view name) {

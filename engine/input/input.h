@@ -102,7 +102,10 @@ class Input {
   void set_stick(float horizontal, float vertical);
 
   // Actions: names bound to keys and controller buttons. By default "fire" is left Ctrl, Space and
-  // pad A; "bar" is left Alt, X, either Shift and pad X; "pause" is Escape and pad Start.
+  // pad A; "bar" is left Alt, X, either Shift and pad X; "pause" is Escape and pad Start. Menus and
+  // dialogs are worked by "ui_up", "ui_down", "ui_left", "ui_right" (the arrows, the d-pad, and the
+  // left stick pushed past half way), "ui_next" (Tab), "ui_confirm" (Enter, Space, pad A) and
+  // "ui_cancel" (Escape, pad B and Back).
   void bind_key(std::string_view action, Key key);
   void bind_button(std::string_view action, int controller_button);  // SDL_GameControllerButton
   void clear_bindings();
@@ -115,12 +118,31 @@ class Input {
   void press_action(Tag action);
   void release_action(Tag action);
 
+  // The names bound to `action` now, as the settings write them ("Left Ctrl", "pad:a").
+  std::vector<std::string> binding_names(std::string_view action) const;
+  // A key or controller button that went down this frame, as a binding name ("" for none): what
+  // "press a key" rebinding waits for.
+  std::string pressed_binding_name() const;
+
+  // The on-screen touch buttons (fire, bar, pause): shown always, never, or only while the player
+  // is not on keys or a controller.
+  enum class TouchButtons { automatic, always, never };
+  void set_touch_buttons(TouchButtons mode) { touch_buttons_ = mode; }
+  TouchButtons touch_buttons() const { return touch_buttons_; }
+  bool touch_buttons_shown() const {
+    return touch_buttons_ == TouchButtons::always || (touch_buttons_ == TouchButtons::automatic && !keys_in_use_);
+  }
+
   // Key names as SDL knows them ("Left Ctrl", "Escape", "W"); SDL_SCANCODE_UNKNOWN when unknown.
   static Key key_from_name(std::string_view name);
   // Controller button names as in the bindings, without "pad:" ("a", "start", "dpup"); -1 when unknown.
   static int button_from_name(std::string_view name);
   // The actions every run has unless the settings say otherwise: fire, bar and pause.
   void bind_defaults();
+
+  // Whether the player last pressed a key or a controller button (or pushed a stick) rather than
+  // touched or clicked: a menu then shows which button has the focus.
+  bool keys_in_use() const { return keys_in_use_; }
 
   // Game controllers: opened on hot-plug, closed when unplugged or when the Input goes.
   int controller_count() const { return static_cast<int>(pads_.size()); }
@@ -138,7 +160,9 @@ class Input {
     vec2 stick{0.0f};       // after the dead zone, y up
     bool dpad[4] = {};      // up, down, left, right
     uint32_t buttons = 0;   // held, one bit per SDL_GameControllerButton
+    int stick_dir = -1;     // the "ui_" direction the stick holds: 0 up, 1 down, 2 left, 3 right
   };
+  void stick_to_direction(Pad& p);
   void open_controller(int device_index);
   void close_controller(int32_t id);
   Pad* find_pad(int32_t id);
@@ -175,6 +199,9 @@ class Input {
   std::vector<Finger> fingers_;  // SDL's 64-bit finger ids as small touch ids
   int next_finger_id_ = 1;
   std::set<std::string, std::less<>> reported_names_;  // unknown binding names already logged
+  bool keys_in_use_ = false;
+  TouchButtons touch_buttons_ = TouchButtons::automatic;
+  int button_down_ = -1;  // a controller button that went down this frame
 };
 
 }  // namespace engine

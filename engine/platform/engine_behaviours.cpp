@@ -19,6 +19,7 @@ void register_engine_behaviours(BehaviourRegistry& registry) {
   registry.add<CameraShake>("CameraShake");
   registry.add<Pulse>("Pulse");
   registry.add<SpawnOnHide>("SpawnOnHide");
+  registry.add<Kindle>("Kindle");
   registry.add<UiImage>("UiImage");
   registry.add<UiLabel>("UiLabel");
   registry.add<UiButton>("UiButton");

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/settings.h"
 #include "engine/platform/window.h"
+#include "engine/render/camera.h"
 #include "engine/render/ui_renderer.h"
 #include "engine/render/world_renderer.h"
 
@@ -27,6 +28,7 @@ Presentation::~Presentation() {
   if (engine_.service<Screen>() == &screen_) engine_.set_service<Screen>(nullptr);
   if (engine_.service<Input>() == &input_) engine_.set_service<Input>(nullptr);
   if (engine_.service<Gui>() == &gui_) engine_.set_service<Gui>(nullptr);
+  if (engine_.service<UiFocus>() == &focus_) engine_.set_service<UiFocus>(nullptr);
   if (engine_.service<Audio>() == &audio_) engine_.set_service<Audio>(nullptr);
   if (engine_.service<SoundBank>() == bank_.get()) engine_.set_service<SoundBank>(nullptr);
   if (engine_.service<ModelLibrary>() == &models_) engine_.set_service<ModelLibrary>(nullptr);
@@ -68,6 +70,7 @@ void Presentation::attach(const Settings* settings) {
   engine_.set_service<Screen>(&screen_);
   engine_.set_service<Input>(&input_);
   engine_.set_service<Gui>(&gui_);
+  engine_.set_service<UiFocus>(&focus_);
   engine_.set_service<Audio>(&audio_);
   engine_.set_service<SoundBank>(bank_.get());
   engine_.set_service<ModelLibrary>(&models_);
@@ -104,6 +107,7 @@ void Presentation::start_headless(const Screen& view) {
   engine_.poll_input = [this](Engine& e) {
     input_.begin_frame();
     if (feed_input) feed_input(input_);
+    focus_.update(e, input_);
     audio_.update(e.time().unscaled_delta());
     ads_.update(e.time().unscaled_delta());
   };
@@ -139,7 +143,10 @@ void Presentation::capture_frame() {
     return;
   }
   UiRenderer ui(ui_assets_, target->renderer());
-  set_view(target->renderer(), screen_);
+  if (fonts_set_) ui.set_fonts(font_regular_, font_bold_);
+  // A see-through sky (the icon's scene) leaves the letterbox bands see-through as well.
+  const Camera* camera = Camera::current(engine_);
+  set_view(target->renderer(), screen_, camera && camera->background.a < 1.0f);
   draw(target->renderer(), ui);
   capture_ok_ = target->save_png(path, capture_error_);
 }
@@ -158,6 +165,7 @@ bool Presentation::start_window(const std::string& title, int width, int height,
   // Switching away pauses a game in play: the behaviours hear of it and apply their own rules.
   window_->on_focus_changed = [this](bool focused) { engine_.application_focus(focused); };
   window_ui_ = std::make_unique<UiRenderer>(ui_assets_, window_->renderer());
+  if (fonts_set_) window_ui_->set_fonts(font_regular_, font_bold_);
   engine_.set_service<Window>(window_.get());
   screen_ = window_->screen();
   input_.set_screen(screen_);
@@ -181,6 +189,7 @@ bool Presentation::start_window(const std::string& title, int width, int height,
     screen_ = window_->screen();
     input_.set_screen(screen_);
     if (feed_input) feed_input(input_);
+    focus_.update(e, input_);
     audio_.update(e.time().unscaled_delta());
     ads_.update(e.time().unscaled_delta());
   };
@@ -192,6 +201,13 @@ bool Presentation::start_window(const std::string& title, int width, int height,
     drawn_once_ = true;
   };
   return true;
+}
+
+void Presentation::set_fonts(std::string regular, std::string bold) {
+  fonts_set_ = true;
+  font_regular_ = std::move(regular);
+  font_bold_ = std::move(bold);
+  if (window_ui_) window_ui_->set_fonts(font_regular_, font_bold_);
 }
 
 void Presentation::draw(SDL_Renderer* renderer, UiRenderer& ui) {

@@ -20,6 +20,7 @@
 #include "engine/platform/house_ads.h"
 #include "engine/input/input.h"
 #include "engine/core/screen.h"
+#include "engine/render/focus.h"
 #include "engine/render/gui.h"
 #include "engine/render/model.h"
 #include "engine/render/ui_assets.h"
@@ -76,6 +77,10 @@ class Presentation {
   const std::vector<StartUpStep>& start_up_steps() const { return start_up_; }
   Window* window() const { return window_.get(); }
 
+  // The UI's font files (UiRenderer's defaults until set), for the window and every screenshot. An
+  // empty path: that face's text is off, and the caller has said why.
+  void set_fonts(std::string regular, std::string bold);
+
   // Draws one frame into `renderer`'s current viewport, which shows the view: world, UI, joystick,
   // then the GUI pass and its commands.
   void draw(SDL_Renderer* renderer, UiRenderer& ui);
@@ -112,6 +117,7 @@ class Presentation {
   Screen screen_;
   Input input_;
   Gui gui_;
+  UiFocus focus_;
   Audio audio_;
   std::shared_ptr<SoundBank> bank_;  // shared with the scene preparer, which may outlive this
   ModelLibrary models_;
@@ -121,6 +127,8 @@ class Presentation {
   std::unique_ptr<WorldRenderer> world_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<UiRenderer> window_ui_;
+  bool fonts_set_ = false;
+  std::string font_regular_, font_bold_;
   bool window_open_ = false;
   Ads ads_;
   HouseAds* house_ = nullptr;  // owned by ads_

@@ -194,6 +194,22 @@ void Settings::set_int(std::string_view path, int64_t value) { assign(path, valu
 void Settings::set_number(std::string_view path, double value) { assign(path, value); }
 void Settings::set_bool(std::string_view path, bool value) { assign(path, value); }
 void Settings::set_string(std::string_view path, std::string_view value) { assign(path, std::string(value)); }
+void Settings::set_strings(std::string_view path, const std::vector<std::string>& values) {
+  toml::array a;
+  for (const std::string& v : values) a.push_back(v);
+  assign(path, std::move(a));
+}
+
+void Settings::remove(std::string_view path) {
+  const std::vector<std::string_view> parts = split_path(path);
+  if (parts.empty()) return;
+  toml::table* table = &table_;
+  for (size_t i = 0; i + 1 < parts.size() && table; ++i) {
+    toml::node* node = table->get(parts[i]);
+    table = node ? node->as_table() : nullptr;
+  }
+  if (table) table->erase(parts.back());
+}
 
 bool Settings::save() {
   return file_.save([this] {

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <toml++/toml.h>
 
 #include "engine/input/input.h"
@@ -43,6 +44,8 @@ class Settings {
   // A whole table (as [bindings]) for readers that walk its entries themselves; null when absent,
   // and null with one warning when something other than a table sits there.
   const toml::table* get_table(std::string_view path) const;
+  // The whole file's table, for readers that check what it holds.
+  const toml::table* root() const { return &table_; }
   // "file:line:column" of a value read from the file (the file alone for values set since).
   std::string location(const toml::node& node) const;
 
@@ -52,6 +55,9 @@ class Settings {
   void set_number(std::string_view path, double value);
   void set_bool(std::string_view path, bool value);
   void set_string(std::string_view path, std::string_view value);
+  void set_strings(std::string_view path, const std::vector<std::string>& values);
+  // Takes the value or table at `path` out (nothing happens when there is none).
+  void remove(std::string_view path);
 
   // Writes every setting, the player's unknown or mistyped ones included, atomically. A failed save
   // logs a warning with the OS error (once until a save succeeds again) and keeps memory as it is.

@@ -1,5 +1,7 @@
 #include "engine/platform/window.h"
 
+#include <string_view>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -12,9 +14,9 @@
 
 namespace engine {
 
-void set_view(SDL_Renderer* renderer, const Screen& screen) {
+void set_view(SDL_Renderer* renderer, const Screen& screen, bool see_through) {
   SDL_RenderSetViewport(renderer, nullptr);
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, see_through ? 0 : 255);
   SDL_RenderClear(renderer);
   const SDL_Rect view{screen.offset_x, screen.offset_y, screen.width, screen.height};
   SDL_RenderSetViewport(renderer, &view);
@@ -23,6 +25,16 @@ void set_view(SDL_Renderer* renderer, const Screen& screen) {
 std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     error = SDL_GetError();
+    return nullptr;
+  }
+  // With no display SDL quietly takes a driver that shows nothing, and the game would run on unseen.
+  // Asked for by name (SDL_VIDEODRIVER), such a driver is the caller's choice.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string_view d = driver ? driver : "";
+  if ((!asked || !*asked) && (d == "offscreen" || d == "dummy" || d.empty())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    error = "no display to show it on (without one, run with --headless)";
     return nullptr;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -67,6 +79,14 @@ void Window::toggle_fullscreen() {
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   refresh_screen();
 }
+
+bool Window::set_vsync(bool on) {
+  if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) != 0) return false;
+  vsync_ = on;
+  return true;
+}
+
+void Window::size(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
 
 bool Window::poll(Input* input) {
   refresh_screen();
@@ -204,6 +224,17 @@ void Window::save_screenshot() {
   }
   SDL_FreeSurface(shot);
   if (!problem.empty() && log_) log_->warning("screenshot failed: " + problem);
+}
+
+bool Window::set_icon(const std::string& png, std::string& error) {
+  SDL_Surface* icon = IMG_Load(png.c_str());
+  if (!icon) {
+    error = "cannot read the window icon " + png + ": " + IMG_GetError();
+    return false;
+  }
+  SDL_SetWindowIcon(window_, icon);  // SDL keeps its own copy
+  SDL_FreeSurface(icon);
+  return true;
 }
 
 std::unique_ptr<OffscreenTarget> OffscreenTarget::create(int w, int h) {

@@ -51,7 +51,14 @@ class Window {
 
   bool fullscreen() const { return fullscreen_; }
   void toggle_fullscreen();
+  void set_fullscreen(bool on) {
+    if (on != fullscreen_) toggle_fullscreen();
+  }
   bool vsync() const { return vsync_; }
+  // False when the renderer cannot change it.
+  bool set_vsync(bool on);
+  // The window's size in window coordinates (not in fullscreen: the size it comes back to).
+  void size(int& width, int& height) const;
   // How long the last end_frame() waited in SDL_RenderPresent, in seconds: the driver's flush and
   // any wait for the display, apart from the frame's own drawing.
   double last_present_seconds() const { return last_present_; }
@@ -59,6 +66,9 @@ class Window {
   std::string renderer_name() const;
   // The display's refresh rate in frames a second, 0 when the driver does not say.
   int refresh_rate() const;
+
+  // The window's own icon (the taskbar's and the title bar's) from a PNG. False with the reason.
+  bool set_icon(const std::string& png, std::string& error);
 
   // Where F12 saves, and the log that says so.
   void set_screenshot_folder(const std::filesystem::path& folder, Log* log);
@@ -117,8 +127,9 @@ struct Picture {
 };
 bool load_picture(const std::string& path, Picture& out, std::string& error);
 
-// Clears the whole target black and points the renderer's viewport at the screen's view, so
-// everything drawn after uses view pixels with the origin at the view's top-left.
-void set_view(SDL_Renderer* renderer, const Screen& screen);
+// Clears the whole target black (or, with `see_through`, to nothing at all: the bands of a picture
+// whose sky is see-through) and points the renderer's viewport at the screen's view, so everything
+// drawn after uses view pixels with the origin at the view's top-left.
+void set_view(SDL_Renderer* renderer, const Screen& screen, bool see_through = false);
 
 }  // namespace engine

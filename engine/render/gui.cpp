@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/core/screen.h"
+#include "engine/render/focus.h"
 #include "engine/render/ui_assets.h"
 
 namespace engine {
@@ -40,9 +41,31 @@ void Gui::begin_pass(const Screen& screen, const Input* input) {
     }
   }
   starts_.swap(next_starts_);
+
+  confirm_ = cancel_ = false;
+  if (input) {
+    const FocusMove move = focus_move(*input);
+    if (move != FocusMove::none) {
+      if (focus_visible_) focus_ = move_focus(last_rects_, focus_, move);
+      focus_visible_ = true;  // the first move shows where the focus is
+    }
+    if (!input->keys_in_use()) focus_visible_ = false;
+    confirm_ = focus_confirmed(*input);
+    cancel_ = focus_cancelled(*input);
+  }
+  button_rects_.clear();
+  buttons_seen_.clear();
+  modal_ = false;
 }
 
-void Gui::end_pass() { input_ = nullptr; }
+void Gui::end_pass() {
+  input_ = nullptr;
+  modal_shown_ = modal_;
+  // Another dialog (another first button, or another number of them): the focus starts again.
+  if (buttons_seen_ != last_buttons_ || button_rects_.size() != last_rects_.size()) focus_ = 0;
+  last_buttons_.swap(buttons_seen_);
+  last_rects_.swap(button_rects_);
+}
 
 const Gui::TouchStart* Gui::start_of(int id) const {
   for (const TouchStart& s : starts_)
@@ -78,9 +101,18 @@ void Gui::label(const Rect& r, std::string_view text) {
   commands_.push_back(styled(GuiCommand::Kind::label, r, text, skin_.label));
 }
 
-bool Gui::button(const Rect& r, std::string_view text) {
+bool Gui::button(const Rect& r, std::string_view text, GuiRole role) {
   bool pressed = false;
   bool held = false;
+  const size_t index = button_rects_.size();
+  button_rects_.push_back(r);
+  // A dialog is told from another by its first button's text (a switch's text changes as it is
+  // pressed, and the focus stays on it) and by how many buttons it has.
+  if (index == 0) buttons_seen_.assign(text);
+  // The same dialog as last pass's: the focus and the keys of this pass apply to its buttons.
+  const bool same = last_buttons_ == buttons_seen_ && index < last_rects_.size();  // first text and place
+  if (same && index == focus_ && confirm_) pressed = true;
+  if (role == GuiRole::cancel && cancel_) pressed = true;
   if (input_) {
     for (const Touch& t : input_->touches()) {
       if (t.id == Input::kVirtualTouch) continue;
@@ -93,6 +125,7 @@ bool Gui::button(const Rect& r, std::string_view text) {
   }
   GuiCommand c = styled(GuiCommand::Kind::button, r, text, skin_.button);
   c.pressed_look = held;
+  c.focused = focus_visible_ && same && index == focus_;
   commands_.push_back(std::move(c));
   return pressed;
 }

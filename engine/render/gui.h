@@ -2,8 +2,10 @@
 // The immediate-mode GUI used in the GUI pass: behaviours call it from on_gui() to draw boxes,
 // labels, buttons and textures at pixel rectangles of the view (origin top-left), styled by the
 // current skin. What it draws is recorded and painted after the pass; a button reports a press in
-// the pass in which a touch or click that began on it ends on it. Keys (virtual touches) never press
-// a GUI button: a dialog is answered by pointing at it.
+// the pass in which a touch or click that began on it ends on it. Keys and controllers answer too
+// (focus.h): the "ui_" actions move a focus over the buttons of the last pass by where they stand,
+// "ui_confirm" presses the focused one and "ui_cancel" the one drawn as the cancel choice. The focus
+// starts on the first button whenever the buttons change, and shows while keys are in use.
 // Rectangles may reach past the view into the window's black bands (view pixels below 0 or beyond
 // the view's size): they are drawn there, and touches there press what is drawn.
 //
@@ -53,7 +55,10 @@ struct GuiCommand {
   GuiStyle style;
   SpriteRef texture;
   bool pressed_look = false;  // a button being held
+  bool focused = false;       // a button with the keyboard's or controller's focus, to be shown
 };
+
+enum class GuiRole { plain, cancel };
 
 class Gui {
  public:
@@ -71,8 +76,12 @@ class Gui {
 
   void box(const Rect& r, std::string_view text);
   void label(const Rect& r, std::string_view text);
-  bool button(const Rect& r, std::string_view text);
+  bool button(const Rect& r, std::string_view text, GuiRole role = GuiRole::plain);
   void draw_texture(const Rect& r, SpriteRef texture);
+  // Called in a pass by a dialog that takes the whole screen: until a pass draws none, the scene's
+  // on-screen buttons under it answer neither touches nor keys.
+  void modal() { modal_ = true; }
+  bool modal_shown() const { return modal_shown_; }
   // A sprite's own size in pixels (0 x 0 when unknown).
   vec2 texture_size(SpriteRef texture) const;
   // The size text of `style` is drawn at: its own, else the skin's, else 20 pixels.
@@ -94,6 +103,14 @@ class Gui {
     bool known;
   };
   const TouchStart* start_of(int id) const;
+
+  // The focus: an index into the buttons in the order a pass made them.
+  bool modal_ = false, modal_shown_ = false;  // this pass's, and the last finished pass's
+  size_t focus_ = 0;
+  bool focus_visible_ = false;
+  bool confirm_ = false, cancel_ = false;  // this pass's "ui_confirm" and "ui_cancel"
+  std::vector<Rect> button_rects_, last_rects_;
+  std::string buttons_seen_, last_buttons_;  // the first button's text, to tell one dialog from another
 
   const UiAssets* assets_ = nullptr;
   const Input* input_ = nullptr;

@@ -6,6 +6,10 @@
 //
 // SpawnOnHide: when its object is switched off by itself (not with its parent, nor on removal),
 // an effect is made where it was: a shield bursting as it runs out, a halo fading in a puff.
+//
+// Kindle: its object flares up where it was made rather than being there at once: it grows from a
+// fraction of its size to its own over `delay` seconds, and its colliders (its own and its parts')
+// sleep until then, so what appears in the middle of the action can be seen before it can touch.
 
 #include "engine/core/behaviour.h"
 #include "engine/core/behaviour_type.h"
@@ -36,6 +40,21 @@ class SpawnOnHide : public Behaviour {
 
   static void describe(Describe<SpawnOnHide>& d);
   void on_disable() override;
+};
+
+class Kindle : public Behaviour {
+ public:
+  float delay = 1.0f;         // seconds until it is whole and its colliders wake
+  float start_scale = 0.3f;   // of its own scale, when it appears
+
+  static void describe(Describe<Kindle>& d);
+  void start() override;
+  void update() override;
+
+ private:
+  void set_colliders(GameObject& o, bool on);
+  vec3 base_scale_{1.0f};
+  double since_ = 0.0;
 };
 
 }  // namespace engine

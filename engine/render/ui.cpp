@@ -1,5 +1,8 @@
 #include "engine/render/ui.h"
 
+#include "engine/render/focus.h"
+#include "engine/render/gui.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -8,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/core/screen.h"
+#include "engine/render/focus.h"
 
 namespace engine {
 
@@ -119,6 +123,10 @@ void UiButton::describe(Describe<UiButton>& d) {
   d.field("caption", &UiButton::caption);
   d.field("font_size", &UiButton::font_size);
   d.field("idle_alpha", &UiButton::idle_alpha);
+  d.field("focusable", &UiButton::focusable);
+  d.field("focus_first", &UiButton::focus_first);
+  d.field("cancel", &UiButton::cancel);
+  d.field("touch_control", &UiButton::touch_control);
 }
 
 bool UiButton::invoke(const std::string& method) {
@@ -176,8 +184,13 @@ void UiButton::update() {
   });
   bool now_held = false;
   bool tapped = false;
+  // Under a dialog of the GUI's that takes the screen, and for a touch control the player turned
+  // off, fingers go elsewhere.
+  const Gui* gui = engine().service<Gui>();
+  const bool untouchable = (gui && gui->modal_shown()) ||
+                           (touch_control && input->touch_buttons() == Input::TouchButtons::never);
   for (const Touch& t : input->touches()) {
-    if (t.id == Input::kVirtualTouch) continue;
+    if (t.id == Input::kVirtualTouch || untouchable) continue;
     const bool down = t.phase != TouchPhase::ended && t.phase != TouchPhase::canceled;
     if (!contains(fingers_, t.id)) {
       const vec2 start = t.position - t.delta;
@@ -196,6 +209,11 @@ void UiButton::update() {
   if (!action.empty()) {
     if (action_tag_.empty()) action_tag_ = Tag::of(action);
     if (input->action_held(action_tag_) || input->action_down(action_tag_)) now_held = true;
+  }
+  // Confirmed with the focus on it, or taken as the cancel choice: a tap.
+  if (focusable) {
+    const UiFocus* focus = engine().service<UiFocus>();
+    if (focus && focus->presses(*this) && !(gui && gui->modal_shown())) tapped = true;
   }
   if (now_held && !held_) {
     press_pending_ = !invoke(press);

@@ -130,6 +130,13 @@ class UiButton : public UiImage {
   // Opacity while nobody holds it (1: always solid): a fire button drawn faint over the play keeps
   // the enemies behind it in sight, and lights up fully under the thumb.
   float idle_alpha = 1.0f;
+  // Keys and controllers reach it (focus.h): a menu's and a dialog's buttons, not the fire button.
+  bool focusable = false;
+  bool focus_first = false;  // where the focus starts when its layer comes up
+  bool cancel = false;       // the choice "ui_cancel" (Escape, pad B) takes
+  // One of the on-screen controls of play (fire, bar, pause): shown and touched as the player's
+  // choice of touch buttons says (Input::touch_buttons); keys and pads work its action regardless.
+  bool touch_control = false;
 
   static void describe(Describe<UiButton>& d);
   void update() override;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/focus.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/core/screen.h"
@@ -275,6 +276,17 @@ struct UiRenderer::Impl {
     return def;
   }
 
+  // The frame round what has the keyboard's or the controller's focus: bright, a little outside it.
+  void focus_ring(const Rect& r, float scale) {
+    const float t = std::max(2.0f, 3.0f * scale), gap = std::max(2.0f, 4.0f * scale);
+    const Rect o{r.x - gap - t, r.y - gap - t, r.width + 2 * (gap + t), r.height + 2 * (gap + t)};
+    const Color c{1.0f, 0.82f, 0.29f, 1.0f};
+    fill_rect({o.x, o.y, o.width, t}, c);
+    fill_rect({o.x, o.y + o.height - t, o.width, t}, c);
+    fill_rect({o.x, o.y + t, t, o.height - 2 * t}, c);
+    fill_rect({o.x + o.width - t, o.y + t, t, o.height - 2 * t}, c);
+  }
+
   void fill_rect(const Rect& r, const Color& c) {
     if (c.a <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) return;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -379,7 +391,8 @@ void UiRenderer::set_fonts(std::string regular, std::string bold) {
   im.texts.clear();
   im.font_paths[0] = std::move(regular);
   im.font_paths[1] = std::move(bold);
-  im.font_missing[0] = im.font_missing[1] = false;
+  im.font_missing[0] = im.font_paths[0].empty();
+  im.font_missing[1] = im.font_paths[1].empty();
 }
 
 UiRenderer::Stats UiRenderer::stats() const {
@@ -410,6 +423,9 @@ void UiRenderer::draw_ui(Engine& engine, const Screen& screen) {
   std::stable_sort(im.order.begin(), im.order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
   const WholeTarget target(im.renderer);
+  const UiFocus* focus = engine.service<UiFocus>();
+  const Input* input = engine.service<Input>();
+  const UiButton* focused = focus && focus->visible() ? focus->focused(engine) : nullptr;
   for (const auto& [layer, b] : im.order) {
     const BehaviourType* t = &b->type();
     const UiElement::Placement at = static_cast<const UiElement*>(b)->place(screen);
@@ -422,11 +438,13 @@ void UiRenderer::draw_ui(Engine& engine, const Screen& screen) {
       im.draw_image(*static_cast<const UiImage*>(b), r, at.scale, false, 1.0f);
     } else {
       const auto& button = *static_cast<const UiButton*>(b);
+      if (button.touch_control && input && !input->touch_buttons_shown()) continue;
       const float alpha = button.held() ? 1.0f : std::clamp(button.idle_alpha, 0.0f, 1.0f);
       im.draw_image(button, r, at.scale, button.held(), alpha);
       im.draw_text(button.caption, r, TextAlign::middle_center,
                    std::max(1, round_px(static_cast<float>(button.font_size) * at.scale)), true,
                    Color::white().with_alpha(alpha), true);
+      if (&button == focused) im.focus_ring(r, at.scale);
     }
   }
 }
@@ -472,6 +490,7 @@ void UiRenderer::draw_gui(const Gui& gui, const Screen& screen) {
         else if (bg) im.draw_sprite(*bg, rect, Color::white(), 1.0f, k, c.pressed_look);
         else im.fill_rect(rect, c.pressed_look ? st.hover_background_color : st.background_color);
         im.draw_text(c.text, rect, st.alignment, size, true, st.normal_text, true, st.content_offset, pad);
+        if (c.focused) im.focus_ring(rect, k);
         break;
       }
       case GuiCommand::Kind::texture:

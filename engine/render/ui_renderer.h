@@ -46,7 +46,9 @@ class UiRenderer {
 
   // Where missing fonts and sprites are reported (draw_ui uses the engine's log when none is set).
   void set_log(Log* log);
-  // Other font files (tests use a missing one); fonts already opened are closed.
+  // Other font files (the program's own choice; tests use a missing one); fonts already opened are
+  // closed. An empty path means there is no such font: that face's text is off without a word here,
+  // since whoever found no font has said so.
   void set_fonts(std::string regular, std::string bold);
 
   struct Stats {

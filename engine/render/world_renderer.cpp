@@ -206,7 +206,9 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
   // Background and stars.
   const Color bg = camera ? camera->background : Color{0.02f, 0.02f, 0.06f, 1.0f};
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), 255);
+  // The sky's own alpha: a window shows it opaque whatever it is, and a picture with a see-through
+  // sky (the game's icon) keeps only what the models cover.
+  SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), bg.a8());
   if (camera && camera->has_gradient()) {
     const Color top = camera->background_top;
     SDL_RendererInfo info;

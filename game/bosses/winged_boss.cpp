@@ -45,7 +45,10 @@ void CycleBoss::LaunchWeapon0() {
 // --- boss 3 ----------------------------------------------------------------------------------
 
 namespace {
-// Steps 12..18 repeat for ever (42 s each), reached 45.2 s after the start.
+// Steps 12..18 repeat for ever (42 s each), reached 45.2 s after the start. Step 17 flies back to
+// the right for 8 s at 1.875 units a second, just the 15 units step 16 took it left in its 5 s: at
+// 3 a second it went 9 units further right every repetition than it came, and after the second
+// the bird hung beyond the right edge of the view, out of the ship's reach, and drifted further.
 constexpr BossStep kBoss3Steps[] = {
     {},
     {{-2, 0}, 0, 2, 7.0},
@@ -64,7 +67,7 @@ constexpr BossStep kBoss3Steps[] = {
     {{0, 0}, 0, 15, 8.0},
     {{0, 3}, 0, 16, 2.5},
     {{-3, 0}, 0, 17, 5.0},
-    {{3, 0}, 0, 18, 8.0},
+    {{1.875f, 0}, 0, 18, 8.0},
     {{0, 0}, 0, 12, 8.0},
 };
 // Boss 5: gentler moves; steps 12..18 repeat (40 s each) from 41.6 s on.

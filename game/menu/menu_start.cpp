@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/key_store.h"
+#include "engine/render/focus.h"
 #include "game/state/persisted_keys.h"
 #include "game/state/run_state.h"
 
@@ -81,6 +82,7 @@ void MenuStart::describe(engine::Describe<MenuStart>& d) {
   d.method("Cancel_DialoVideo", &MenuStart::Cancel_DialoVideo);
   d.method("Reward_DialogOK", &MenuStart::Reward_DialogOK);
   d.method("Exit_OK_But", &MenuStart::Exit_OK_But);
+  d.method("Options_But", &MenuStart::Options_But);
   d.method("Exit_Cancel_But", &MenuStart::Exit_Cancel_But);
   d.method("Start_Game", &MenuStart::Start_Game);
 }
@@ -185,20 +187,7 @@ void MenuStart::start() {
 
 void MenuStart::update() {
   if (loading_) LoadYourAsyncScene();
-  // Desktop players browse and start from the keyboard too; under a dialog the menu stays still.
-  const engine::Input* input = engine().service<engine::Input>();
-  const auto open = [this](SceneRef& r) {
-    const engine::GameObject* o = r.get(engine());
-    return o && o->active_self();
-  };
-  if (input && !loading_ && !open(DialogVideo) && !open(DialogExit)) {
-    if (input->key_down(SDL_SCANCODE_LEFT))
-      Arrow_Left();
-    else if (input->key_down(SDL_SCANCODE_RIGHT))
-      Arrow_Right();
-    else if (input->key_down(SDL_SCANCODE_RETURN) || input->key_down(SDL_SCANCODE_KP_ENTER))
-      Start_Game();
-  }
+  // Keys and controllers work the menu through the focus on its buttons (engine/render/focus.h).
   // The ad's handlers only leave a note; what the player sees changes here, in the frame.
   if (ads_status != ADS_IDLE) {
     Ads_Action_Pro();
@@ -214,7 +203,20 @@ void MenuStart::on_gui() {
   engine::Gui* gui = engine().service<engine::Gui>();
   if (gui && skin) gui->set_skin(skin);
   const engine::Input* input = engine().service<engine::Input>();
-  if (input && input->key_down(SDL_SCANCODE_ESCAPE)) show(DialogExit, true);
+  if (gui) {
+    const engine::Screen* screen = engine().service<engine::Screen>();
+    if (options_panel_.on_gui(engine(), *gui, screen ? screen->dialog_rect() : engine::Screen{}.view_rect())) return;
+  }
+  // One dialog at a time: over an open one, Escape is that dialog's cancel (its "Not now" or
+  // "Stay"), never the exit dialog on top of it.
+  const auto open = [this](SceneRef& r) {
+    const engine::GameObject* o = r.get(engine());
+    return o && o->active_self();
+  };
+  const engine::UiFocus* focus = engine().service<engine::UiFocus>();
+  if (input && input->key_down(SDL_SCANCODE_ESCAPE) && !(focus && focus->cancel_taken()) && !open(DialogVideo) &&
+      !open(DialogExit))
+    show(DialogExit, true);
 }
 
 void MenuStart::on_destroy() {
@@ -303,11 +305,22 @@ void MenuStart::Open_DialoVideo() { show(DialogVideo, true); }
 void MenuStart::Cancel_DialoVideo() { show(DialogVideo, false); }
 
 void MenuStart::Reward_DialogOK() {
+  // With no advertising provider at all there is no video to come: the offer stays open and says
+  // so, instead of closing on nothing.
+  if (!rewardedAd || !ads().provider()) {
+    set_reward_text("No video now");
+    if (!rewardedAd) UserOptToWatchAd();  // which logs that there is none
+    return;
+  }
   show(DialogVideo, false);
   UserOptToWatchAd();
 }
 
 void MenuStart::Exit_OK_But() { engine().quit(); }
+void MenuStart::Options_But() {
+  click();
+  options_panel_.open();
+}
 void MenuStart::Exit_Cancel_But() { show(DialogExit, false); }
 
 void MenuStart::Start_Game() {
@@ -421,6 +434,10 @@ void MenuStart::Ads_Action_Pro() {
     default:
       return;
   }
+  set_reward_text(text);
+}
+
+void MenuStart::set_reward_text(const char* text) {
   // Taken afresh each time: the label sits in the offer, which may have been rebuilt or hidden.
   engine::GameObject* o = reward_oktxt.get(engine());
   instruction = o ? o->get_component_in_children<engine::UiLabel>(true) : nullptr;

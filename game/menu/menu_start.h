@@ -16,6 +16,7 @@
 #include "engine/core/behaviour_type.h"
 #include "engine/render/gui.h"
 #include "engine/render/ui.h"
+#include "game/options/options_panel.h"
 #include "game/play/scene_ref.h"
 #include "game/state/run_state.h"
 
@@ -88,6 +89,7 @@ class MenuStart : public engine::Behaviour {
   void Open_DialoVideo();
   void Cancel_DialoVideo();
   void Reward_DialogOK();
+  void Options_But();  // opens the options screen
   void Exit_OK_But();
   void Exit_Cancel_But();
   void Start_Game();
@@ -101,6 +103,7 @@ class MenuStart : public engine::Behaviour {
   void HandleRewardedAdFailedToShow(const std::string& message);
   void HandleRewardedAdClosed();
   void HandleUserEarnedReward(const engine::AdReward& reward);
+  void set_reward_text(const char* text);
   void Ads_Action_Pro();
   void Ads_ReWarded_Pro();
 
@@ -135,6 +138,7 @@ class MenuStart : public engine::Behaviour {
   std::unique_ptr<engine::Ad> rewardedAd;
   bool loading_ = false;
   bool load_begun_ = false;
+  OptionsPanel options_panel_;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/key_store.h"
+#include "engine/platform/player_options.h"
 #include "game/play/game_manager.h"
 #include "game/state/lookup.h"
 #include "game/state/persisted_keys.h"
@@ -202,6 +203,7 @@ engine::Rect GameUI::dialog_screen() const {
 }
 
 void GameUI::set_dialog_geometry(const engine::Rect& screen) {
+  dialog_laid_out_for_ = screen;
   // The formulas take the dialog's screen as whole pixels from its top-left corner; the result is
   // moved to where that rectangle sits in the view (nowhere else than 0, 0 on a 16:9 window).
   const int width = static_cast<int>(screen.width), height = static_cast<int>(screen.height);
@@ -287,6 +289,9 @@ void GameUI::Pause_But() {
 
 void GameUI::on_application_focus(bool focused) {
   // Coming back does not resume: the player finds the pause dialog and presses Resume when ready.
+  // A player who turned that off on the options screen plays on while away.
+  if (const auto* options = engine().service<engine::PlayerOptions>(); options && !options->choices().pause_on_focus_loss)
+    return;
   if (!focused && Mode == kPlaying) Pause_But();
 }
 
@@ -337,8 +342,9 @@ void GameUI::on_gui() {
   if (gui && skin) gui->set_skin(skin);
   switch (Mode) {
     case kPlaying: {
+      // Escape, the controller's Start, or whatever the settings bind to "pause".
       const engine::Input* input = engine().service<engine::Input>();
-      if (input && input->key_down(SDL_SCANCODE_ESCAPE) && !no_exit) {
+      if (input && input->action_down(pause_action()) && !no_exit) {
         Mode = kPaused;
         engine().time().set_time_scale(0.0f);
       }
@@ -361,6 +367,9 @@ void GameUI::on_gui() {
 
 void GameUI::draw_dialog(engine::Gui& gui) {
   const engine::Rect screen = dialog_screen();
+  // The window was resized, went fullscreen or moved to a display of another scale: the dialogs are
+  // laid out again for it, so they are never cut off nor pressed where they no longer are.
+  if (!(screen == dialog_laid_out_for_)) set_dialog_geometry(screen);
   const int h = static_cast<int>(screen.height);
   engine::GuiSkin& s = gui.skin();
   s.button.normal_text = engine::Color::white();
@@ -370,18 +379,24 @@ void GameUI::draw_dialog(engine::Gui& gui) {
   s.label.alignment = engine::TextAlign::middle_center;
   s.label.normal_text = engine::Color::white();
 
-  // The backdrop dims the whole window, the HUD in its bands too, not only the dialog's screen.
+  // The backdrop dims the whole window, the HUD in its bands too, not only the dialog's screen; the
+  // HUD's buttons under it take no touches meanwhile.
   const engine::Screen* view = engine().service<engine::Screen>();
   gui.draw_texture(view ? view->window_rect() : rectDialogb, gui_dialogb);
+  gui.modal();
+  if (Mode == kPaused && options_panel_.on_gui(engine(), gui, screen)) return;
   const engine::Rect first{dialogx, dialogy1, dialogw, dialogh};
   const engine::Rect second{dialogx, dialogy2, dialogw, dialogh};
   switch (Mode) {
     case kPaused:
       gui.box(rectDialogf, "Pause");
-      if (gui.button(first, "Resume")) {
+      // Escape or pad B takes "Resume", and so does the pause button pressed again.
+      if (gui.button(first, "Resume", engine::GuiRole::cancel) || pause_pressed()) {
         resume_play();
       } else if (gui.button(second, "Main menu")) {
         leave_to_menu(true);
+      } else if (gui.button({second.x, second.y + dialogh * 1.05f, second.width, dialogh * 0.45f}, "Options")) {
+        options_panel_.open();
       }
       break;
     case kContinue:
@@ -401,6 +416,16 @@ void GameUI::draw_dialog(engine::Gui& gui) {
     default:
       break;
   }
+}
+
+engine::Tag GameUI::pause_action() {
+  static const engine::Tag pause = engine::Tag::of("pause");
+  return pause;
+}
+
+bool GameUI::pause_pressed() const {
+  const engine::Input* input = engine().service<engine::Input>();
+  return input && input->action_down(pause_action());
 }
 
 void GameUI::resume_play() {

@@ -11,6 +11,7 @@
 #include "engine/core/behaviour_type.h"
 #include "engine/render/gui.h"
 #include "engine/render/ui.h"
+#include "game/options/options_panel.h"
 #include "game/play/scene_ref.h"
 #include "game/state/run_state.h"
 
@@ -94,7 +95,11 @@ class GameUI : public engine::Behaviour {
   engine::Rect dialog_screen() const;
   void set_dialog_geometry(const engine::Rect& screen);
   void draw_dialog(engine::Gui& gui);
+  engine::Rect dialog_laid_out_for_;
+  OptionsPanel options_panel_;  // the screen the dialogs were last laid out for
   void resume_play();
+  static engine::Tag pause_action();
+  bool pause_pressed() const;
   void leave_to_menu(bool request_ad);
   void set_audio_paused(bool paused) const;
   std::array<SceneRef*, 7> slots();

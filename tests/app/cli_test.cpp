@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,10 +22,11 @@ struct RunResult {
   std::string out, err;
 };
 
-RunResult run(const std::string& args) {
+// `env` comes before the program, as `env` takes it ("-u DISPLAY SDL_VIDEODRIVER=").
+RunResult run(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=dummy") {
   static testing_support::TempDir scratch;
   const std::string out = scratch.path() + "/out.txt", err = scratch.path() + "/err.txt";
-  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) + " " + args +
+  const std::string cmd = "env " + env + " SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) + " " + args +
                           " >" + out + " 2>" + err + " </dev/null";
   RunResult r;
   const int raw = std::system(cmd.c_str());
@@ -71,12 +73,25 @@ TEST_F(Cli, WrongValuesExitWithStatus2AndSayWhatWasWrong) {
       {"--headless --view 1280x720x3", "--view"},
       {"--headless --view 99999x720", "--view"},
       {"--headless --demo --scene Demo", "excludes"},
+      {"--headless --phase 4 --frames 1", "--zone"},
   };
   for (const auto& c : cases) {
     const RunResult r = run(std::string(c.args) + data_arg());
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << " printed: " << r.err;
   }
+}
+
+// Without a display the window would open on a driver that shows nothing and the game run on unseen:
+// it says so, names --headless and stops. The debug log stays off the terminal unless --log asks.
+TEST_F(Cli, NoDisplaySaysSoAndTheTerminalHearsOnlyWarnings) {
+  const RunResult r = run("--frames 5" + data_arg(), "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+  const RunResult quiet = run("--headless --zone 1 --frames 30" + data_arg());
+  EXPECT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "") << "no debug lines on standard error";
+  EXPECT_EQ(quiet.out, "");
 }
 
 TEST_F(Cli, HelpAndVersion) {
@@ -180,6 +195,35 @@ TEST_F(Cli, ScreenshotIsAPngOfTheViewSize) {
     EXPECT_EQ(late.status, 1) << mode;
     EXPECT_NE(late.err.find("ended before --at 5"), std::string::npos) << mode << ": " << late.err;
   }
+}
+
+// The icon's scene draws the ship on a see-through sky; the letterbox bands of its square picture
+// are see-through too, where any other scene's stay opaque black.
+TEST_F(Cli, IconSceneIsTheShipOnASeeThroughSquare) {
+  const std::string png = data.path() + "/icon.png";
+  const auto shot = [&](const std::string& scene) {
+    const RunResult r = run("--headless " + scene + " --view 256x256 --screenshot " + png + " --at 0" + data_arg());
+    EXPECT_EQ(r.status, 0) << r.err;
+    engine::Picture p;
+    std::string why;
+    EXPECT_TRUE(engine::load_picture(png, p, why)) << why;
+    return p;
+  };
+  const engine::Picture icon = shot("--scene Icon");
+  ASSERT_EQ(icon.width, 256);
+  const auto alpha = [&](int x, int y) { return icon.at(x, y) >> 24; };
+  for (const auto& [x, y] : {std::pair{0, 0}, {255, 0}, {0, 255}, {255, 255}, {128, 10}, {10, 128}})
+    EXPECT_EQ(alpha(x, y), 0u) << x << "," << y;
+  int opaque = 0, left = 256, right = -1;
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x)
+      if (alpha(x, y) == 255) ++opaque, left = std::min(left, x), right = std::max(right, x);
+  EXPECT_GT(right - left, 200) << "the ship spans the icon";
+  EXPECT_GT(opaque, 256 * 256 / 10);
+  EXPECT_LT(opaque, 256 * 256 / 2);
+
+  const engine::Picture demo = shot("--demo");
+  EXPECT_EQ(demo.at(128, 10), 0xff000000u) << "an ordinary scene's band stays opaque black";
 }
 
 // In the window (SDL's dummy video driver here) the shot is what the window shows, at the window's

@@ -71,7 +71,9 @@ Broken break_line(const std::string& copy, const std::string& line, const std::s
   return {};
 }
 
-TEST(CheckContent, ShippedContentLoadsZone1IsCompleteAndTheOthersAreCompleteOrNotBegun) {
+// Every zone of the shipped content is either complete or has no waves yet (a zone being built is
+// never left half done), and the summary counts them.
+TEST(CheckContent, ShippedContentLoadsAndEachZoneIsCompleteOrHasNoWavesYet) {
   const RunResult r = run("--check-content");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("zone 1 (Level1): complete\n"), std::string::npos) << r.out;
@@ -79,16 +81,17 @@ TEST(CheckContent, ShippedContentLoadsZone1IsCompleteAndTheOthersAreCompleteOrNo
   EXPECT_NE(r.out.find("  tables: yposion 54 of 54 read, y2posion 43 of 43 read, y3posion 25 of 25 read\n"),
             std::string::npos)
       << r.out;
-  // The later zones land one by one: each is either complete or not begun, never half built.
-  int complete = 1;
-  for (int zone = 2; zone <= 7; ++zone) {
-    const std::string z = std::to_string(zone);
-    const bool done = r.out.find("zone " + z + " (Level" + z + "): complete\n") != std::string::npos;
-    complete += done;
-    EXPECT_TRUE(done || r.out.find("zone " + z + " (Level" + z + "): no waves yet\n") != std::string::npos) << r.out;
+  int complete = 0;
+  for (int zone = 1; zone <= 7; ++zone) {
+    const std::string z = "zone " + std::to_string(zone) + " (Level" + std::to_string(zone) + "): ";
+    const bool done = r.out.find(z + "complete\n") != std::string::npos;
+    const bool empty = r.out.find(z + "no waves yet\n") != std::string::npos;
+    EXPECT_TRUE(done || empty) << z << "\n" << r.out;
+    complete += done ? 1 : 0;
   }
-  const std::string waiting = complete < 7 ? ", " + std::to_string(7 - complete) + " with no waves yet" : "";
-  EXPECT_NE(r.out.find(std::to_string(complete) + " of 7 zones complete" + waiting + "\n"), std::string::npos) << r.out;
+  const std::string summary = std::to_string(complete) + " of 7 zones complete";
+  EXPECT_NE(r.out.find(summary), std::string::npos) << r.out;
+  EXPECT_GE(complete, 4) << "zones 1, 2, 3 and 7 have landed";
 }
 
 // What zone 1's tests require from now on, and each later zone's test once its content lands.

@@ -102,6 +102,8 @@ int difference(uint32_t a, uint32_t b) {
 struct View {
   int width, height;
 };
+// GoogleTest shows a case by its name, as the test is named, not as raw bytes.
+void PrintTo(const View& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class DemoScreenshot : public ::testing::TestWithParam<View> {
  protected:
@@ -153,15 +155,11 @@ class DemoScreenshot : public ::testing::TestWithParam<View> {
   float k = 1.0f;
 };
 
-// The picture stays one flat colour until the world, UI and GUI drawing land; until then there is
-// nothing to look at.
-#define SKIP_IF_NOTHING_IS_DRAWN()                                                  \
-  do {                                                                              \
-    if (one_colour()) GTEST_SKIP() << "nothing is drawn yet: the picture is one colour"; \
-  } while (false)
+// A picture of one flat colour means nothing was drawn at all: say that, not which region is wrong.
+#define ASSERT_SOMETHING_IS_DRAWN() ASSERT_FALSE(one_colour()) << "nothing is drawn: the picture is one colour"
 
 TEST_P(DemoScreenshot, TitleAtTheTopIsBrightText) {
-  SKIP_IF_NOTHING_IS_DRAWN();
+  ASSERT_SOMETHING_IS_DRAWN();
   const float cx = view_w() / 2;
   const auto bright = [](uint32_t p) {
     const Rgb c = rgb(p);
@@ -175,7 +173,7 @@ TEST_P(DemoScreenshot, TitleAtTheTopIsBrightText) {
 }
 
 TEST_P(DemoScreenshot, DialogBoxStandsOutFromTheSky) {
-  SKIP_IF_NOTHING_IS_DRAWN();
+  ASSERT_SOMETHING_IS_DRAWN();
   const uint32_t s = sky();
   const auto l = game::DemoPanel::layout(screen.width, screen.height);
   const float x0 = l.box.x / k, y0 = l.box.y / k, w = l.box.width / k, h = l.box.height / k;
@@ -186,7 +184,7 @@ TEST_P(DemoScreenshot, DialogBoxStandsOutFromTheSky) {
 }
 
 TEST_P(DemoScreenshot, ShipIsDrawnOverTheSky) {
-  SKIP_IF_NOTHING_IS_DRAWN();
+  ASSERT_SOMETHING_IS_DRAWN();
   const uint32_t s = sky();
   // The camera shows y -8.75..11.25 and x -17.8..17.8; the ship weaves about x -8, y 1 +- 2.5.
   const auto px = [&](float wx) { return (wx + 160.0f / 9.0f) / (320.0f / 9.0f) * view_w(); };
@@ -195,8 +193,11 @@ TEST_P(DemoScreenshot, ShipIsDrawnOverTheSky) {
   EXPECT_GT(ship, static_cast<int>(400 * k * k)) << "ship pixels (a few stars alone make far fewer)";
 }
 
-TEST_P(DemoScreenshot, LetterboxBarsStayBlack) {
-  if (screen.offset_x == 0 && screen.offset_y == 0) GTEST_SKIP() << "this view fills the picture";
+// Views that do not fill the picture: bands above and below, and beside.
+class DemoLetterbox : public DemoScreenshot {};
+
+TEST_P(DemoLetterbox, BarsStayBlack) {
+  ASSERT_TRUE(screen.offset_x > 0 || screen.offset_y > 0) << "this view fills the picture";
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       const bool in_view = x >= screen.offset_x && x < screen.offset_x + screen.width && y >= screen.offset_y &&
@@ -208,9 +209,11 @@ TEST_P(DemoScreenshot, LetterboxBarsStayBlack) {
   }
 }
 
+std::string view_name(const ::testing::TestParamInfo<View>& p) {
+  return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+}
 INSTANTIATE_TEST_SUITE_P(Views, DemoScreenshot, ::testing::Values(View{1280, 720}, View{1920, 1080}, View{1000, 1000}),
-                         [](const ::testing::TestParamInfo<View>& p) {
-                           return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
-                         });
+                         view_name);
+INSTANTIATE_TEST_SUITE_P(Views, DemoLetterbox, ::testing::Values(View{1000, 1000}, View{1600, 600}), view_name);
 
 }  // namespace

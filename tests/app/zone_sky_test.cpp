@@ -102,15 +102,15 @@ TEST_F(ZoneSkyTest, ZoneOneFliesUnderADesertDusk) {
 
 // A zone with no sky of its own yet places the star field its sky is built on.
 TEST_F(ZoneSkyTest, AZoneWithoutASkyOfItsOwnFliesThroughTheStarField) {
-  boot(2);
+  boot(3);
   EXPECT_FALSE(named("Z1_Sky")->active_self());
   EXPECT_FALSE(named("SpaceSky")->active_self()) << "the scene's own star field shows in no zone";
-  ASSERT_NE(named("Z2_Sky"), nullptr) << "zone 2's script places its sky";
-  EXPECT_TRUE(named("Z2_Sky")->active_self());
+  ASSERT_NE(named("Z3_Sky"), nullptr) << "zone 3's script places its sky";
+  EXPECT_TRUE(named("Z3_Sky")->active_self());
   const auto* camera = engine::Camera::current(session->engine());
   ASSERT_NE(camera, nullptr);
   EXPECT_FALSE(camera->has_gradient());
-  draw("zone2_sky.png");
+  draw("zone3_sky.png");
   // A dark sky scattered with stars, the same dark at the top and the bottom.
   int stars = 0;
   for (int y = height * 15 / 100; y < height * 85 / 100; ++y)

@@ -188,7 +188,7 @@ TEST_F(GameSoundsTest, NothingClipsShotsSitUnderBlastsAndMusicUnderEffects) {
   }
   // Music at the volume it plays at (the level scripts' 0.6, the menu camera's source 0.45) stays
   // under the effects: even the soft shot is heard over it.
-  const std::pair<const char*, double> music[] = {{"zone1_theme", 0.6}, {"zone1_boss", 0.6}, {"menu_theme", 0.45}};
+  const std::pair<const char*, double> music[] = {{"zone1_theme", 0.6}, {"zone1_boss", 0.6}, {"menu_theme", 0.45}, {"zone7_theme", 0.6}, {"zone7_boss", 0.6}};
   for (const auto& [name, volume] : music) {
     SCOPED_TRACE(name);
     EXPECT_LT(of(name).rms * volume, of("w_shot").loudness);
@@ -219,7 +219,7 @@ TEST_F(GameSoundsTest, EveryEffectSoundsUnlikeEveryOther) {
 // Real pieces: 30 to 60 s before they repeat, no bar pattern repeated throughout, and the loop
 // point is as smooth as any other moment of the piece.
 TEST_F(GameSoundsTest, MusicIsALongVariedPieceThatLoopsWithoutASeam) {
-  const std::pair<const char*, double> pieces[] = {{"zone1_theme", 2.0}, {"zone1_boss", 1.6}, {"menu_theme", 2.5}};
+  const std::pair<const char*, double> pieces[] = {{"zone1_theme", 2.0}, {"zone1_boss", 1.6}, {"menu_theme", 2.5}, {"zone7_theme", 2.0}, {"zone7_boss", 1.6}};
   for (const auto& [name, bar] : pieces) {
     SCOPED_TRACE(name);
     const Samples& s = bank->clip(name)->samples;

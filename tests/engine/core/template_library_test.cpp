@@ -249,6 +249,8 @@ struct BadCase {
   const char* text;
   const char* message;  // the whole message: position and what is wrong
 };
+// GoogleTest shows a case by its name, as the test is named, not as raw bytes.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.label; }
 
 class TemplateErrorTest : public TemplateLibraryTest, public ::testing::WithParamInterface<BadCase> {};
 
@@ -397,6 +399,7 @@ struct BadScene {
   const char* text;
   const char* message;
 };
+void PrintTo(const BadScene& c, std::ostream* os) { *os << c.label; }
 
 class SceneErrorTest : public TemplateLibraryTest, public ::testing::WithParamInterface<BadScene> {};
 

@@ -458,4 +458,29 @@ TEST_F(ControllerTest, ButtonsPressActionsAndUnpluggingReleasesThem) {
   EXPECT_FALSE(input.joystick().held);
 }
 
+TEST_F(ControllerTest, TheStickPushedOverStepsMenusOnceAndLetsGoNearTheCentre) {
+  const Tag down = Tag::of("ui_down"), right = Tag::of("ui_right");
+  input.begin_frame();
+  stick(0.0f, 1.0f);  // SDL's y is down
+  EXPECT_TRUE(input.action_down(down));
+  EXPECT_TRUE(input.keys_in_use());
+  input.begin_frame();
+  stick(0.1f, 0.9f);
+  EXPECT_FALSE(input.action_down(down)) << "still held: no second step";
+  EXPECT_TRUE(input.action_held(down));
+  input.begin_frame();
+  stick(0.0f, 0.0f);
+  EXPECT_TRUE(input.action_up(down));
+  input.begin_frame();
+  stick(1.0f, 0.0f);
+  EXPECT_TRUE(input.action_down(right));
+  input.begin_frame();
+  SDL_JoystickClose(joystick);
+  joystick = nullptr;
+  SDL_JoystickDetachVirtual(device);
+  device = -1;
+  pump();
+  EXPECT_FALSE(input.action_held(right)) << "unplugged, the stick lets go";
+}
+
 }  // namespace

@@ -163,3 +163,19 @@ TEST_F(WindowTest, ResizedWindowLetterboxesTheViewBetweenBlackBars) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, WearsAnIconFromAPngAndSaysWhyWhenItCannot) {
+  // Any PNG will do: the window's own F12 shot is one.
+  window->begin_frame();
+  window->request_screenshot();
+  window->end_frame();
+  ASSERT_FALSE(window->last_screenshot().empty());
+  std::string why;
+  EXPECT_TRUE(window->set_icon(window->last_screenshot().string(), why)) << why;
+  EXPECT_FALSE(window->set_icon(folder.path() + "/no-such-icon.png", why));
+  EXPECT_NE(why.find("cannot read the window icon " + folder.path() + "/no-such-icon.png"), std::string::npos) << why;
+}
+
+}  // namespace

@@ -236,6 +236,17 @@ TEST_F(UiRendererTest, AMissingFontIsReportedOnceAndDrawsNoText) {
   EXPECT_GT(at(150, 310).r, 200) << "sprites still draw";
 }
 
+TEST_F(UiRendererTest, NoFontAtAllDrawsNoTextAndLeavesTheSayingToWhoeverFoundNone) {
+  LogCapture log(e.log());
+  UiLabel& label = element<UiLabel>("Score", {100, 100}, {400, 80});
+  label.text = "SCORE";
+  UiRenderer r(assets, sdl);
+  r.set_fonts("", "");
+  r.draw_ui(e, screen);
+  EXPECT_EQ(log.entries().size(), 0u);
+  EXPECT_EQ(count({100, 100, 400, 80}, true, lit), 0);
+}
+
 TEST_F(UiRendererTest, GuiCommandsPaintBackgroundsTextAndTextures) {
   Gui gui;
   gui.set_skin_source(&assets);

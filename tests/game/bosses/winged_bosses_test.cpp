@@ -1,4 +1,5 @@
-// The winged bosses: boss 3's first burst and its mouths, boss 5's quiet sweeps, and boss 6's
+// The winged bosses: boss 3's first burst and its mouths and its repetitions that keep it in reach,
+// boss 5's quiet sweeps, and boss 6's
 // flights to exact points, its wait for the ship, a lost wing, and a weapon cycle that never
 // multiplies.
 
@@ -111,6 +112,27 @@ TEST_F(WingedBossesTest, Boss3FiresSlotZeroFromSevenToElevenThenSlotOneBehindThe
   EXPECT_GT(slot1.back(), 13.5);
   EXPECT_TRUE(mouth0->active_self()) << "the first mouth is back for the next slot-0 burst";
   EXPECT_FALSE(mouth1->active_self());
+}
+
+TEST_F(WingedBossesTest, Boss3ComesBackToTheSamePlaceEveryRepetitionOfItsSteps) {
+  // Steps 12..18 begin 45.2 s after the start and repeat every 42 s: each repetition starts where
+  // the last one did, at x 6.2 (from x 29), so the bird stays in the view for as long as it lives.
+  engine::GameObject& boss = spawn("B3", vec3(29, 0, 0));
+  auto* b3 = boss.get_component<Boss3Move>();
+  std::vector<vec3> starts;
+  float rightmost = -1e9f;
+  int last = b3->move_step;
+  scene.run_to(45.2 + 3 * 42 + 1, [&] {
+    if (b3->move_step == 12 && last != 12) starts.push_back(boss.position());
+    last = b3->move_step;
+    if (b3->move_step > 1) rightmost = std::max(rightmost, boss.position().x);
+  });
+  ASSERT_EQ(starts.size(), 4u);
+  for (const vec3& at : starts) {
+    EXPECT_NEAR(at.x, 6.2f, 0.2f);
+    EXPECT_NEAR(at.y, -0.7f, 0.2f);
+  }
+  EXPECT_LT(rightmost, 22.5f) << "once in, never further right than its climb out of the dive takes it";
 }
 
 TEST_F(WingedBossesTest, Boss5NeverFiresInItsSweepsOfStepsSixteenAndSeventeen) {

@@ -135,6 +135,8 @@ struct Move6Case {
   double lifetime;
   double first_shot;  // -1: never fires
 };
+// GoogleTest shows a case by its name, as the test is named, not as raw bytes.
+void PrintTo(const Move6Case& c, std::ostream* os) { *os << c.name; }
 
 class Move6Types : public TypedMoversTest, public ::testing::WithParamInterface<Move6Case> {};
 
@@ -232,6 +234,7 @@ struct Move7FireCase {
   const char* name;
   float start_x;
 };
+void PrintTo(const Move7FireCase& c, std::ostream* os) { *os << c.name; }
 
 class Move7Fire : public TypedMoversTest, public ::testing::WithParamInterface<Move7FireCase> {};
 
@@ -263,6 +266,7 @@ struct ZigzagCase {
   int e_type;
   float first_y_step;  // sign of the first vertical move
 };
+void PrintTo(const ZigzagCase& c, std::ostream* os) { *os << c.name; }
 
 class Move7Zigzag : public TypedMoversTest, public ::testing::WithParamInterface<ZigzagCase> {};
 
@@ -299,6 +303,7 @@ struct Move8Case {
   float craft_rate;
   double lifetime;
 };
+void PrintTo(const Move8Case& c, std::ostream* os) { *os << "Mode" << c.e_mode; }
 
 class Move8Modes : public TypedMoversTest, public ::testing::WithParamInterface<Move8Case> {};
 
@@ -344,6 +349,7 @@ struct ReboundCase {
   int e_mode;
   float scenery_y;
 };
+void PrintTo(const ReboundCase& c, std::ostream* os) { *os << c.name; }
 
 class Move8Rebound : public TypedMoversTest, public ::testing::WithParamInterface<ReboundCase> {};
 
@@ -378,6 +384,7 @@ struct Move9Case {
   vec3 ship;
   bool fires;
 };
+void PrintTo(const Move9Case& c, std::ostream* os) { *os << c.name; }
 
 class Move9Range : public TypedMoversTest, public ::testing::WithParamInterface<Move9Case> {};
 

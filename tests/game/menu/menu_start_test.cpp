@@ -325,34 +325,6 @@ TEST_F(MenuStartTest, EscapeOpensTheExitDialogWhoseButtonsCloseItOrQuit) {
   EXPECT_TRUE(e.quit_requested());
 }
 
-TEST_F(MenuStartTest, TheKeyboardBrowsesAndStartsButNotUnderADialog) {
-  const auto press = [this](SDL_Scancode key) {
-    next_input = [this, key] { input.press_key(key); };
-    frame();
-    next_input = [this, key] { input.release_key(key); };
-    frame();
-  };
-  start_menu();
-  press(SDL_SCANCODE_LEFT);
-  EXPECT_EQ(game::run_state.menu.which_zone, 7);
-  press(SDL_SCANCODE_RIGHT);
-  press(SDL_SCANCODE_RIGHT);
-  EXPECT_EQ(game::run_state.menu.which_zone, 2);
-  press(SDL_SCANCODE_RETURN);
-  EXPECT_TRUE(shown("lock_img"));
-  EXPECT_FALSE(menu().loading());
-  press(SDL_SCANCODE_LEFT);
-  menu().Open_DialoVideo();
-  press(SDL_SCANCODE_RIGHT);
-  press(SDL_SCANCODE_RETURN);
-  EXPECT_EQ(game::run_state.menu.which_zone, 1);
-  EXPECT_FALSE(menu().loading());
-  EXPECT_EQ(store.get_int("which_zone", -1), -1);
-  menu().Cancel_DialoVideo();
-  press(SDL_SCANCODE_RETURN);
-  EXPECT_EQ(store.get_int("which_zone", -1), 1) << "play started";
-}
-
 TEST_F(MenuStartTest, StartingPlayWritesTheChoicesAndAFreshRunThenLoadsTheGameSceneWhileTheBarFills) {
   // Four pieces of preparation: the bar moves a quarter a frame.
   e.add_scene_preparer([](const engine::SceneSpec&, std::vector<std::function<void()>>& jobs) {

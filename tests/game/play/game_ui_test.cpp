@@ -371,7 +371,15 @@ TEST_F(GameUITest, DialogsFor1920x1080) {
       const GuiCommand* first = command(GuiCommand::Kind::button, c.first);
       ASSERT_NE(first, nullptr);
       EXPECT_EQ(first->rect, (engine::Rect{672, 450, 576, 180}));
-      EXPECT_EQ(buttons, 2);
+      // The pause dialog also opens the options screen, from a smaller button under "Main menu"
+      // that stays inside the dialog's box.
+      const GuiCommand* options = command(GuiCommand::Kind::button, "Options");
+      const bool paused = c.mode == GameUI::kPaused;
+      EXPECT_EQ(buttons, paused ? 3 : 2);
+      EXPECT_EQ(options != nullptr, paused);
+      if (options) {
+        EXPECT_TRUE(options->rect.inside(box->rect));
+      }
     } else {
       EXPECT_EQ(buttons, 1);
     }

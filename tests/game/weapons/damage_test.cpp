@@ -85,6 +85,8 @@ struct TagCase {
   bool dont_care_scene = false;
   bool bullet_to_bullet = false;
 };
+// GoogleTest shows a case by its name, as the test is named, not as raw bytes.
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
 
 class DamageTags : public DamageTest, public ::testing::WithParamInterface<TagCase> {};
 

@@ -85,6 +85,8 @@ struct KillerCase {
   const char* tag;
   int score;
 };
+// GoogleTest shows a case by its name, as the test is named, not as raw bytes.
+void PrintTo(const KillerCase& c, std::ostream* os) { *os << c.name; }
 
 class Killers : public EnemyDeadTest, public ::testing::WithParamInterface<KillerCase> {};
 

@@ -118,6 +118,8 @@ struct DoubleCase {
   int double_type;
   vec3 per_step;  // in units of Speed × step
 };
+// GoogleTest shows a case by its name, as the test is named, not as raw bytes.
+void PrintTo(const DoubleCase& c, std::ostream* os) { *os << "Type" << c.double_type; }
 
 class DoubleShot : public MoversTest, public ::testing::WithParamInterface<DoubleCase> {};
 

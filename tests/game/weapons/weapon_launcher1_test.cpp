@@ -188,6 +188,8 @@ struct FlagCase {
   int laser_type, missile_type;
   std::vector<std::string> fired;  // in firing order
 };
+// GoogleTest shows a case by its name, as the test is named, not as raw bytes.
+void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
 
 class WeaponFlags : public WeaponLauncher1Test, public ::testing::WithParamInterface<FlagCase> {};
 
@@ -279,6 +281,7 @@ struct SoundCase {
   bool laser;
   std::vector<std::string> heard;
 };
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
 
 class GunSounds : public WeaponLauncher1Test, public ::testing::WithParamInterface<SoundCase> {};
 

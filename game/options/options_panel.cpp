@@ -1,0 +1,139 @@
+#include "game/options/options_panel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/screen.h"
+#include "engine/input/input.h"
+#include "engine/platform/player_options.h"
+#include "engine/render/gui.h"
+
+namespace game {
+
+namespace {
+const char* on_off(bool on) { return on ? "On" : "Off"; }
+
+std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%"; }
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+  return out.empty() ? "(none)" : out;
+}
+
+const char* action_title(const std::string& action) {
+  if (action == "fire") return "Fire";
+  if (action == "bar") return "Power-up";
+  return "Pause";
+}
+
+float stepped(float v, float by) { return std::round(std::clamp(v + by, 0.0f, 1.0f) * 10.0f) / 10.0f; }
+}  // namespace
+
+bool OptionsPanel::on_gui(engine::Engine& engine, engine::Gui& gui, const engine::Rect& screen) {
+  if (!open_) return false;
+  engine::PlayerOptions* options = engine.service<engine::PlayerOptions>();
+  const engine::Input* input = engine.service<engine::Input>();
+  gui.modal();
+
+  // "Press a key": the next key or pad button is the action's, replacing the keys (or the pad's
+  // buttons) it had; Escape gives up.
+  const bool was_waiting = !waiting_for_.empty();
+  if (was_waiting && input && options) {
+    const std::string pressed = input->pressed_binding_name();
+    if (pressed == "Escape") {
+      waiting_for_.clear();
+    } else if (!pressed.empty()) {
+      const bool pad = pressed.rfind("pad:", 0) == 0;
+      std::vector<std::string> names{pressed};
+      for (const std::string& n : options->bindings(waiting_for_)) {
+        if ((n.rfind("pad:", 0) == 0) != pad) names.push_back(n);
+      }
+      options->rebind(waiting_for_, names);
+      waiting_for_.clear();
+    }
+  }
+
+  // The screen under it dims, the window's bands too.
+  static const engine::SpriteRef backdrop("dialog_backdrop");
+  const engine::Screen* view = engine.service<engine::Screen>();
+  gui.draw_texture(view ? view->window_rect() : screen, backdrop);
+
+  const float w = screen.width, h = screen.height;
+  engine::GuiSkin& s = gui.skin();
+  s.box.font_size = static_cast<int>(h / 18);
+  s.box.content_offset.y = 0;
+  s.box.alignment = engine::TextAlign::upper_center;
+  s.label.font_size = static_cast<int>(h / 30);
+  s.label.alignment = engine::TextAlign::middle_left;
+  s.label.normal_text = engine::Color::white();
+  s.button.font_size = static_cast<int>(h / 32);
+
+  const engine::Rect panel{screen.x + w * 0.12f, screen.y + h * 0.06f, w * 0.76f, h * 0.88f};
+  gui.box(panel, "Options");
+  const float row_h = h * 0.062f, gap = h * 0.008f;
+  const float label_x = panel.x + w * 0.04f, label_w = w * 0.30f;
+  const float value_x = panel.x + w * 0.36f, value_w = w * 0.36f;
+  float y = panel.y + h * 0.11f;
+  const auto row = [&](const char* title) {
+    gui.label({label_x, y, label_w, row_h}, title);
+    const engine::Rect value{value_x, y, value_w, row_h};
+    y += row_h + gap;
+    return value;
+  };
+
+  bool back = false;
+  if (options) {
+    engine::PlayerChoices c = options->choices();
+    bool changed = false;
+    const auto volume_row = [&](const char* title, float& v) {
+      const engine::Rect r = row(title);
+      const float third = r.width / 3;
+      if (gui.button({r.x, r.y, third * 0.9f, r.height}, "-")) v = stepped(v, -0.1f), changed = true;
+      gui.label({r.x + third, r.y, third, r.height}, "   " + percent(v));
+      if (gui.button({r.x + 2 * third + third * 0.1f, r.y, third * 0.9f, r.height}, "+")) v = stepped(v, 0.1f), changed = true;
+    };
+    volume_row("Music volume", c.music_volume);
+    volume_row("Effects volume", c.effects_volume);
+    if (gui.button(row("Fullscreen"), on_off(c.fullscreen))) c.fullscreen = !c.fullscreen, changed = true;
+    if (gui.button(row("Vsync"), on_off(c.vsync))) c.vsync = !c.vsync, changed = true;
+    const char* touch = c.touch_buttons == engine::Input::TouchButtons::always  ? "Always"
+                        : c.touch_buttons == engine::Input::TouchButtons::never ? "Never"
+                                                                                  : "Auto (hidden on keys)";
+    if (gui.button(row("Touch buttons"), touch)) {
+      c.touch_buttons = c.touch_buttons == engine::Input::TouchButtons::automatic ? engine::Input::TouchButtons::always
+                        : c.touch_buttons == engine::Input::TouchButtons::always  ? engine::Input::TouchButtons::never
+                                                                                   : engine::Input::TouchButtons::automatic;
+      changed = true;
+    }
+    if (gui.button(row("Pause on focus loss"), on_off(c.pause_on_focus_loss)))
+      c.pause_on_focus_loss = !c.pause_on_focus_loss, changed = true;
+    if (changed) options->choose(c);
+
+    s.button.font_size = static_cast<int>(h / 40);  // a binding's list of keys can be long
+    for (const std::string& action : engine::PlayerOptions::actions()) {
+      const bool waiting = waiting_for_ == action;
+      if (gui.button(row(action_title(action)), waiting ? "Press a key or button..." : joined(options->bindings(action))))
+        waiting_for_ = waiting ? std::string() : action;
+    }
+    s.button.font_size = static_cast<int>(h / 32);
+    y += gap * 2;
+    if (gui.button({label_x, y, label_w, row_h}, "Reset bindings")) {
+      options->reset_bindings();
+      waiting_for_.clear();
+    }
+  } else {
+    gui.label(row("Options"), "not available in this run");
+  }
+  // While a key is awaited, Escape is that key's answer, not the screen's.
+  if (gui.button({value_x, y, value_w, row_h}, "Back", !was_waiting ? engine::GuiRole::cancel
+                                                                              : engine::GuiRole::plain))
+    back = true;
+  if (back) close();
+  return true;
+}
+
+}  // namespace game
