@@ -1,5 +1,7 @@
 #include "game/bosses/boss4_move.h"
 
+#include <algorithm>
+
 namespace game {
 
 namespace {
@@ -33,7 +35,10 @@ constexpr BossStep kSteps[] = {
 Boss4Move::Boss4Move() : BossMove(kSteps) {}
 
 void Boss4Move::describe(engine::Describe<Boss4Move>& d) {
-  d.field("Ice_Trans", &Boss4Move::Ice_Trans).field("Boady_Trans", &Boss4Move::Boady_Trans);
+  d.field("Ice_Trans", &Boss4Move::Ice_Trans)
+      .field("Boady_Trans", &Boss4Move::Boady_Trans)
+      .field("y_lowest", &Boss4Move::y_lowest)
+      .field("y_highest", &Boss4Move::y_highest);
   describe_steps(d, 2, 20);
   d.method("Change_Ice_Scale", &Boss4Move::Change_Ice_Scale);
 }
@@ -48,6 +53,10 @@ void Boss4Move::start() {
 
 void Boss4Move::update() {
   apply_step(time().delta());
+  engine::GameObject& self = game_object();
+  const engine::vec3 at = self.position();
+  const float y = std::clamp(at.y, y_lowest, y_highest);
+  if (y != at.y) self.set_position({at.x, y, at.z});
   if (!is_start_shoot) return;
   // One slot asked per frame, in turn; the launchers' own gates pace the shots.
   fire(weapon_type);

@@ -395,8 +395,13 @@ void GameUI::draw_dialog(engine::Gui& gui) {
         resume_play();
       } else if (gui.button(second, "Main menu")) {
         leave_to_menu(true);
-      } else if (gui.button({second.x, second.y + dialogh * 1.05f, second.width, dialogh * 0.45f}, "Options")) {
-        options_panel_.open();
+      } else {
+        // The options: a smaller button under the two, inside the dialog's box.
+        const int size = s.button.font_size;
+        s.button.font_size = h / 28;
+        if (gui.button({second.x, second.y + dialogh * 1.05f, second.width, dialogh * 0.45f}, "Options"))
+          options_panel_.open();
+        s.button.font_size = size;
       }
       break;
     case kContinue:

@@ -14,6 +14,7 @@
 #include "game/player/player_controller1.h"
 #include "game/state/launch.h"
 #include "game/state/tags.h"
+#include "game/weapons/damage_manager.h"
 
 namespace game {
 
@@ -269,6 +270,17 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship, float 
         best = d;
         // Shoot from well back, where there is time to see its shots coming.
         goal = {std::min(home_x, p.x - 7.0f), p.y};
+      }
+    }
+  }
+  // Scenery that breaks under fire (ice blocks) is worth shooting at too: a player clears a way
+  // through it. It is not lined up with: its lane is the one to keep out of.
+  if (!enemy_in_view_) {
+    e.find_all_with_tag(tags.Scene, seen_);
+    for (const engine::GameObject* o : seen_) {
+      if (o->active_in_hierarchy() && o->get_component<DamageManager>() && in_view(o->position())) {
+        enemy_in_view_ = true;
+        break;
       }
     }
   }

@@ -190,12 +190,26 @@ TEST_F(KeysAndPadTest, StartPausesPlayAndTheDialogAnswersThePad) {
   button(pad, SDL_CONTROLLER_BUTTON_START);
   button(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // shows the focus, on "Resume"
   button(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  const std::vector<uint32_t> px = testing_support::draw_frame(*session, "pause_focus.png");
+  const auto main_menu = [this]() -> const engine::GuiCommand* {
+    for (const engine::GuiCommand& c : session->presentation().gui().commands())
+      if (c.kind == engine::GuiCommand::Kind::button && c.text == "Main menu") return &c;
+    return nullptr;
+  };
+  ASSERT_NE(main_menu(), nullptr);
+  EXPECT_TRUE(main_menu()->focused) << "the focus frame is on \"Main menu\"";
+  // The gold frame is drawn just outside the button.
+  const engine::Rect r = main_menu()->rect;
+  const uint32_t c = px[static_cast<size_t>(r.y + r.height / 2) * 1280 + static_cast<size_t>(r.x - 5)];
+  EXPECT_GT((c >> 16) & 0xff, 200u);
+  EXPECT_GT((c >> 8) & 0xff, 150u);
+  EXPECT_LT(c & 0xff, 120u);
   button(pad, SDL_CONTROLLER_BUTTON_A);
   for (int i = 0; i < 600 && engine().scene_name() != "Menus"; ++i) frame();
   EXPECT_EQ(engine().scene_name(), "Menus");
 }
 
-TEST_F(KeysAndPadTest, TheContinueOfferIsAnsweredFromTheKeysAndIgnoresEscape) {
+TEST_F(KeysAndPadTest, TheContinueOfferAndTheGameOverAreAnsweredFromTheKeysAndIgnoreEscape) {
   boot_zone(1);
   frame();
   ui().Mode = game::GameUI::kContinue;
@@ -204,6 +218,15 @@ TEST_F(KeysAndPadTest, TheContinueOfferIsAnsweredFromTheKeysAndIgnoresEscape) {
   EXPECT_EQ(ui().Mode, game::GameUI::kContinue) << "Escape does nothing over the continue offer";
   key(SDL_SCANCODE_RETURN);
   EXPECT_EQ(ui().Mode, game::GameUI::kPlaying) << "Enter takes the focused \"OK\"";
+
+  // Game over: Escape does nothing either, and Enter takes its one choice, the menu.
+  ui().Mode = game::GameUI::kGameOver;
+  frame();
+  key(SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(ui().Mode, game::GameUI::kGameOver);
+  key(SDL_SCANCODE_RETURN);
+  for (int i = 0; i < 600 && engine().scene_name() != "Menus"; ++i) frame();
+  EXPECT_EQ(engine().scene_name(), "Menus");
 }
 
 // With ads off there is no video to come: "Watch" leaves the offer open and says so.

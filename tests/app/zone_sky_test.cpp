@@ -100,28 +100,18 @@ TEST_F(ZoneSkyTest, ZoneOneFliesUnderADesertDusk) {
   EXPECT_LT(ground.r + ground.g + ground.b, 330);
 }
 
-// A zone with no sky of its own yet places the star field its sky is built on.
-TEST_F(ZoneSkyTest, AZoneWithoutASkyOfItsOwnFliesThroughTheStarField) {
-  boot(3);
-  EXPECT_FALSE(named("Z1_Sky")->active_self());
-  EXPECT_FALSE(named("SpaceSky")->active_self()) << "the scene's own star field shows in no zone";
-  ASSERT_NE(named("Z3_Sky"), nullptr) << "zone 3's script places its sky";
-  EXPECT_TRUE(named("Z3_Sky")->active_self());
-  const auto* camera = engine::Camera::current(session->engine());
-  ASSERT_NE(camera, nullptr);
-  EXPECT_FALSE(camera->has_gradient());
-  draw("zone3_sky.png");
-  // A dark sky scattered with stars, the same dark at the top and the bottom.
-  int stars = 0;
-  for (int y = height * 15 / 100; y < height * 85 / 100; ++y)
-    for (int x = 0; x < width; ++x) {
-      const Rgb c = at(x, y);
-      if (c.r + c.g + c.b > 300) ++stars;
-    }
-  EXPECT_GT(stars, 40);
-  const Rgb top = at(width / 2, height / 5), bottom = at(width / 3, height * 4 / 5);
-  EXPECT_LT(top.r + top.g + top.b, 80);
-  EXPECT_LT(bottom.r + bottom.g + bottom.b, 80);
+// Every later zone places its own sky when it starts, and only that one shows: neither the desert's
+// nor the scene's own star field, which is the base the zones' skies may build on.
+TEST_F(ZoneSkyTest, EachZoneShowsItsOwnSkyAndNoOther) {
+  for (int zone = 2; zone <= 7; ++zone) {
+    SCOPED_TRACE(zone);
+    boot(zone);
+    const std::string own = "Z" + std::to_string(zone) + "_Sky";
+    ASSERT_NE(named(own.c_str()), nullptr) << "the zone's script places its sky";
+    EXPECT_TRUE(named(own.c_str())->active_self());
+    EXPECT_FALSE(named("Z1_Sky")->active_self());
+    EXPECT_FALSE(named("SpaceSky")->active_self()) << "the scene's own star field shows in no zone";
+  }
 }
 
 }  // namespace
