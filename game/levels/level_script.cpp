@@ -109,12 +109,13 @@ const std::array<Spawner, LevelScript::kSpawnerCount> kSpawners{{
     {"EnemyW1B", zones({6}), &L::EnemyW1, Rule::x_table, 0, 0, 0, kEnemy},
     {"EnemyB1BB", zones({7}), &L::EnemyB1, Rule::x_table, 0, 0, 0, kEnemy},
     // Zone 1's boss halts the ground, and zone 4's, whose cavern would otherwise run out under its
-    // fight; the others fight over a scrolling one.
+    // fight, and zone 5's, which fights under the canopy of its last pieces; the others fight over a
+    // scrolling one.
     {"L1BossB", zones({1}), &L::Boss, Rule::boss, 25, 0, 0, kEnemy, false, false, true},
     {"L2BossB", zones({2}), &L::Boss, Rule::boss, 21, -3, 0, kEnemy},
     {"L3BossB", zones({3}), &L::Boss, Rule::boss, 29, 0, 0, kEnemy},
     {"L4BossB", zones({4}), &L::Boss, Rule::boss, 21, 0, 0, kEnemy, false, false, true},
-    {"L5BossB", zones({5}), &L::Boss, Rule::boss, 22.5f, 0, 0, kEnemy},
+    {"L5BossB", zones({5}), &L::Boss, Rule::boss, 22.5f, 0, 0, kEnemy, false, false, true},
     {"L6BossB", zones({6}), &L::Boss, Rule::boss, 22.5f, 0, -1, kEnemy},
     {"L7BossB", zones({7}), &L::Boss, Rule::boss, 42, -9, 0, kEnemy},
 }};

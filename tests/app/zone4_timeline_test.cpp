@@ -359,8 +359,9 @@ TEST_F(Zone4BossDeathTest, KilledBeforeItsEscortItCancelsItAndOpensZoneFive) {
   EXPECT_EQ(engine().store().get_int("play_zone", 0), 5);
 
   engine().run_seconds(8.0, 1.0 / 60.0);  // past the escort's times, and the reload 3 s after the death
+  // Until the reload: what comes after it is zone 5's own first waves.
   for (const Spawn& s : spawns) {
-    if (s.time > killed_at) {
+    if (s.time > killed_at && s.time < killed_at + 3.0) {
       EXPECT_NE(s.templ, "Enemy1") << "no escort formation after the boss died";
       EXPECT_NE(s.templ, "Enemy22") << "no escort mine after the boss died";
     }
