@@ -91,7 +91,7 @@ TEST(CheckContent, ShippedContentLoadsAndEachZoneIsCompleteOrHasNoWavesYet) {
   }
   const std::string summary = std::to_string(complete) + " of 7 zones complete";
   EXPECT_NE(r.out.find(summary), std::string::npos) << r.out;
-  EXPECT_GE(complete, 6) << "zones 1, 2, 3, 4, 6 and 7 have landed";
+  EXPECT_EQ(complete, 7) << "every zone has landed";
 }
 
 // What zone 1's tests require from now on, and each later zone's test once its content lands.

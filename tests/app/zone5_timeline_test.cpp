@@ -483,8 +483,8 @@ TEST_F(Boss5DefeatTest, ItsDeathCancelsTheEscortsAndReloadsTheSceneIntoZoneSix) 
   ASSERT_NE(hp, nullptr);
   EXPECT_GE(hp->HP, 5000) << "a fight of a minute or more";
   hp->ApplyDamage(10, &pc->game_object());
-  EXPECT_EQ(boss->material, 1) << "a hit flashes the body";
-  EXPECT_EQ(boss->find_child("Wing1")->material, 1) << "and the wings";
+  EXPECT_GT(boss->flash, 0.0f) << "a hit flashes the body";
+  EXPECT_GT(boss->find_child("Wing1")->flash, 0.0f) << "and the wings";
   hp->ApplyDamage(hp->HP, &pc->game_object());
   engine().frame(kStep);
   EXPECT_EQ(engine().store().get_int("which_zone", 0), 6);
