@@ -177,9 +177,7 @@ void PhysicsWorld::attach(Collider& c) {
   c.slot_ = slot;
   c.shape_dirty_ = true;
   update_shape(s, c);
-  b2AABB aabb;
-  s.shape().ComputeAABB(&aabb, s.xf, 0);
-  s.proxy = tree_.CreateProxy(aabb, slot_to_user(slot));
+  s.proxy = tree_.CreateProxy(s.aabb, slot_to_user(slot));
   s.moved = true;
 }
 
@@ -192,9 +190,19 @@ void PhysicsWorld::detach(Collider& c) {
   c.slot_ = -1;
 }
 
-void PhysicsWorld::update_shape(Slot& s, Collider& c) {
+bool PhysicsWorld::update_shape(Slot& s, Collider& c) {
   const GameObject& o = c.object();
   const mat4 m = o.world_matrix();
+  if (!c.shape_dirty_ && m == s.matrix) return false;
+  c.shape_dirty_ = false;
+  s.matrix = m;
+  build_shape(s, c, m);
+  s.shape().ComputeAABB(&s.aabb, s.xf, 0);
+  return true;
+}
+
+void PhysicsWorld::build_shape(Slot& s, const Collider& c, const mat4& m) {
+  const GameObject& o = c.object();
   const ColliderDesc& d = c.desc_;
   if (d.shape == ShapeKind::circle) {
     s.is_circle = true;
@@ -207,6 +215,7 @@ void PhysicsWorld::update_shape(Slot& s, Collider& c) {
   }
   s.is_circle = false;
   b2Vec2 verts[b2_maxPolygonVertices];
+  verts[0].SetZero();  // a polygon without points is a sliver at the origin
   int32 n = 0;
   auto push = [&](vec2 local) {
     const vec4 w = m * vec4(local, 0.0f, 1.0f);
@@ -257,11 +266,10 @@ void PhysicsWorld::sync(bool for_query) {
     s.trigger = c->desc_.trigger;
     s.info.tag = c->object().tag();
     const b2Vec2 before = s.is_circle ? s.xf.p : s.polygon.m_centroid;
-    update_shape(s, *c);
-    const b2Vec2 after = s.is_circle ? s.xf.p : s.polygon.m_centroid;
-    b2AABB aabb;
-    s.shape().ComputeAABB(&aabb, s.xf, 0);
-    if (tree_.MoveProxy(s.proxy, aabb, for_query ? b2Vec2_zero : after - before)) s.moved = true;
+    // Unchanged, the box goes to the tree as it is, still, which may shrink a box once fattened for
+    // a fast move.
+    const b2Vec2 after = update_shape(s, *c) ? (s.is_circle ? s.xf.p : s.polygon.m_centroid) : before;
+    if (tree_.MoveProxy(s.proxy, s.aabb, for_query ? b2Vec2_zero : after - before)) s.moved = true;
   }
 }
 

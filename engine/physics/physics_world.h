@@ -76,6 +76,10 @@ class PhysicsWorld {
     b2CircleShape circle;
     b2PolygonShape polygon;
     bool is_circle = true;
+    // The object's world matrix the shape was last built from, and the shape's box then: a collider
+    // whose object has not moved and whose shape has not changed keeps both as they are.
+    mat4 matrix{0.0f};
+    b2AABB aabb{};
     const b2Shape& shape() const {
       return is_circle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
     }
@@ -89,7 +93,10 @@ class PhysicsWorld {
   void sync(bool for_query);
   void attach(Collider& c);
   void detach(Collider& c);
-  void update_shape(Slot& s, Collider& c);
+  // Builds the slot's shape and box in the world from the collider's object; false, touching
+  // nothing, when neither the object's matrix nor the collider's shape has changed since.
+  bool update_shape(Slot& s, Collider& c);
+  void build_shape(Slot& s, const Collider& c, const mat4& m);
   bool test(const Slot& a, const Slot& b) const;
   void add_pair(int32_t a, int32_t b);
   static uint64_t key(int32_t a, int32_t b);
