@@ -120,7 +120,8 @@ int Session::boot(std::ostream& err) {
   if (!options_.config_dir.empty()) settings_file = {fs::path(options_.config_dir) / "settings.toml", {}};
   if (!settings_file.note.empty()) log.warning(settings_file.note);
   settings_.open(settings_file.path, &log);
-  presentation_->attach(&settings_);
+  // Headless, nothing is heard: no sound is synthesised, each plays by its length alone.
+  presentation_->attach(&settings_, !options_.headless);
   // The player's own choices (volumes, window, touch buttons, bindings), on the engine for the
   // options screen.
   player_options_ = std::make_unique<engine::PlayerOptions>(settings_, *presentation_, log);

@@ -76,9 +76,8 @@ void Zone1AutopilotRun(benchmark::State& state) {
       return;
     }
     session.presentation().start_headless(engine::Screen::fit(o.view_width, o.view_height));
-    // The sounds are made by worker threads while the game starts; on one core they would take turns
-    // with the first seconds' frames, which is loading, not game logic. The clock starts once they
-    // are made.
+    // Headless, no sound is made (each plays by its length alone); were any being made by workers,
+    // the clock would start once they were, since that is loading, not game logic.
     session.presentation().sounds().wait();
     engine::Engine& e = session.engine();
     if (saves_on_frame) e.store().set_writer(nullptr);

@@ -83,8 +83,8 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
   if (!clip) return 0;
   if (record) played.push_back(clip);
   if (!bank_) return 0;
-  const Clip* c = bank_->made_clip(clip);
-  if (!c && bank_->is_music(clip)) {
+  const Clip* c = lengths_only_ ? bank_->outline(clip) : bank_->made_clip(clip);
+  if (!c && !lengths_only_ && bank_->is_music(clip)) {
     if (!make_room()) return 0;
     bank_->make_soon(clip);
     const VoiceId id = next_voice_++;
@@ -92,7 +92,7 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
     voices_.push_back(queued);
     return id;
   }
-  if (!c) c = bank_->clip(clip);
+  if (!c && !lengths_only_) c = bank_->clip(clip);
   if (!c) {
     if (log_ && std::find(unknown_.begin(), unknown_.end(), clip.name()) == unknown_.end()) {
       unknown_.push_back(clip.name());
@@ -100,7 +100,7 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
     }
     return 0;
   }
-  if (c->samples.empty()) return 0;
+  if (c->length == 0) return 0;
   if (!make_room()) return 0;
   const VoiceId id = next_voice_++;
   const float v = std::clamp(volume, 0.0f, 1.0f);

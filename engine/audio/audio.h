@@ -69,6 +69,12 @@ class Audio {
   void set_bank(const SoundBank* bank);
   const SoundBank* bank() const { return bank_; }
 
+  // For a run nobody hears (headless): clips start by their length alone, known from their
+  // definitions, and none is ever synthesised; each voice lasts exactly as long as it would with
+  // its samples. Set it before anything plays.
+  void set_lengths_only(bool on) { lengths_only_ = on; }
+  bool lengths_only() const { return lengths_only_; }
+
   VoiceId play(SoundRef clip, float volume = 1.0f, bool loop = false, float pan = 0.0f);
   void stop(VoiceId voice);
   bool is_playing(VoiceId voice) const;
@@ -126,6 +132,7 @@ class Audio {
   std::vector<std::string> unknown_;  // names asked for that the bank lacks, each logged once
   const SoundBank* bank_ = nullptr;
   bool paused_ = false;
+  bool lengths_only_ = false;
   float master_volume_ = 1.0f;
   float music_volume_ = 1.0f;
   float effects_volume_ = 1.0f;

@@ -302,7 +302,7 @@ struct SoundBank::Impl {
   }
 };
 
-double Clip::seconds() const { return static_cast<double>(samples.size()) / SoundBank::kSampleRate; }
+double Clip::seconds() const { return static_cast<double>(length) / SoundBank::kSampleRate; }
 
 SoundBank::SoundBank() : impl_(new Impl) {}
 SoundBank::~SoundBank() { wait(); }
@@ -343,6 +343,7 @@ void SoundBank::load_text(std::string_view text, const std::string& file) {
     e->clip.music = e->music;
     if (e->music) e->piece = read_music(w, name, *t);
     else e->effect = read_effect(w, name, *t);
+    e->clip.length = e->music ? music_length(e->piece, kSampleRate) : effect_length(e->effect, kSampleRate);
     read.emplace_back(name, std::move(e));
   }
   for (auto& [name, e] : read) impl_->entries.emplace(name, std::move(e));
@@ -386,6 +387,11 @@ bool SoundBank::is_music(SoundRef ref) const {
 const Clip* SoundBank::made_clip(SoundRef ref) const {
   const Impl::Entry* e = impl_->find(ref.name());
   return e && e->done.load(std::memory_order_acquire) ? &e->clip : nullptr;
+}
+
+const Clip* SoundBank::outline(SoundRef ref) const {
+  const Impl::Entry* e = impl_->find(ref.name());
+  return e ? &e->clip : nullptr;
 }
 
 void SoundBank::make_soon(SoundRef ref) const {

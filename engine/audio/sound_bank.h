@@ -19,6 +19,7 @@ class Log;
 struct Clip {
   std::string name;
   std::vector<int16_t> samples;
+  size_t length = 0;  // in samples: known from the definition before the samples are made
   bool music = false;
   double seconds() const;
 };
@@ -53,6 +54,9 @@ class SoundBank {
   bool has(SoundRef ref) const;
   bool is_music(SoundRef ref) const;
   const Clip* made_clip(SoundRef ref) const;
+  // The clip as its definition gives it, made or not, and never making it: its name and length
+  // always, its samples only once made. Enough for a run nobody hears. Null for an unknown name.
+  const Clip* outline(SoundRef ref) const;
   // Asks for the clip to be made next, on a worker, and returns at once (the menu's tune is wanted
   // on the menu's first frame, which must not wait a tenth of a second for it).
   void make_soon(SoundRef ref) const;

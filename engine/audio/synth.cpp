@@ -134,9 +134,12 @@ void render_event(const MusicVoice& v, const MusicEvent& e, long start, long len
 
 }  // namespace
 
+size_t effect_length(const EffectParams& p, int sample_rate) {
+  return static_cast<size_t>(std::max(0L, std::lround(p.seconds() * sample_rate)));
+}
+
 std::vector<int16_t> synthesize_effect(const EffectParams& p, int sample_rate) {
-  const long n = std::lround(p.seconds() * sample_rate);
-  std::vector<int16_t> out(static_cast<size_t>(std::max(0L, n)));
+  std::vector<int16_t> out(effect_length(p, sample_rate));
   Oscillator osc(p.wave, p.duty, 0x2545f491u);
   // A one-pole low-pass: it never overshoots, so it cannot push a sample past full scale.
   const double lp = p.lowpass > 0.0 ? 1.0 - std::exp(-kTwoPi * p.lowpass / sample_rate) : 1.0;
@@ -161,10 +164,14 @@ int MusicParams::loop_steps() const {
   return steps;
 }
 
+size_t music_length(const MusicParams& p, int sample_rate) {
+  return static_cast<size_t>(std::max(0L, step_sample(p.loop_steps(), p.seconds_per_step(), sample_rate)));
+}
+
 std::vector<int16_t> synthesize_music(const MusicParams& p, int sample_rate) {
   const int loop_steps = p.loop_steps();
   const double sps = p.seconds_per_step();
-  const long n = step_sample(loop_steps, sps, sample_rate);
+  const long n = static_cast<long>(music_length(p, sample_rate));
   if (n <= 0) return {};
   std::vector<double> mix(static_cast<size_t>(n), 0.0);
   for (size_t k = 0; k < p.voices.size(); ++k) {

@@ -3,6 +3,7 @@
 // music. Both are pure functions of their parameters (noise comes from a fixed-seed generator of its
 // own, never from the game's random streams), so a sound is the same on every run and every machine.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,6 +59,11 @@ struct MusicParams {
   double seconds_per_step() const { return 60.0 / tempo / steps_per_beat; }
   int loop_steps() const;  // the longest voice; shorter ones repeat to fill it
 };
+
+// How many samples each one makes, known from the parameters alone: how long a sound lasts,
+// without making it.
+size_t effect_length(const EffectParams& p, int sample_rate);
+size_t music_length(const MusicParams& p, int sample_rate);
 
 // Mono 16-bit samples at `sample_rate`.
 std::vector<int16_t> synthesize_effect(const EffectParams& p, int sample_rate);

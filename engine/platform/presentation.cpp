@@ -66,7 +66,7 @@ void Presentation::load_assets(const std::string& content_dir) {
   t.declare_assets("colours", models_.colour_sets());
 }
 
-void Presentation::attach(const Settings* settings) {
+void Presentation::attach(const Settings* settings, bool heard) {
   engine_.set_service<Screen>(&screen_);
   engine_.set_service<Input>(&input_);
   engine_.set_service<Gui>(&gui_);
@@ -77,6 +77,10 @@ void Presentation::attach(const Settings* settings) {
   engine_.set_service<UiAssets>(&ui_assets_);
   engine_.set_service<Ads>(&ads_);
   if (settings) input_.load_bindings(read_bindings(*settings, &engine_.log()), &engine_.log());
+  if (!heard) {
+    audio_.set_lengths_only(true);
+    return;
+  }
   // Music takes a while to synthesise; the frame loop goes on meanwhile, and a scene loaded in the
   // background does not show until every clip is ready, so its music starts on time.
   bank_->synthesize_async();

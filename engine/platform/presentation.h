@@ -50,7 +50,10 @@ class Presentation {
   void load_assets(const std::string& content_dir);
   // Puts the services on the engine, reads the key bindings from `settings` (may be null), starts
   // synthesising the sounds off the frame loop and makes asynchronous scene loads wait for them.
-  void attach(const Settings* settings);
+  // A run nobody hears (`heard` false: headless) synthesises nothing and waits for nothing: its
+  // sounds play by their lengths alone, as long as they would last, in silence. A clip asked of
+  // the bank itself is still made when asked for.
+  void attach(const Settings* settings, bool heard = true);
 
   // Headless: the view without a window, the silent audio back end.
   void start_headless(const Screen& view);

@@ -61,6 +61,15 @@ class MusicSwitchTest : public ::testing::Test {
   engine::Audio* audio = nullptr;
 };
 
+// A headless run is heard by nobody: the menu's tune plays (by its length) without being made, and
+// nothing else is made either.
+TEST_F(MusicSwitchTest, AHeadlessRunPlaysItsMusicWithoutMakingAnySound) {
+  ASSERT_NE(menu_tune(), nullptr);
+  EXPECT_TRUE(menu_tune()->is_playing());
+  const auto* bank = engine().service<engine::SoundBank>();
+  for (const std::string& name : bank->names()) EXPECT_EQ(bank->made_clip(engine::SoundRef(name)), nullptr) << name;
+}
+
 TEST_F(MusicSwitchTest, OffSilencesTheMenuAndTheZoneButNotTheirEffects) {
   std::vector<std::string> music;
   std::vector<std::string> effects;

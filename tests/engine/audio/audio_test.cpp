@@ -119,6 +119,26 @@ TEST_F(AudioTest, SilentVoicesLastTheirClipsLengthAndLoopsUntilStopped) {
   EXPECT_FALSE(audio.is_playing(0));
 }
 
+// Headless, nobody hears a thing: sounds play by their lengths alone, as long as with their samples,
+// music at once, and the bank makes none of them; a clip asked of the bank itself is still made.
+TEST_F(AudioTest, ARunNobodyHearsTimesItsVoicesByLengthAndMakesNoSound) {
+  audio.open(true, &engine.log());
+  audio.set_lengths_only(true);
+  const VoiceId blip = audio.play(kBlip);  // 0.5 s
+  const VoiceId theme = audio.play(kTheme, 0.6f, true);
+  EXPECT_EQ(audio.play(SoundRef("nothing")), 0u);
+  audio.update(0.45);
+  EXPECT_TRUE(audio.is_playing(blip));
+  audio.update(0.1);
+  EXPECT_FALSE(audio.is_playing(blip));
+  EXPECT_TRUE(audio.is_playing(theme));
+  for (SoundRef s : {kBlip, kTone, kLong, kTheme}) EXPECT_EQ(bank.made_clip(s), nullptr) << s.name();
+  EXPECT_EQ(log.entries().size(), 1u);  // the unknown sound, named
+  const Clip* tone = bank.clip("tone");
+  ASSERT_NE(tone, nullptr);
+  EXPECT_EQ(tone->samples.size(), tone->length);
+}
+
 TEST_F(AudioTest, ThePauseHoldsEveryVoiceAndSoundsStartedInItWait) {
   const VoiceId before = audio.play(kBlip);
   audio.update(0.3);

@@ -139,6 +139,17 @@ fs::path* GameSoundsTest::content = nullptr;
 SoundBank* GameSoundsTest::bank = nullptr;
 std::map<std::string, Levels>* GameSoundsTest::levels = nullptr;
 
+// A headless run never makes its sounds and times each by the length its definition gives: that
+// length must be the made clip's to the sample, or a headless run would hear voices end at other
+// moments than a run with sound.
+TEST_F(GameSoundsTest, EveryLengthKnownBeforehandIsTheMadeClipsToTheSample) {
+  for (const std::string& name : bank->names()) {
+    const Clip* c = bank->clip(name);
+    EXPECT_EQ(c->length, c->samples.size()) << name;
+    EXPECT_GT(c->length, 0u) << name;
+  }
+}
+
 // Every sound is named somewhere in the templates or scenes (a sound nobody plays is dead content).
 // The other way round, a field naming a sound the bank lacks already fails when the content loads.
 TEST_F(GameSoundsTest, EverySoundIsNamedByTheGame) {
