@@ -60,7 +60,8 @@ void PlayerOptions::warn_unknown() {
   const toml::table* root = settings_.root();
   if (!root) return;
   for (const auto& [table, node] : *root) {
-    const auto it = std::find_if(known.begin(), known.end(), [&](const auto& k) { return table.str() == k.first; });
+    const std::string_view name = table.str();  // a lambda may not name a structured binding (clang)
+    const auto it = std::find_if(known.begin(), known.end(), [&](const auto& k) { return name == k.first; });
     if (it == known.end()) {
       log_.warning("settings " + settings_.location(node) + ": unknown table \"" + std::string(table.str()).substr(0, 40) +
                    "\" (known: audio, window, controls, ads, bindings)");
@@ -69,7 +70,8 @@ void PlayerOptions::warn_unknown() {
     const toml::table* t = node.as_table();
     if (!t || it->second.empty()) continue;
     for (const auto& [key, value] : *t) {
-      const bool ok = std::any_of(it->second.begin(), it->second.end(), [&](const char* k) { return key.str() == k; });
+      const std::string_view key_name = key.str();
+      const bool ok = std::any_of(it->second.begin(), it->second.end(), [&](const char* k) { return key_name == k; });
       if (!ok)
         log_.warning("settings " + settings_.location(value) + ": unknown key \"" + std::string(table.str()) + "." +
                      std::string(key.str()).substr(0, 40) + "\"");
