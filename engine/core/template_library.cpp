@@ -305,7 +305,7 @@ struct Reader {
     }
   }
 
-  // Reading onto a spec that already has the behaviour (from a base template, or the template an
+  // Reading onto an object that already has the behaviour (from a base template, or the template an
   // extension adds to) sets only the fields written here: each replaces the base's value in place,
   // so it applies once, and new ones follow in file order.
   static void behaviour(BehaviourTable b, ObjectSpec& def) {

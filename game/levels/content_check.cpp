@@ -179,9 +179,9 @@ void check_hand_overs(const LevelScript& s, int zone, ZoneReport& r) {
   }
 }
 
-void collect_names(const engine::ObjectSpec& spec, std::vector<std::string>& out) {
-  out.push_back(spec.name);
-  for (const engine::ObjectSpec& part : spec.parts) collect_names(part, out);
+void collect_names(const engine::ObjectSpec& def, std::vector<std::string>& out) {
+  out.push_back(def.name);
+  for (const engine::ObjectSpec& part : def.parts) collect_names(part, out);
 }
 
 // Every object name `so` brings into its scene; true when it or one inside it is made from `controller`.
