@@ -11,27 +11,13 @@
 
 #include "helpers/files.h"
 #include "helpers/temp_dir.h"
+#include "helpers/zone_run.h"
 
 namespace {
 
-struct ZoneRun {
-  int status = -1;
-  std::string log;
-};
+using testing_support::ZoneRun;
 
-ZoneRun play_zone5(int seed) {
-  testing_support::TempDir dir;
-  const std::string log = dir.path() + "/zone5.log";
-  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) +
-                          " --headless --zone 5 --pilot auto --trace spawns --seed " + std::to_string(seed) +
-                          " --seconds 600 --log " + log + " --data-dir " + dir.path() + " --config-dir " + dir.path() +
-                          " 2>" + dir.path() + "/stderr.txt";
-  ZoneRun run;
-  run.status = std::system(cmd.c_str());
-  run.log = testing_support::read_bytes(log);
-  if (run.status != 0) ADD_FAILURE() << cmd << "\n" << testing_support::read_bytes(dir.path() + "/stderr.txt");
-  return run;
-}
+ZoneRun play_zone5(int seed) { return testing_support::play_zone(5, seed, 600); }
 
 // The game time of the first line whose message is `message`, -1 when there is none.
 double time_of(const std::string& log, const std::string& message) {

@@ -13,44 +13,15 @@
 
 #include "helpers/files.h"
 #include "helpers/temp_dir.h"
+#include "helpers/zone_run.h"
 
 namespace {
 
-struct ZoneRun {
-  int status = -1;
-  std::string log;
-};
+using testing_support::ZoneRun;
+using Line = testing_support::LogLine;
+constexpr auto& lines_of = testing_support::log_lines;
 
-ZoneRun play_zone6(int seed, double seconds) {
-  testing_support::TempDir dir;
-  const std::string log = dir.path() + "/zone6.log";
-  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + std::string(ZONEFALL_BINARY) +
-                          " --headless --zone 6 --pilot auto --trace spawns --seed " + std::to_string(seed) +
-                          " --seconds " + std::to_string(seconds) + " --log " + log + " --data-dir " + dir.path() +
-                          " --config-dir " + dir.path() + " 2>" + dir.path() + "/stderr.txt";
-  ZoneRun run;
-  run.status = std::system(cmd.c_str());
-  run.log = testing_support::read_bytes(log);
-  if (run.status != 0) ADD_FAILURE() << cmd << "\n" << testing_support::read_bytes(dir.path() + "/stderr.txt");
-  return run;
-}
-
-struct Line {
-  double time;
-  std::string message;
-};
-
-std::vector<Line> lines_of(const std::string& log) {
-  std::vector<Line> out;
-  std::istringstream in(log);
-  std::string text;
-  while (std::getline(in, text)) {
-    const size_t space = text.find(' ');
-    if (space == std::string::npos) continue;
-    out.push_back({std::stod(text.substr(0, space)), text.substr(space + 1)});
-  }
-  return out;
-}
+ZoneRun play_zone6(int seed, double seconds) { return testing_support::play_zone(6, seed, seconds); }
 
 class Zone6Seeds : public ::testing::TestWithParam<int> {};
 
