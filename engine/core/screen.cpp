@@ -71,4 +71,16 @@ Rect Screen::dialog_rect() const {
   return {s.x, y, w, h};
 }
 
+bool Screen::upright() const {
+  const Rect s = safe_rect();
+  return s.height > s.width;
+}
+
+Rect Screen::upright_rect() const {
+  const Rect s = safe_rect();
+  const float k = std::min(s.width / kUprightWidth, s.height / kUprightHeight);
+  const float w = std::floor(kUprightWidth * k), h = std::floor(kUprightHeight * k);
+  return {std::floor(s.x + (s.width - w) * 0.5f), std::floor(s.y + (s.height - h) * 0.5f), w, h};
+}
+
 }  // namespace engine

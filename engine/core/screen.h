@@ -68,6 +68,13 @@ struct Screen {
   // spans the window's safe width and is 7/10 as high (never less than the view, never more than the
   // window), centred on the view, so the dialog's text and buttons stay large enough to read and hit.
   Rect dialog_rect() const;
+  // Whether the window is held upright (its safe area taller than wide): screens laid out for it
+  // (the menu) then use upright_rect() instead of the 16:9 view.
+  bool upright() const;
+  // The rectangle a layout for an upright window is made in: 720 x 1280 layout pixels as large as
+  // fits the safe area, centred, in whole pixels. Its width / 720 is that layout's scale.
+  static constexpr float kUprightWidth = 720.0f, kUprightHeight = 1280.0f;
+  Rect upright_rect() const;
 };
 
 }  // namespace engine

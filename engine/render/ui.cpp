@@ -52,7 +52,22 @@ UiArea FieldCodec<UiArea>::parse(const toml::node& n, LoadContext& ctx) {
   return parse_name(n, ctx, names, type_name);
 }
 
+namespace {
+Rect anchored(const Rect& box, Anchor anchor, vec2 offset, vec2 size, vec2 pivot, float k, float fit) {
+  const int a = static_cast<int>(anchor);
+  const float ax = box.x + static_cast<float>(a % 3) * 0.5f * box.width;
+  const float ay = box.y + static_cast<float>(a / 3) * 0.5f * box.height;
+  const float sw = size.x * k * fit, sh = size.y * k;
+  return {ax + offset.x * k * fit - pivot.x * sw, ay + offset.y * k - pivot.y * sh, sw, sh};
+}
+}  // namespace
+
 UiElement::Placement UiElement::place(const Screen& screen) const {
+  if (has_upright_place() && screen.upright()) {
+    const Rect box = screen.upright_rect();
+    const float k = box.width / Screen::kUprightWidth;
+    return {anchored(box, upright_anchor, upright_offset, upright_size, upright_pivot, k, 1.0f), k};
+  }
   const bool in_view = area == UiArea::view;
   const float k = in_view ? screen.ui_scale() : screen.hud_scale();
   const Rect safe = screen.safe_rect();
@@ -60,10 +75,7 @@ UiElement::Placement UiElement::place(const Screen& screen) const {
   float fit = 1.0f;
   if (fit_width > 0.0f && !in_view) fit = std::min(1.0f, safe.width / (fit_width * k));
   const int a = static_cast<int>(anchor);
-  const float ax = box.x + static_cast<float>(a % 3) * 0.5f * box.width;
-  const float ay = box.y + static_cast<float>(a / 3) * 0.5f * box.height;
-  const float sw = size.x * k * fit, sh = size.y * k;
-  Rect r{ax + offset.x * k * fit - pivot.x * sw, ay + offset.y * k - pivot.y * sh, sw, sh};
+  Rect r = anchored(box, anchor, offset, size, pivot, k, fit);
   if (area == UiArea::hud && a / 3 != 1 && screen.hud_bands()) {
     // Mirrored across the view's edge into the band beyond it: the same gap from the edge, on the
     // other side.
@@ -87,6 +99,10 @@ void UiImage::describe(Describe<UiImage>& d) {
   d.field("layer", &UiImage::layer);
   d.field("area", &UiImage::area);
   d.field("fit_width", &UiImage::fit_width, kLayoutSize);
+  d.field("upright_anchor", &UiImage::upright_anchor);
+  d.field("upright_offset", &UiImage::upright_offset);
+  d.field("upright_size", &UiImage::upright_size, kLayoutSize);
+  d.field("upright_pivot", &UiImage::upright_pivot);
   d.field("sprite", &UiImage::sprite);
   d.field("color", &UiImage::color);
   d.field("fill_amount", &UiImage::fill_amount, NumberRange::between(0, 1));
@@ -101,6 +117,10 @@ void UiLabel::describe(Describe<UiLabel>& d) {
   d.field("layer", &UiLabel::layer);
   d.field("area", &UiLabel::area);
   d.field("fit_width", &UiLabel::fit_width, kLayoutSize);
+  d.field("upright_anchor", &UiLabel::upright_anchor);
+  d.field("upright_offset", &UiLabel::upright_offset);
+  d.field("upright_size", &UiLabel::upright_size, kLayoutSize);
+  d.field("upright_pivot", &UiLabel::upright_pivot);
   d.field("text", &UiLabel::text);
   d.field("font_size", &UiLabel::font_size, NumberRange::between(1, 512));
   d.field("color", &UiLabel::color);
@@ -117,6 +137,10 @@ void UiButton::describe(Describe<UiButton>& d) {
   d.field("layer", &UiButton::layer);
   d.field("area", &UiButton::area);
   d.field("fit_width", &UiButton::fit_width, kLayoutSize);
+  d.field("upright_anchor", &UiButton::upright_anchor);
+  d.field("upright_offset", &UiButton::upright_offset);
+  d.field("upright_size", &UiButton::upright_size, kLayoutSize);
+  d.field("upright_pivot", &UiButton::upright_pivot);
   d.field("sprite", &UiButton::sprite);
   d.field("color", &UiButton::color);
   d.field("target", &UiButton::target);

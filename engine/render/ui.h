@@ -66,6 +66,15 @@ class UiElement : public Behaviour {
   // the window is narrower than the row at its scale, the element's width, horizontal offset and text
   // shrink alike so the whole row fits (the power-up bar on a phone held upright). 0: never shrinks.
   float fit_width = 0.0f;
+  // A second place for a window held upright (Screen::upright): anchored to Screen::upright_rect,
+  // a 720 x 1280 layout scaled to the window's width, so a screen made for 16:9 (the menu) can stack
+  // its pieces for a phone instead of shrinking into the view's strip. Used only when
+  // `upright_size` is given (non-zero); the element otherwise keeps its one place on every window.
+  Anchor upright_anchor = Anchor::top_left;
+  vec2 upright_offset{0.0f};
+  vec2 upright_size{0.0f};
+  vec2 upright_pivot{0.0f, 0.0f};
+  bool has_upright_place() const { return upright_size.x > 0.0f && upright_size.y > 0.0f; }
 
   struct Placement {
     Rect rect;

@@ -205,7 +205,10 @@ void MenuStart::on_gui() {
   const engine::Input* input = engine().service<engine::Input>();
   if (gui) {
     const engine::Screen* screen = engine().service<engine::Screen>();
-    if (options_panel_.on_gui(engine(), *gui, screen ? screen->dialog_rect() : engine::Screen{}.view_rect())) return;
+    const engine::Rect place = !screen             ? engine::Screen{}.view_rect()
+                               : screen->upright() ? screen->upright_rect()
+                                                   : screen->dialog_rect();
+    if (options_panel_.on_gui(engine(), *gui, place)) return;
   }
   // One dialog at a time: over an open one, Escape is that dialog's cancel (its "Not now" or
   // "Stay"), never the exit dialog on top of it.

@@ -62,22 +62,30 @@ bool OptionsPanel::on_gui(engine::Engine& engine, engine::Gui& gui, const engine
   const engine::Screen* view = engine.service<engine::Screen>();
   gui.draw_texture(view ? view->window_rect() : screen, backdrop);
 
+  // Laid out as fractions of the rectangle given: the dialogs' 16:9 screen, or on a phone held upright
+  // the upright layout's tall rectangle, where the rows stack down a narrow panel at sizes taken from
+  // its width.
   const float w = screen.width, h = screen.height;
+  const bool tall = h > w;
+  const float u = w / 720.0f;  // upright: pixels per layout pixel
   engine::GuiSkin& s = gui.skin();
-  s.box.font_size = static_cast<int>(h / 18);
+  s.box.font_size = static_cast<int>(tall ? 44 * u : h / 18);
   s.box.content_offset.y = 0;
   s.box.alignment = engine::TextAlign::upper_center;
-  s.label.font_size = static_cast<int>(h / 30);
+  s.label.font_size = static_cast<int>(tall ? 26 * u : h / 30);
   s.label.alignment = engine::TextAlign::middle_left;
   s.label.normal_text = engine::Color::white();
-  s.button.font_size = static_cast<int>(h / 32);
+  const int button_font = static_cast<int>(tall ? 26 * u : h / 32);
+  const int bindings_font = static_cast<int>(tall ? 20 * u : h / 40);  // a binding's list of keys can be long
+  s.button.font_size = button_font;
 
-  const engine::Rect panel{screen.x + w * 0.12f, screen.y + h * 0.06f, w * 0.76f, h * 0.88f};
+  const engine::Rect panel = tall ? engine::Rect{screen.x + w * 0.03f, screen.y + h * 0.1f, w * 0.94f, h * 0.8f}
+                                  : engine::Rect{screen.x + w * 0.12f, screen.y + h * 0.06f, w * 0.76f, h * 0.88f};
   gui.box(panel, "Options");
-  const float row_h = h * 0.062f, gap = h * 0.008f;
-  const float label_x = panel.x + w * 0.04f, label_w = w * 0.30f;
-  const float value_x = panel.x + w * 0.36f, value_w = w * 0.36f;
-  float y = panel.y + h * 0.11f;
+  const float row_h = tall ? 70 * u : h * 0.062f, gap = tall ? 10 * u : h * 0.008f;
+  const float label_x = panel.x + (tall ? 24 * u : w * 0.04f), label_w = tall ? 290 * u : w * 0.30f;
+  const float value_x = panel.x + (tall ? 330 * u : w * 0.36f), value_w = tall ? 330 * u : w * 0.36f;
+  float y = panel.y + (tall ? 110 * u : h * 0.11f);
   const auto row = [&](const char* title) {
     gui.label({label_x, y, label_w, row_h}, title);
     const engine::Rect value{value_x, y, value_w, row_h};
@@ -113,13 +121,13 @@ bool OptionsPanel::on_gui(engine::Engine& engine, engine::Gui& gui, const engine
       c.pause_on_focus_loss = !c.pause_on_focus_loss, changed = true;
     if (changed) options->choose(c);
 
-    s.button.font_size = static_cast<int>(h / 40);  // a binding's list of keys can be long
+    s.button.font_size = bindings_font;
     for (const std::string& action : engine::PlayerOptions::actions()) {
       const bool waiting = waiting_for_ == action;
       if (gui.button(row(action_title(action)), waiting ? "Press a key or button..." : joined(options->bindings(action))))
         waiting_for_ = waiting ? std::string() : action;
     }
-    s.button.font_size = static_cast<int>(h / 32);
+    s.button.font_size = button_font;
     y += gap * 2;
     if (gui.button({label_x, y, label_w, row_h}, "Reset bindings")) {
       options->reset_bindings();
