@@ -1,10 +1,13 @@
 #include "game/play/game_ui.h"
 
 #include <cmath>
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/audio/audio.h"
+#include "engine/render/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
@@ -426,12 +429,18 @@ void GameUI::draw_dialog(engine::Gui& gui) {
   const engine::Screen* view = engine().service<engine::Screen>();
   gui.draw_texture(view ? view->window_rect() : rectDialogb, gui_dialogb);
   gui.modal();
-  if (Mode == kPaused && options_panel_.on_gui(engine(), gui, screen)) return;
-  const engine::Rect first = button_rect(dialogy1);
-  const engine::Rect second = button_rect(dialogy2);
+  // The options screen stacks its rows down a phone held upright.
+  const engine::Rect options_place = view && view->upright() ? view->upright_rect() : screen;
+  if (Mode == kPaused && options_panel_.on_gui(engine(), gui, options_place)) return;
+  engine::Rect first = button_rect(dialogy1);
+  engine::Rect second = button_rect(dialogy2);
   switch (Mode) {
-    case kPaused:
-      gui.box(rectDialogf, "Pause");
+    case kPaused: {
+      // The box stands clear of the ship, and its buttons move with it.
+      const engine::Rect box = pause_box();
+      const float dx = box.x + box.width * 0.5f - (rectDialogf.x + rectDialogf.width * 0.5f), dy = box.y - rectDialogf.y;
+      for (engine::Rect* r : {&first, &second}) r->x += dx, r->y += dy;
+      gui.box(box, "Pause");
       // Escape or pad B takes "Resume", and so does the pause button pressed again.
       if (gui.button(first, "Resume", engine::GuiRole::cancel) || pause_pressed()) {
         resume_play();
@@ -446,6 +455,7 @@ void GameUI::draw_dialog(engine::Gui& gui) {
         s.button.font_size = size;
       }
       break;
+    }
     case kContinue:
       gui.box(rectDialogf, "Continue?");
       dialog_line(gui, dialogy2 + dialogh, rectDialogf.y + rectDialogf.height - dialogy2 - dialogh,
@@ -469,6 +479,48 @@ void GameUI::draw_dialog(engine::Gui& gui) {
     default:
       break;
   }
+}
+
+std::optional<engine::Rect> GameUI::ship_on_screen() const {
+  const engine::Behaviour* ship = pc1.get();
+  const engine::Camera* camera = engine::Camera::current(engine());
+  const engine::Screen* screen = engine().service<engine::Screen>();
+  if (!ship || !ship->is_active_and_enabled() || !camera || !screen) return std::nullopt;
+  // The craft with its flame and trail behind it, with a little room round it.
+  const engine::vec3 at = ship->game_object().position();
+  const engine::vec3 a = camera->world_to_screen(at + engine::vec3{-2.2f, -0.9f, 0.0f}, *screen);
+  const engine::vec3 b = camera->world_to_screen(at + engine::vec3{1.6f, 0.9f, 0.0f}, *screen);
+  const float h = static_cast<float>(screen->height);
+  const float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+  const float y0 = h - std::max(a.y, b.y), y1 = h - std::min(a.y, b.y);
+  return engine::Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+engine::Rect GameUI::pause_box() const {
+  const std::optional<engine::Rect> ship = ship_on_screen();
+  const engine::Screen* view = engine().service<engine::Screen>();
+  if (!ship || !view) return rectDialogf;
+  // A phone held upright: in the band below the view (or above it), clear of the whole picture.
+  const engine::Rect safe = view->safe_rect();
+  const float vh = static_cast<float>(view->height);
+  const float below = safe.y + safe.height - vh, above = -safe.y;
+  engine::Rect box = rectDialogf;
+  if (below >= box.height) return {box.x, vh + std::floor((below - box.height) * 0.5f), box.width, box.height};
+  if (above >= box.height) return {box.x, safe.y + std::floor((above - box.height) * 0.5f), box.width, box.height};
+  // Else a narrower box on the side of the screen away from the ship (the one it covers least).
+  const engine::Rect& screen = dialog_laid_out_for_;
+  box.width = std::floor(screen.width * 0.4f);
+  const engine::Rect right{screen.x + std::floor(screen.width * 0.57f), box.y, box.width, box.height};
+  const engine::Rect left{screen.x + std::floor(screen.width * 0.03f), box.y, box.width, box.height};
+  const auto covered = [&](const engine::Rect& r) {
+    const float w = std::min(r.x + r.width, ship->x + ship->width) - std::max(r.x, ship->x);
+    const float hh = std::min(r.y + r.height, ship->y + ship->height) - std::max(r.y, ship->y);
+    return std::max(w, 0.0f) * std::max(hh, 0.0f);
+  };
+  const float ship_mid = ship->x + ship->width * 0.5f, screen_mid = screen.x + screen.width * 0.5f;
+  const engine::Rect& away = ship_mid <= screen_mid ? right : left;
+  const engine::Rect& near = ship_mid <= screen_mid ? left : right;
+  return covered(near) < covered(away) ? near : away;
 }
 
 engine::Rect GameUI::button_rect(float top) const {

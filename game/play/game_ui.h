@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/behaviour.h"
@@ -88,6 +89,12 @@ class GameUI : public engine::Behaviour {
 
   // The dialog box, laid out when the controller starts.
   const engine::Rect& dialog_box() const { return rectDialogf; }
+  // Where the pause dialog's box goes: clear of the ship, so the player sees it and what is near
+  // before resuming (beside it on the far side of the screen, or on a phone held upright in the band
+  // below the view). The dialog box when there is no ship to keep clear of.
+  engine::Rect pause_box() const;
+  // The ship with its flame and trail, in view pixels (origin top-left); none while it is not flying.
+  std::optional<engine::Rect> ship_on_screen() const;
 
  private:
   engine::KeyStore& store() const;

@@ -20,6 +20,7 @@
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
 #include "engine/platform/window.h"
+#include "engine/render/camera.h"
 #include "engine/render/gui.h"
 #include "engine/render/ui.h"
 #include "engine/render/ui_renderer.h"
@@ -267,9 +268,14 @@ TEST_F(HudTest, DialogsKeepTheirGeometryAt16By9AndGrowOnANarrowWindow) {
       EXPECT_NEAR(dialog_screen.y + dialog_screen.height / 2, s.height / 2.0f, 1.0f);
     }
     const DialogRects want = formulas(dialog_screen);
-    EXPECT_EQ(box->rect, want.box);
-    EXPECT_EQ(resume->rect, want.first);
-    EXPECT_EQ(menu->rect, want.second);
+    // The pause box stands aside from the ship (or in a band below the view); its buttons keep
+    // their places within it.
+    const float dx = box->rect.x + box->rect.width / 2 - (want.box.x + want.box.width / 2),
+                dy = box->rect.y - want.box.y;
+    EXPECT_EQ(box->rect.height, want.box.height);
+    EXPECT_EQ(resume->rect, (Rect{want.first.x + dx, want.first.y + dy, want.first.width, want.first.height}));
+    EXPECT_EQ(menu->rect, (Rect{want.second.x + dx, want.second.y + dy, want.second.width, want.second.height}));
+    EXPECT_TRUE(resume->rect.inside(box->rect) && menu->rect.inside(box->rect));
     EXPECT_EQ(box->style.font_size, static_cast<int>(dialog_screen.height) / 15);
     EXPECT_EQ(menu->style.font_size, static_cast<int>(dialog_screen.height) / 17);
     EXPECT_GE(menu->style.font_size, 28) << "a dialog button reads at arm's length";
@@ -284,6 +290,51 @@ TEST_F(HudTest, DialogsKeepTheirGeometryAt16By9AndGrowOnANarrowWindow) {
     tap(centre(on_window(resume->rect)));
     EXPECT_EQ(ui().Mode, game::GameUI::kPlaying);
     EXPECT_EQ(engine().time().time_scale(), 1.0f);
+
+    // The continue offer stands where the formulas put it.
+    ui().Mode = game::GameUI::kContinue;
+    frame();
+    const engine::GuiCommand* offer = find(engine::GuiCommand::Kind::box, "Continue?");
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->rect, want.box);
+    EXPECT_EQ(find(engine::GuiCommand::Kind::button, "OK")->rect, want.first);
+  }
+}
+
+TEST_F(HudTest, ThePauseDialogLeavesTheShipInSightWhereverItFlies) {
+  // 16:9, a phone held upright (the box goes to the band below the view) and 16:10 (the dialog's
+  // screen is higher than the view).
+  for (const Shape& shape : {Shape{1280, 720}, Shape{720, 1560}, Shape{1280, 800}}) {
+    SCOPED_TRACE(shape.name());
+    boot(shape);
+    Ship* ship = engine().find_object_of_type<Ship>();
+    const engine::Camera* camera = engine::Camera::current(engine());
+    ASSERT_TRUE(ship && camera);
+    const engine::Gui& gui = *engine().service<engine::Gui>();
+    // Left, middle and right of the lane, high and low.
+    for (const engine::vec2 at : {engine::vec2{-12, 1}, engine::vec2{-4, -5}, engine::vec2{0, 1}, engine::vec2{0.5f, 8},
+                                  engine::vec2{6, -5}, engine::vec2{11, 7}}) {
+      SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+      ship->game_object().set_position({at.x, at.y, 0.0f});
+      ui().Pause_But();
+      frame();
+      ASSERT_EQ(ui().Mode, game::GameUI::kPaused);
+      // The ship's hull (its collider) and its flame behind it, in view pixels from the top.
+      const float h = static_cast<float>(screen().height);
+      const engine::vec3 a = camera->world_to_screen({at.x - 1.6f, at.y - 0.25f, 0.0f}, screen());
+      const engine::vec3 b = camera->world_to_screen({at.x + 0.95f, at.y + 0.25f, 0.0f}, screen());
+      const Rect hull{a.x, h - b.y, b.x - a.x, b.y - a.y};
+      ASSERT_TRUE(hull.inside(screen().view_rect())) << "the ship is in the picture";
+      int drawn = 0;
+      for (const engine::GuiCommand& c : gui.commands()) {
+        if (c.kind == engine::GuiCommand::Kind::texture) continue;  // the backdrop only dims
+        ++drawn;
+        EXPECT_FALSE(c.rect.overlaps(hull)) << "\"" << c.text << "\" covers the ship";
+      }
+      EXPECT_GE(drawn, 4) << "the box and its three buttons";
+      ui().Mode = game::GameUI::kPlaying;
+      engine().time().set_time_scale(1.0f);
+    }
   }
 }
 
