@@ -86,7 +86,11 @@ void ZoneCards::Zone_Clear(int zone) {
   last_health_ = 0;
 }
 
-bool ZoneCards::title_shown() const { return !title_.empty() && now() - started_at_ < static_cast<double>(TitleTime); }
+// A boss that comes within the title's seconds (a zone started at its boss) takes the screen: the
+// warning is not drawn over the zone's name.
+bool ZoneCards::title_shown() const {
+  return !title_.empty() && now() - started_at_ < static_cast<double>(TitleTime) && boss_seen_at_ < 0;
+}
 bool ZoneCards::warning_shown() const {
   return boss_seen_at_ >= 0 && cleared_at_ < 0 && now() - boss_seen_at_ < static_cast<double>(WarningTime);
 }

@@ -68,6 +68,9 @@ TEST_F(ZoneCardsTest, AnyBossGetsTheWarningAndAHealthBarThatFollowsItsHitPoints)
   frame();
   EXPECT_TRUE(cards.warning_shown());
   EXPECT_TRUE(drew("WARNING"));
+  // The boss came within the zone title's seconds: the warning is not drawn over the zone's name.
+  EXPECT_FALSE(cards.title_shown());
+  EXPECT_FALSE(drew(cards.title()));
   EXPECT_TRUE(cards.boss_bar_shown());
   EXPECT_FLOAT_EQ(cards.boss_health(), 1.0f);
   b.get_component<game::DamageManager>()->ApplyDamage(300, nullptr);
