@@ -30,6 +30,14 @@ const char* action_title(const std::string& action) {
   return "Pause";
 }
 
+// A long list of keys gets a smaller font rather than running out of its button: the size at which
+// the text fills nine tenths of the width, a character of the bold face being about 0.62 of the size
+// wide.
+int fitting_font(const std::string& text, float width, int size) {
+  const float chars = static_cast<float>(std::max<size_t>(text.size(), 1));
+  return std::max(1, std::min(size, static_cast<int>(width * 0.9f / (0.62f * chars))));
+}
+
 float stepped(float v, float by) { return std::round(std::clamp(v + by, 0.0f, 1.0f) * 10.0f) / 10.0f; }
 }  // namespace
 
@@ -70,9 +78,9 @@ bool OptionsPanel::on_gui(engine::Engine& engine, engine::Gui& gui, const engine
   const float u = w / 720.0f;  // upright: pixels per layout pixel
   engine::GuiSkin& s = gui.skin();
   s.box.font_size = static_cast<int>(tall ? 44 * u : h / 18);
-  s.box.content_offset.y = 0;
+  s.box.content_offset.y = tall ? 14 * u : 0;
   s.box.alignment = engine::TextAlign::upper_center;
-  s.label.font_size = static_cast<int>(tall ? 26 * u : h / 30);
+  s.label.font_size = static_cast<int>(tall ? 24 * u : h / 30);
   s.label.alignment = engine::TextAlign::middle_left;
   s.label.normal_text = engine::Color::white();
   const int button_font = static_cast<int>(tall ? 26 * u : h / 32);
@@ -83,8 +91,8 @@ bool OptionsPanel::on_gui(engine::Engine& engine, engine::Gui& gui, const engine
                                   : engine::Rect{screen.x + w * 0.12f, screen.y + h * 0.06f, w * 0.76f, h * 0.88f};
   gui.box(panel, "Options");
   const float row_h = tall ? 70 * u : h * 0.062f, gap = tall ? 10 * u : h * 0.008f;
-  const float label_x = panel.x + (tall ? 24 * u : w * 0.04f), label_w = tall ? 290 * u : w * 0.30f;
-  const float value_x = panel.x + (tall ? 330 * u : w * 0.36f), value_w = tall ? 330 * u : w * 0.36f;
+  const float label_x = panel.x + (tall ? 20 * u : w * 0.04f), label_w = tall ? 250 * u : w * 0.30f;
+  const float value_x = panel.x + (tall ? 282 * u : w * 0.36f), value_w = tall ? 378 * u : w * 0.36f;
   float y = panel.y + (tall ? 110 * u : h * 0.11f);
   const auto row = [&](const char* title) {
     gui.label({label_x, y, label_w, row_h}, title);
@@ -124,8 +132,19 @@ bool OptionsPanel::on_gui(engine::Engine& engine, engine::Gui& gui, const engine
     s.button.font_size = bindings_font;
     for (const std::string& action : engine::PlayerOptions::actions()) {
       const bool waiting = waiting_for_ == action;
-      if (gui.button(row(action_title(action)), waiting ? "Press a key or button..." : joined(options->bindings(action))))
-        waiting_for_ = waiting ? std::string() : action;
+      std::string keys = waiting ? "Press a key or button..." : joined(options->bindings(action));
+      engine::Rect place;
+      if (tall) {
+        // Upright the value column is too narrow for a list of keys: the button takes the whole
+        // row and names its action itself.
+        keys = std::string(action_title(action)) + ":  " + keys;
+        place = {label_x, y, value_x + value_w - label_x, row_h};
+        y += row_h + gap;
+      } else {
+        place = row(action_title(action));
+      }
+      s.button.font_size = fitting_font(keys, place.width, bindings_font);
+      if (gui.button(place, keys)) waiting_for_ = waiting ? std::string() : action;
     }
     s.button.font_size = button_font;
     y += gap * 2;
