@@ -261,7 +261,8 @@ TEST_F(KeysAndPadTest, ADialogIsLaidOutAgainWhenTheWindowChanges) {
   frame();
   const engine::Rect after = resume_rect();
   EXPECT_FALSE(after == before);
-  EXPECT_TRUE(after.inside(session->presentation().screen().dialog_rect())) << "drawn inside the new screen";
+  // (Upright the pause stands in the band below the view, clear of the ship: on the window still.)
+  EXPECT_TRUE(after.inside(session->presentation().screen().window_rect())) << "drawn inside the new screen";
   const engine::vec2 at{after.x + after.width / 2, after.y + after.height / 2};
   next = [at](engine::Input& in) { in.touch_begin(1, at); };
   frame();
