@@ -447,10 +447,11 @@ void GameUI::draw_dialog(engine::Gui& gui) {
       } else if (gui.button(second, "Main menu")) {
         leave_to_menu(true);
       } else {
-        // The options: a smaller button under the two, inside the dialog's box.
+        // The options: a smaller button under the two, inside the dialog's box with a margin below it
+        // (the box ends 1.5 button heights under the second button's top).
         const int size = s.button.font_size;
         s.button.font_size = h / 28;
-        if (gui.button({second.x, second.y + dialogh * 1.05f, second.width, dialogh * 0.45f}, "Options"))
+        if (gui.button({second.x, second.y + dialogh * 0.95f, second.width, dialogh * 0.4f}, "Options"))
           options_panel_.open();
         s.button.font_size = size;
       }
