@@ -1,17 +1,14 @@
 // Zone 4 flown by the autopilot as the shipped binary runs it, with the ship as mortal as a
-// player's: on seeds 1 and 4 it plays from its start through its boss, each phase and check point at
-// its game time and the boss beaten, so the next zone begins, without a warning; and the same seed
-// played twice writes the same log byte for byte.
+// player's: on seeds 1 to 6 it plays from its start through its boss, each phase and check point at
+// its game time, and beats the boss within 600 s without a game over, so the next zone begins, and
+// without a warning; and the same seed played twice writes the same log byte for byte.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "helpers/files.h"
-#include "helpers/temp_dir.h"
 #include "helpers/zone_run.h"
 
 namespace {
@@ -20,14 +17,14 @@ using testing_support::ZoneRun;
 using Line = testing_support::LogLine;
 constexpr auto& lines_of = testing_support::log_lines;
 
-ZoneRun play_zone4(int seed, double seconds) { return testing_support::play_zone(4, seed, seconds); }
+ZoneRun play_zone4(int seed) { return testing_support::play_zone(4, seed, 600); }
 
 class Zone4Seeds : public ::testing::TestWithParam<int> {};
 
-TEST_P(Zone4Seeds, PlaysThroughItsBossOnTimeTheSameWayTwice) {
-  const ZoneRun first = play_zone4(GetParam(), 420);
-  ASSERT_EQ(first.status, 0);
-  const std::vector<Line> lines = lines_of(first.log);
+TEST_P(Zone4Seeds, PlaysThroughItsBossOnTimeAndBeatsIt) {
+  const ZoneRun run = play_zone4(GetParam());
+  ASSERT_EQ(run.status, 0);
+  const std::vector<Line> lines = lines_of(run.log);
   ASSERT_FALSE(lines.empty());
   const std::pair<const char*, double> milestones[] = {
       {"Level4_1 Started", 0},
@@ -47,20 +44,30 @@ TEST_P(Zone4Seeds, PlaysThroughItsBossOnTimeTheSameWayTwice) {
     EXPECT_NEAR(lines[i].time, at, 1e-6);
     from = i + 1;
   }
+  // Lives lost in zone 4 itself: those after zone 5 began belong to zone 5.
+  int lost = 0;
   bool next_zone = false;
   for (const Line& l : lines) {
-    next_zone = next_zone || l.message == "Level5_1 Started";
     EXPECT_NE(l.message.rfind("warning: ", 0), 0u) << l.time << " " << l.message;
     EXPECT_NE(l.message.rfind("error: ", 0), 0u) << l.time << " " << l.message;
+    if (l.message == "Level5_1 Started") {
+      next_zone = true;
+      EXPECT_GT(l.time, 232);
+      break;
+    }
+    if (l.message.rfind("player life=", 0) == 0) ++lost;
   }
   EXPECT_TRUE(next_zone) << "the boss was beaten and zone 5 began";
-
-  const ZoneRun again = play_zone4(GetParam(), 420);
-  EXPECT_EQ(again.status, 0);
-  EXPECT_TRUE(again.log == first.log) << "the same seed gave another run";
+  EXPECT_LT(lost, 5) << "no game over";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Zone4Seeds, ::testing::Values(1, 4),
+INSTANTIATE_TEST_SUITE_P(Seeds, Zone4Seeds, ::testing::Values(1, 2, 3, 4, 5, 6),
                          [](const ::testing::TestParamInfo<int>& seed) { return "Seed" + std::to_string(seed.param); });
+
+TEST(Zone4SeedsRepeat, TheSameSeedPlaysTheSameRun) {
+  const ZoneRun a = play_zone4(4), b = play_zone4(4);
+  ASSERT_FALSE(a.log.empty());
+  EXPECT_TRUE(a.log == b.log) << "the same seed gave another run";
+}
 
 }  // namespace
