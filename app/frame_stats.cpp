@@ -36,6 +36,12 @@ double seconds_since_process_start() {
   return since_boot - static_cast<double>(start_ticks) / static_cast<double>(ticks_per_second);
 }
 
+double process_cpu_seconds() {
+  timespec t{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return -1;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void FrameStats::add(double start, double work, double whole) {
   starts_.push_back(start);
   works_.push_back(work);
@@ -114,7 +120,11 @@ void FrameStats::write(std::ostream& out) const {
     out << "present per frame ms mean " << fixed(mean_present, 2) << ", work without it ms mean "
         << fixed(work - mean_present, 2) << "\n";
   }
+  if (cpu_seconds_ >= 0 && frames() > 0)
+    out << "cpu per frame ms mean " << fixed(cpu_seconds_ / static_cast<double>(frames()) * 1000.0, 2)
+        << " (all the process's threads)\n";
   out << "pacing " << pacing_ << "\n";
+  if (!render_scale_.empty()) out << "render scale " << render_scale_ << "\n";
   out << "renderer " << (renderer_.empty() ? std::string("none") : renderer_) << "\n";
   if (first_frame_ >= 0) out << "first frame ms " << fixed(first_frame_ * 1000.0, 0) << " after process start\n";
   else out << "first frame ms unknown\n";

@@ -13,6 +13,8 @@ namespace app {
 // Seconds since the kernel started this process (from /proc/self/stat, so it counts the loader and
 // static set-up too; 10 ms steps). Negative when that cannot be read.
 double seconds_since_process_start();
+// Processor seconds this process has used, all threads together.
+double process_cpu_seconds();
 
 class FrameStats {
  public:
@@ -29,6 +31,12 @@ class FrameStats {
   void add_start_up(std::string step, double seconds) { start_up_.push_back({std::move(step), seconds}); }
   // What paces the loop: "vsync", "60 fps cap", "none".
   void set_pacing(std::string how) { pacing_ = std::move(how); }
+  // How finely the world was drawn ("auto, 0.75 at the end after 2 changes", "0.8, fixed").
+  void set_render_scale(std::string how) { render_scale_ = std::move(how); }
+  // The processor time the process (all its threads: the renderer's too) spent over the frames, in
+  // seconds: on a machine shared with other work, a steadier figure of what a frame costs than the
+  // wall clock.
+  void set_cpu_seconds(double seconds) { cpu_seconds_ = seconds; }
 
   int64_t frames() const { return static_cast<int64_t>(wholes_.size()); }
   double wall_seconds() const;
@@ -50,6 +58,8 @@ class FrameStats {
   double first_frame_ = -1;
   std::string renderer_;
   std::string pacing_ = "none";
+  std::string render_scale_;
+  double cpu_seconds_ = -1;
   struct Step {
     std::string name;
     double seconds;

@@ -228,6 +228,7 @@ int Session::run_loop(std::ostream& err, bool window) {
   stats_.set_pacing(!w ? "none (headless)" : pacing ? std::to_string(refresh) + " fps cap (no vsync)" : "vsync");
 
   const double loop_start = wall_seconds();
+  const double cpu_start = process_cpu_seconds();
   double last = loop_start;
   while (!stop_reached()) {
     const double frame_start = wall_seconds();
@@ -246,6 +247,7 @@ int Session::run_loop(std::ostream& err, bool window) {
     writer_.deliver();
     ++frames_run_;
     const double work = wall_seconds() - frame_start;
+    if (w) p.render_scale().add_frame(work, frame_interval);
     if (frames_run_ == 1) {
       stats_.add_start_up("first frame", work);
       stats_.set_first_frame(seconds_since_process_start());
@@ -296,6 +298,17 @@ int Session::run_loop(std::ostream& err, bool window) {
       stats_.add(frame_start - loop_start, work, window ? wall_seconds() - frame_start : work);
       if (w) stats_.set_last_present(w->last_present_seconds());
     }
+  }
+  if (report && cpu_start >= 0) stats_.set_cpu_seconds(process_cpu_seconds() - cpu_start);
+  if (w) {
+    const engine::RenderScale& rs = p.render_scale();
+    char shown[96];
+    if (rs.automatic())
+      std::snprintf(shown, sizeof shown, "auto, %.2f at the end after %d change%s", static_cast<double>(p.drawn_scale()),
+                    rs.changes(), rs.changes() == 1 ? "" : "s");
+    else
+      std::snprintf(shown, sizeof shown, "%.2f, fixed", static_cast<double>(rs.scale()));
+    stats_.set_render_scale(shown);
   }
   if (want_shot && !shot_taken) {
     err << "zonefall: the run ended before --at " << *options_.screenshot_at << "\n";

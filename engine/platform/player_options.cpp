@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/log.h"
 #include "engine/platform/presentation.h"
@@ -37,6 +38,7 @@ PlayerOptions::PlayerOptions(Settings& settings, Presentation& presentation, Log
   c.effects_volume = volume(settings.get_number("audio.effects_volume", 1.0));
   c.fullscreen = settings.get_bool("window.fullscreen", false);
   c.vsync = settings.get_bool("window.vsync", true);
+  c.render_scale = read_render_scale();
   c.pause_on_focus_loss = settings.get_bool("controls.pause_on_focus_loss", true);
   const std::string touch = settings.get_string("controls.touch_buttons", "auto");
   bool known = false;
@@ -52,7 +54,7 @@ void PlayerOptions::warn_unknown() {
   // What the game reads, table by table; [bindings] names actions of the player's own choosing.
   static const std::vector<std::pair<const char*, std::vector<const char*>>> known{
       {"audio", {"music_volume", "effects_volume"}},
-      {"window", {"fullscreen", "vsync", "width", "height"}},
+      {"window", {"fullscreen", "vsync", "width", "height", "render_scale"}},
       {"controls", {"touch_buttons", "pause_on_focus_loss"}},
       {"ads", {"provider", "interstitial_unit", "rewarded_unit", "fill_rate", "delay", "interstitial_seconds",
                "rewarded_seconds"}},
@@ -79,6 +81,32 @@ void PlayerOptions::warn_unknown() {
   }
 }
 
+float PlayerOptions::read_render_scale() const {
+  const toml::table* root = settings_.root();
+  const toml::table* window = root ? (*root)["window"].as_table() : nullptr;
+  const toml::node* node = window ? window->get("render_scale") : nullptr;
+  if (!node) return 0.0f;
+  std::string shown;
+  if (const auto* text = node->as_string()) {
+    bool automatic = true;
+    float fixed = 1.0f;
+    std::string why;
+    if (RenderScale::parse(text->get(), automatic, fixed, why)) return automatic ? 0.0f : fixed;
+    shown.assign(1, '"').append(text->get(), 0, 40).push_back('"');
+  } else if (node->is_number()) {
+    const double v = node->value<double>().value_or(0.0);
+    if (RenderScale::accepts(v)) return static_cast<float>(v);
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", v);
+    shown = number;
+  } else {
+    shown = "a value of another kind";
+  }
+  log_.warning("settings " + settings_.location(*node) + ": window.render_scale should be \"auto\" or a number " +
+               "from 0.5 to 1.0, not " + shown + "; using \"auto\"");
+  return 0.0f;
+}
+
 const std::vector<std::string>& PlayerOptions::actions() {
   static const std::vector<std::string> list{"fire", "bar", "pause"};
   return list;
@@ -89,6 +117,8 @@ void PlayerOptions::apply() {
   presentation_.audio().set_effects_volume(choices_.effects_volume);
   presentation_.input().set_touch_buttons(choices_.touch_buttons);
   apply_window();
+  if (choices_.render_scale > 0.0f) presentation_.render_scale().set_fixed(choices_.render_scale);
+  else presentation_.render_scale().set_automatic();
 }
 
 void PlayerOptions::apply_window() {
@@ -117,12 +147,15 @@ void PlayerOptions::choose(const PlayerChoices& c) {
   choices_ = c;
   choices_.music_volume = volume(c.music_volume);
   choices_.effects_volume = volume(c.effects_volume);
+  choices_.render_scale = c.render_scale > 0.0f ? std::clamp(c.render_scale, RenderScale::kMin, RenderScale::kMax) : 0.0f;
   apply();
   // Written as the player reads them, in hundredths.
   settings_.set_number("audio.music_volume", std::round(static_cast<double>(choices_.music_volume) * 100.0) / 100.0);
   settings_.set_number("audio.effects_volume", std::round(static_cast<double>(choices_.effects_volume) * 100.0) / 100.0);
   settings_.set_bool("window.fullscreen", choices_.fullscreen);
   settings_.set_bool("window.vsync", choices_.vsync);
+  if (choices_.render_scale > 0.0f) settings_.set_number("window.render_scale", std::round(static_cast<double>(choices_.render_scale) * 100.0) / 100.0);
+  else settings_.set_string("window.render_scale", "auto");
   settings_.set_string("controls.touch_buttons", touch_buttons_name(choices_.touch_buttons));
   settings_.set_bool("controls.pause_on_focus_loss", choices_.pause_on_focus_loss);
   save();

@@ -5,7 +5,8 @@
 // ask. Every change is saved at once, through the settings' crash-safe save.
 //
 //   [audio]    music_volume = 1.0, effects_volume = 1.0     (0 to 1)
-//   [window]   fullscreen = false, vsync = true, width = 1280, height = 720
+//   [window]   fullscreen = false, vsync = true, width = 1280, height = 720,
+//              render_scale = "auto" (or 0.5 to 1.0: how finely the world is drawn, see render_scale.h)
 //   [controls] touch_buttons = "auto" ("always", "never"), pause_on_focus_loss = true
 //   [bindings] fire = ["Left Ctrl", "Space", "pad:a"], ...
 
@@ -26,6 +27,7 @@ struct PlayerChoices {
   float effects_volume = 1.0f;
   bool fullscreen = false;
   bool vsync = true;
+  float render_scale = 0.0f;  // 0: chosen from how long frames take; else 0.5 to 1.0
   Input::TouchButtons touch_buttons = Input::TouchButtons::automatic;
   bool pause_on_focus_loss = true;
 };
@@ -57,6 +59,7 @@ class PlayerOptions {
   void apply();
   void save();
   void warn_unknown();
+  float read_render_scale() const;
 
   Settings& settings_;
   Presentation& presentation_;

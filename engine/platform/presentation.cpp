@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <system_error>
 #include <vector>
 
@@ -40,6 +42,7 @@ Presentation::~Presentation() {
   engine_.draw = nullptr;
   audio_.stop_all();
   window_ui_.reset();
+  drop_world_target();
   window_.reset();
 }
 
@@ -223,11 +226,59 @@ void Presentation::draw(SDL_Renderer* renderer, UiRenderer& ui) {
     ui.draw_gui(gui_, screen_);
     return;
   }
-  world_->draw(engine_, renderer, screen_);
+  const bool in_window = window_ && renderer == window_->renderer();
+  const float scale = in_window ? render_scale_.scale() : 1.0f;
+  if (scale >= 1.0f || !draw_world_scaled(renderer, scale)) {
+    world_->draw(engine_, renderer, screen_);
+    if (in_window) drawn_scale_ = 1.0f;
+  }
   ui.draw_ui(engine_, screen_);
   ui.draw_joystick(input_.joystick(), screen_);
   gui_pass();
   ui.draw_gui(gui_, screen_);
+}
+
+bool Presentation::draw_world_scaled(SDL_Renderer* renderer, float scale) {
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen_.width) * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(screen_.height) * scale)));
+  if (world_target_ && (world_target_w_ != w || world_target_h_ != h)) drop_world_target();
+  if (!world_target_ && !world_target_failed_) {
+    world_target_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!world_target_) {
+      // Asked for once: a renderer without offscreen pictures draws at the full scale from now on.
+      world_target_failed_ = true;
+      engine_.log().warning(std::string("renderer: cannot draw the world below full scale (") + SDL_GetError() +
+                            "); it is drawn at scale 1");
+      return false;
+    }
+    world_target_w_ = w;
+    world_target_h_ = h;
+    SDL_SetTextureBlendMode(world_target_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(world_target_, SDL_ScaleModeLinear);
+  }
+  if (!world_target_) return false;
+  SDL_Rect view{};
+  SDL_RenderGetViewport(renderer, &view);
+  if (SDL_SetRenderTarget(renderer, world_target_) != 0) return false;
+  SDL_RenderSetViewport(renderer, nullptr);
+  // The same view, fewer pixels: the camera keeps its picture, stars and glows shrink with it.
+  Screen small = screen_;
+  small.width = small.window_width = w;
+  small.height = small.window_height = h;
+  small.offset_x = small.offset_y = 0;
+  world_->draw(engine_, renderer, small);
+  SDL_SetRenderTarget(renderer, nullptr);
+  SDL_RenderSetViewport(renderer, &view);
+  const SDL_Rect whole{0, 0, screen_.width, screen_.height};
+  SDL_RenderCopy(renderer, world_target_, nullptr, &whole);
+  drawn_scale_ = static_cast<float>(w) / static_cast<float>(std::max(screen_.width, 1));
+  return true;
+}
+
+void Presentation::drop_world_target() {
+  if (world_target_) SDL_DestroyTexture(world_target_);
+  world_target_ = nullptr;
+  world_target_w_ = world_target_h_ = 0;
 }
 
 void Presentation::gui_pass() {

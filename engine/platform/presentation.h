@@ -23,9 +23,11 @@
 #include "engine/render/focus.h"
 #include "engine/render/gui.h"
 #include "engine/render/model.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/ui_assets.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace engine {
 
@@ -90,6 +92,12 @@ class Presentation {
   // The GUI pass with nothing drawn (headless frames).
   void gui_pass();
 
+  // How finely the window's world is drawn (see render_scale.h): the frame loop tells it how long
+  // each frame took. Screenshots taken headless are always drawn at the full scale.
+  RenderScale& render_scale() { return render_scale_; }
+  // The scale the window's last frame was drawn at (1 before the first).
+  float drawn_scale() const { return drawn_scale_; }
+
   // Called in step 1 right after the input's frame edges are cleared: tests, replays and an
   // autopilot feed the input here, so what they press is seen by this frame's hooks.
   std::function<void(Input&)> feed_input;
@@ -114,6 +122,10 @@ class Presentation {
 
  private:
   void capture_frame();
+  // Draws the world into the offscreen picture at `scale` and stretches it over the view; false
+  // (nothing drawn) when the renderer cannot make the picture.
+  bool draw_world_scaled(SDL_Renderer* renderer, float scale);
+  void drop_world_target();
   bool hold_for_ad(double real_delta);
   void cover_pass();
   Engine& engine_;
@@ -128,6 +140,11 @@ class Presentation {
   bool device_due_ = false;  // the window opens its sound device once its first frame is up
   bool drawn_once_ = false;
   std::unique_ptr<WorldRenderer> world_;
+  RenderScale render_scale_;
+  float drawn_scale_ = 1.0f;
+  SDL_Texture* world_target_ = nullptr;  // the window renderer's, for drawing the world below scale 1
+  int world_target_w_ = 0, world_target_h_ = 0;
+  bool world_target_failed_ = false;
   std::unique_ptr<Window> window_;
   std::unique_ptr<UiRenderer> window_ui_;
   bool fonts_set_ = false;

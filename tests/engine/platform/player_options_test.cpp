@@ -71,6 +71,7 @@ TEST_F(PlayerOptionsTest, ChoicesAndBindingsAreWrittenAtOnceAndReadBackByTheNext
   c.vsync = false;
   c.pause_on_focus_loss = false;
   c.touch_buttons = Input::TouchButtons::always;
+  c.render_scale = 0.75f;
   options->choose(c);
   options->rebind("bar", {"B", "pad:y"});
   EXPECT_EQ(presentation->input().binding_names("bar"), (std::vector<std::string>{"B", "pad:y"}));
@@ -81,6 +82,8 @@ TEST_F(PlayerOptionsTest, ChoicesAndBindingsAreWrittenAtOnceAndReadBackByTheNext
   EXPECT_FALSE(options->choices().vsync);
   EXPECT_FALSE(options->choices().pause_on_focus_loss);
   EXPECT_EQ(options->choices().touch_buttons, Input::TouchButtons::always);
+  EXPECT_FLOAT_EQ(options->choices().render_scale, 0.75f);
+  EXPECT_FLOAT_EQ(presentation->render_scale().scale(), 0.75f);
   EXPECT_EQ(presentation->input().binding_names("bar"), (std::vector<std::string>{"B", "pad:y"}));
   EXPECT_EQ(capture.count_at_least(LogLevel::warning), 0) << testing_support::all_lines(capture);
 
@@ -89,6 +92,38 @@ TEST_F(PlayerOptionsTest, ChoicesAndBindingsAreWrittenAtOnceAndReadBackByTheNext
   EXPECT_EQ(presentation->input().binding_names("bar"),
             (std::vector<std::string>{"Left Alt", "X", "Left Shift", "Right Shift", "pad:x"}));
   EXPECT_EQ(testing_support::read_bytes(file()).find("[bindings]"), std::string::npos) << "the table is gone";
+}
+
+TEST_F(PlayerOptionsTest, TheRenderScaleIsAutoOrAFixedScaleAndAnythingElseIsWarnedWithItsPlace) {
+  struct Case {
+    const char* value;
+    float fixed;         // 0: automatic
+    const char* warned;  // "" when it is fine
+  };
+  const Case cases[] = {
+      {"\"auto\"", 0.0f, ""},
+      {"0.6", 0.6f, ""},
+      {"1", 1.0f, ""},
+      {"0.25", 0.0f, "settings.toml:2:16: window.render_scale should be \"auto\" or a number from 0.5 to 1.0, not 0.25"},
+      {"\"half\"", 0.0f, "settings.toml:2:16: window.render_scale should be \"auto\" or a number from 0.5 to 1.0, not \"half\""},
+      {"true", 0.0f, "settings.toml:2:16: window.render_scale should be"},
+  };
+  for (const Case& c : cases) {
+    capture.clear();
+    testing_support::write_bytes(file(), std::string("[window]\nrender_scale = ") + c.value + "\n");
+    start();
+    const std::string said = testing_support::all_lines(capture);
+    EXPECT_FLOAT_EQ(options->choices().render_scale, c.fixed) << c.value;
+    EXPECT_EQ(presentation->render_scale().automatic(), c.fixed == 0.0f) << c.value;
+    if (c.fixed > 0.0f) {
+      EXPECT_FLOAT_EQ(presentation->render_scale().scale(), c.fixed) << c.value;
+    }
+    if (*c.warned) {
+      EXPECT_NE(said.find(c.warned), std::string::npos) << said;
+    } else {
+      EXPECT_EQ(capture.count_at_least(LogLevel::warning), 0) << c.value << ": " << said;
+    }
+  }
 }
 
 }  // namespace
