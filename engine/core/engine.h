@@ -152,6 +152,10 @@ class Engine {
   // creator's tag and position are in: (object, template). Objects already removed are skipped.
   std::function<void(const GameObject&, const Template&)> on_spawn;
 
+  // Counts changes to objects' transforms (GameObject::transform_changed_since): read it when
+  // building something from a world transform, and that thing is current while no stamp passes it.
+  uint64_t transform_clock() const { return transform_clock_; }
+
   // --- scheduled calls (used through Behaviour) --------------------------------------------------
   Scheduler& scheduler() { return scheduler_; }
 
@@ -208,6 +212,7 @@ class Engine {
   std::vector<GameObject*> removal_buffer_;
   int building_ = 0;
   int hook_depth_ = 0;
+  uint64_t transform_clock_ = 0;
 
   std::string scene_name_;
   std::string pending_scene_;

@@ -183,10 +183,7 @@ void PhysicsWorld::attach(Collider& c) {
   s.state = SlotState::live;
   s.trigger = c.desc_.trigger;
   c.slot_ = slot;
-  c.shape_dirty_ = true;
-  b2AABB aabb;
-  s.shape().ComputeAABB(&aabb, s.xf, 0);
-  s.proxy = tree_.CreateProxy(aabb, slot_to_user(slot));
+  s.proxy = tree_.CreateProxy(s.aabb, slot_to_user(slot));
   s.moved = true;
 }
 
@@ -199,7 +196,20 @@ void PhysicsWorld::detach(Collider& c) {
   c.slot_ = -1;
 }
 
+bool PhysicsWorld::shape_current(const Slot& s, const Collider& c) {
+  return !c.shape_dirty_ && !c.object().transform_changed_since(s.built_at);
+}
+
 bool PhysicsWorld::update_shape(Slot& s, Collider& c) {
+  if (!build_shape(s, c)) return false;
+  s.shape().ComputeAABB(&s.aabb, s.xf, 0);
+  s.built_at = c.object().engine().transform_clock();
+  s.settled = false;
+  c.shape_dirty_ = false;
+  return true;
+}
+
+bool PhysicsWorld::build_shape(Slot& s, const Collider& c) {
   const GameObject& o = c.object();
   const mat4 m = o.world_matrix();
   if (!usable_transform(m)) return false;
@@ -282,6 +292,11 @@ void PhysicsWorld::sync(bool for_query) {
     Slot& s = slots_[static_cast<size_t>(c->slot_)];
     s.trigger = c->desc_.trigger;
     s.info.tag = c->object().tag();
+    if (shape_current(s, *c)) {
+      if (!s.settled && tree_.MoveProxy(s.proxy, s.aabb, b2Vec2_zero)) s.moved = true;
+      s.settled = true;
+      continue;
+    }
     const b2Vec2 before = s.is_circle ? s.xf.p : s.polygon.m_centroid;
     if (!update_shape(s, *c)) {
       if (!for_query) detach(*c);
@@ -289,9 +304,7 @@ void PhysicsWorld::sync(bool for_query) {
       continue;
     }
     const b2Vec2 after = s.is_circle ? s.xf.p : s.polygon.m_centroid;
-    b2AABB aabb;
-    s.shape().ComputeAABB(&aabb, s.xf, 0);
-    if (tree_.MoveProxy(s.proxy, aabb, for_query ? b2Vec2_zero : after - before)) s.moved = true;
+    if (tree_.MoveProxy(s.proxy, s.aabb, for_query ? b2Vec2_zero : after - before)) s.moved = true;
   }
 }
 
@@ -314,6 +327,13 @@ bool PhysicsWorld::test(const Slot& a, const Slot& b) const {
     const float r = a.circle.m_radius + b.circle.m_radius;
     return d.LengthSquared() < r * r;
   }
+  // Shapes whose boxes (which take in a polygon's skin) lie clearly apart cannot touch: the distance
+  // test, which counts a pair as touching only within a hair of its skins, is left to the pairs
+  // near enough for it to decide. Most pairs a fattened box keeps are of the first kind.
+  constexpr float kApart = 0.01f;
+  if (a.aabb.lowerBound.x > b.aabb.upperBound.x + kApart || b.aabb.lowerBound.x > a.aabb.upperBound.x + kApart ||
+      a.aabb.lowerBound.y > b.aabb.upperBound.y + kApart || b.aabb.lowerBound.y > a.aabb.upperBound.y + kApart)
+    return false;
   return b2TestOverlap(&a.shape(), 0, &b.shape(), 0, a.xf, b.xf);
 }
 
