@@ -327,14 +327,34 @@ bool PhysicsWorld::test(const Slot& a, const Slot& b) const {
     const float r = a.circle.m_radius + b.circle.m_radius;
     return d.LengthSquared() < r * r;
   }
-  // Shapes whose boxes (which take in a polygon's skin) lie clearly apart cannot touch: the distance
-  // test, which counts a pair as touching only within a hair of its skins, is left to the pairs
-  // near enough for it to decide. Most pairs a fattened box keeps are of the first kind.
-  constexpr float kApart = 0.01f;
-  if (a.aabb.lowerBound.x > b.aabb.upperBound.x + kApart || b.aabb.lowerBound.x > a.aabb.upperBound.x + kApart ||
-      a.aabb.lowerBound.y > b.aabb.upperBound.y + kApart || b.aabb.lowerBound.y > a.aabb.upperBound.y + kApart)
+  // The distance test counts a pair as touching when its shapes come within a hair of each other's
+  // skin. Pairs it is sure to decide one way are decided here, with a margin far beyond its hair and
+  // its rounding: shapes whose boxes (which take in a polygon's skin) lie clearly apart cannot
+  // touch, and shapes that both hold a small disc round one point overlap. Most of a scene's pairs
+  // are one or the other (scenery running through the zones at the edges, a gun sunk in its tile);
+  // the test is left to the pairs near enough for it to matter.
+  constexpr float kMargin = 0.01f;
+  if (a.aabb.lowerBound.x > b.aabb.upperBound.x + kMargin || b.aabb.lowerBound.x > a.aabb.upperBound.x + kMargin ||
+      a.aabb.lowerBound.y > b.aabb.upperBound.y + kMargin || b.aabb.lowerBound.y > a.aabb.upperBound.y + kMargin)
     return false;
+  // The middle of where the boxes overlap is where both shapes are most likely to be.
+  const b2Vec2 lo = b2Max(a.aabb.lowerBound, b.aabb.lowerBound), hi = b2Min(a.aabb.upperBound, b.aabb.upperBound);
+  const b2Vec2 mid = 0.5f * (lo + hi);
+  if (holds_disc(a, mid, kMargin) && holds_disc(b, mid, kMargin)) return true;
   return b2TestOverlap(&a.shape(), 0, &b.shape(), 0, a.xf, b.xf);
+}
+
+bool PhysicsWorld::holds_disc(const Slot& s, b2Vec2 centre, float radius) {
+  if (s.is_circle) {
+    const float room = s.circle.m_radius - radius;
+    return room > 0.0f && (centre - s.xf.p).LengthSquared() < room * room;
+  }
+  // Polygons are built in the world's own frame; the core alone, without its skin.
+  const b2PolygonShape& p = s.polygon;
+  for (int32 i = 0; i < p.m_count; ++i) {
+    if (b2Dot(p.m_normals[i], centre - p.m_vertices[i]) > -radius) return false;
+  }
+  return true;
 }
 
 void PhysicsWorld::add_pair(int32_t a, int32_t b) {

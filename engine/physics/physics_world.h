@@ -109,6 +109,8 @@ class PhysicsWorld {
   // One warning per object name: a broken template spawned a hundred times says so once.
   void refuse(const Collider& c);
   bool test(const Slot& a, const Slot& b) const;
+  // Whether the slot's shape holds the whole disc.
+  static bool holds_disc(const Slot& s, b2Vec2 centre, float radius);
   void add_pair(int32_t a, int32_t b);
   static uint64_t key(int32_t a, int32_t b);
 
