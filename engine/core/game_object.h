@@ -114,6 +114,12 @@ class GameObject {
   T* get_component_in_children(bool include_inactive = false) const;
   template <class T>
   std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+  // The same into `out` (cleared first): a caller asking every frame keeps the vector's room.
+  template <class T>
+  void get_components_in_children(std::vector<T*>& out, bool include_inactive = false) const {
+    out.clear();
+    collect_in_children(out, include_inactive);
+  }
   template <class T>
   T* get_component_in_parent() const;
 
