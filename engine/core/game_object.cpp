@@ -85,7 +85,13 @@ mat4 GameObject::local_matrix() const {
 }
 
 mat4 GameObject::world_matrix() const {
-  return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+  // Asked many times a frame (by the physics, the parts' positions, whoever looks), mostly of
+  // objects that have not moved since: kept until a stamp on this object or a parent passes it.
+  if (world_kept_ && !transform_changed_since(world_at_)) return world_;
+  world_ = parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+  world_at_ = engine_->transform_clock_;
+  world_kept_ = true;
+  return world_;
 }
 
 vec3 GameObject::position() const {

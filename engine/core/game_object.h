@@ -165,6 +165,10 @@ class GameObject {
   quat local_rotation_{1, 0, 0, 0};
   vec3 local_scale_{1.0f};
   uint64_t transform_stamp_ = 0;
+  // The world matrix as last worked out, and the transform clock then.
+  mutable mat4 world_{1.0f};
+  mutable uint64_t world_at_ = 0;
+  mutable bool world_kept_ = false;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   std::vector<std::unique_ptr<Collider>> colliders_;
   std::unique_ptr<RigidBody> rigid_body_;

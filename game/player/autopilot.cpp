@@ -50,7 +50,8 @@ bool world_box(const engine::GameObject& o, engine::vec2& lo, engine::vec2& hi) 
         take(d.offset, d.radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
         break;
       case engine::ShapeKind::box: {
-        const float a = glm::radians(d.angle), ca = std::cos(a), sa = std::sin(a);
+        // Most boxes are not turned in their object: sin and cos of a zero angle are that angle and 1.
+        const float a = glm::radians(d.angle), ca = a == 0.0f ? 1.0f : std::cos(a), sa = a == 0.0f ? a : std::sin(a);
         for (float sx : {-0.5f, 0.5f})
           for (float sy : {-0.5f, 0.5f}) {
             const engine::vec2 q{sx * d.size.x, sy * d.size.y};
