@@ -387,13 +387,18 @@ void PhysicsWorld::find_contacts() {
   }
   for (int32_t slot : moved_) {
     Slot& s = slots_[static_cast<size_t>(slot)];
-    s.moved = false;
     query_slot_ = slot;
     query_buffer_.clear();
     query_out_ = &query_buffer_;
     tree_.Query(this, tree_.GetFatAABB(s.proxy));
-    for (int32_t other : query_buffer_) add_pair(slot, other);
+    for (int32_t other : query_buffer_) {
+      // A moved slot before this one has looked already, and boxes overlap both ways: whatever it
+      // made of the pair stands.
+      if (other < slot && slots_[static_cast<size_t>(other)].moved) continue;
+      add_pair(slot, other);
+    }
   }
+  for (int32_t slot : moved_) slots_[static_cast<size_t>(slot)].moved = false;
 
   // Every pair: drop it when a side has gone or the fattened boxes parted, else test the shapes.
   for (size_t i = 0; i < pairs_.size();) {
