@@ -518,7 +518,7 @@ TEST(PhysicsKeptShapes, EveryChangeThatMovesAShapeIsSeen) {
   // The mover's shape starts 3 units right of a small target at the origin, on a holder at 3, 0.
   const Case cases[] = {
       {"the object moves", circle(0.5f), [](GameObject& m, GameObject&) { m.set_local_position({-3, 0, 0}); }},
-      {"the object turns round its parent",
+      {"the object turns, swinging its offset box",
        box(1, 1, 0, {3, 0}), [](GameObject& m, GameObject&) { m.set_local_rotation(angle_axis(180, {0, 0, 1})); }},
       {"the object grows", box(1, 1, 0, {-1, 0}), [](GameObject& m, GameObject&) { m.set_local_scale(vec3(3)); }},
       {"the circle's radius grows", circle(0.5f), [](GameObject& m, GameObject&) { m.collider()->set_radius(3); }},
