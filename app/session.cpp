@@ -172,6 +172,8 @@ bool Session::stop_reached() const {
 
 int Session::run_headless(std::ostream& err) {
   presentation_->start_headless(engine::Screen::fit(options_.view_width, options_.view_height));
+  // Without a screenshot nothing of the run is ever drawn.
+  engine_.set_drawn(!options_.screenshot.empty());
   stats_.set_renderer("none (headless)");
   return run_loop(err, false);
 }

@@ -70,16 +70,17 @@ void Zone1AutopilotRun(benchmark::State& state) {
     o.config_dir = data.string();
     o.log = "/dev/null";
     app::Session session(o);
+    engine::Engine& e = session.engine();
     std::ostringstream err;
     if (session.boot(err) >= 0) {
       state.SkipWithError(err.str().c_str());
       return;
     }
     session.presentation().start_headless(engine::Screen::fit(o.view_width, o.view_height));
+    e.set_drawn(false);  // as a headless run without a screenshot
     // Headless, no sound is made (each plays by its length alone); were any being made by workers,
     // the clock would start once they were, since that is loading, not game logic.
     session.presentation().sounds().wait();
-    engine::Engine& e = session.engine();
     if (saves_on_frame) e.store().set_writer(nullptr);
     double death_ms = 0, death_at = 0;
     std::vector<double> frame_ms, frame_at;

@@ -1,4 +1,5 @@
-#include <map>
+#include <algorithm>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/sound_bank.h"
@@ -10,31 +11,48 @@ namespace {
 class SilentBackend final : public AudioBackend {
  public:
   bool silent() const override { return true; }
+  SilentBackend() { voices_.reserve(64); }
   bool start(VoiceId id, const Clip& clip, float, float, bool loop) override {
-    voices_[id] = {clip.seconds(), loop};
+    if (Voice* v = find(id)) {
+      *v = {id, clip.seconds(), loop};
+    } else {
+      voices_.push_back({id, clip.seconds(), loop});
+    }
     return true;
   }
-  void stop(VoiceId id) override { voices_.erase(id); }
-  bool is_playing(VoiceId id) const override { return voices_.count(id) != 0; }
+  void stop(VoiceId id) override {
+    std::erase_if(voices_, [id](const Voice& v) { return v.id == id; });
+  }
+  bool is_playing(VoiceId id) const override {
+    return std::any_of(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
+  }
   void set_volume(VoiceId, float) override {}
   void stop_all() override { voices_.clear(); }
   void set_paused(bool paused) override { paused_ = paused; }
   void update(double real_delta) override {
     // Held voices, and those started during the pause, keep their whole remaining length.
     if (paused_) return;
-    for (auto it = voices_.begin(); it != voices_.end();) {
-      Voice& v = it->second;
+    for (Voice& v : voices_) {
       if (!v.loop) v.remaining -= real_delta;
-      it = !v.loop && v.remaining <= 0.0 ? voices_.erase(it) : std::next(it);
     }
+    std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.remaining <= 0.0; });
   }
 
  private:
+  // A handful at a time (the mixer keeps to a few dozen): a vector that keeps its room, so a sound
+  // started in a frame costs no allocation.
   struct Voice {
+    VoiceId id = 0;
     double remaining = 0.0;
     bool loop = false;
   };
-  std::map<VoiceId, Voice> voices_;
+  Voice* find(VoiceId id) {
+    for (Voice& v : voices_) {
+      if (v.id == id) return &v;
+    }
+    return nullptr;
+  }
+  std::vector<Voice> voices_;
   bool paused_ = false;
 };
 

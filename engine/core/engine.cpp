@@ -61,6 +61,7 @@ GameObject& Engine::new_object(std::string name, GameObject* parent) {
     o.parent_ = parent;
     parent->children_.push_back(&o);
   }
+  o.transform_changed();
   o.refresh_active(parent ? parent->active_in_hierarchy_ : true);
   return o;
 }
@@ -78,6 +79,7 @@ GameObject& Engine::build(const ObjectSpec& def, GameObject* parent, const Templ
   o.local_position_ = def.position;
   o.local_rotation_ = def.rotation;
   o.local_scale_ = def.scale;
+  o.transform_changed();
   o.model = def.model;
   o.material = def.material;
   o.renderer_enabled = def.renderer_enabled;

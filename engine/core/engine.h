@@ -152,6 +152,17 @@ class Engine {
   // creator's tag and position are in: (object, template). Objects already removed are skipped.
   std::function<void(const GameObject&, const Template&)> on_spawn;
 
+  // Whether anything of the run is drawn. A headless run that keeps no picture says no before its
+  // first frame: what is only looked at (where particles fly and how big they are) then goes
+  // unworked, while what it takes from the visual random stream is still taken, so the same seed
+  // still plays the same run.
+  bool drawn() const { return drawn_; }
+  void set_drawn(bool drawn) { drawn_ = drawn; }
+
+  // Counts changes to objects' transforms (GameObject::transform_changed_since): read it when
+  // building something from a world transform, and that thing is current while no stamp passes it.
+  uint64_t transform_clock() const { return transform_clock_; }
+
   // --- scheduled calls (used through Behaviour) --------------------------------------------------
   Scheduler& scheduler() { return scheduler_; }
 
@@ -208,6 +219,8 @@ class Engine {
   std::vector<GameObject*> removal_buffer_;
   int building_ = 0;
   int hook_depth_ = 0;
+  uint64_t transform_clock_ = 0;
+  bool drawn_ = true;
 
   std::string scene_name_;
   std::string pending_scene_;

@@ -26,6 +26,8 @@ void GameObject::set_active(bool active) {
   engine_->refresh_subtree(*this);
 }
 
+void GameObject::transform_changed() { transform_stamp_ = ++engine_->transform_clock_; }
+
 void GameObject::refresh_active(bool parent_active) { active_in_hierarchy_ = parent_active && active_self_; }
 
 void GameObject::set_parent(GameObject* parent, bool keep_world) {
@@ -39,11 +41,13 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  transform_changed();
   if (keep_world) {
     set_position(wp);
     set_rotation(wr);
     const vec3 ps = parent_ ? parent_->lossy_scale() : vec3(1.0f);
     local_scale_ = vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+    transform_changed();
   }
   engine_->refresh_subtree(*this);
 }
@@ -81,7 +85,13 @@ mat4 GameObject::local_matrix() const {
 }
 
 mat4 GameObject::world_matrix() const {
-  return parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+  // Asked many times a frame (by the physics, the parts' positions, whoever looks), mostly of
+  // objects that have not moved since: kept until a stamp on this object or a parent passes it.
+  if (world_kept_ && !transform_changed_since(world_at_)) return world_;
+  world_ = parent_ ? parent_->world_matrix() * local_matrix() : local_matrix();
+  world_at_ = engine_->transform_clock_;
+  world_kept_ = true;
+  return world_;
 }
 
 vec3 GameObject::position() const {
@@ -90,6 +100,7 @@ vec3 GameObject::position() const {
 
 void GameObject::set_position(const vec3& p) {
   local_position_ = parent_ ? vec3(glm::inverse(parent_->world_matrix()) * vec4(p, 1.0f)) : p;
+  transform_changed();
 }
 
 quat GameObject::rotation() const {
@@ -100,6 +111,7 @@ quat GameObject::rotation() const {
 
 void GameObject::set_rotation(const quat& q) {
   local_rotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  transform_changed();
 }
 
 vec3 GameObject::lossy_scale() const {
@@ -115,6 +127,7 @@ void GameObject::translate(const vec3& delta, Space space) {
 void GameObject::rotate(const vec3& e, Space space) {
   if (space == Space::self) {
     local_rotation_ = glm::normalize(local_rotation_ * euler(e));
+    transform_changed();
   } else {
     set_rotation(glm::normalize(euler(e) * rotation()));
   }
@@ -123,6 +136,7 @@ void GameObject::rotate(const vec3& e, Space space) {
 void GameObject::rotate(const vec3& axis, float degrees, Space space) {
   if (space == Space::self) {
     local_rotation_ = glm::normalize(local_rotation_ * angle_axis(degrees, axis));
+    transform_changed();
   } else {
     set_rotation(glm::normalize(angle_axis(degrees, axis) * rotation()));
   }

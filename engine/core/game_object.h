@@ -54,9 +54,18 @@ class GameObject {
   const vec3& local_position() const { return local_position_; }
   const quat& local_rotation() const { return local_rotation_; }
   const vec3& local_scale() const { return local_scale_; }
-  void set_local_position(const vec3& p) { local_position_ = p; }
-  void set_local_rotation(const quat& q) { local_rotation_ = q; }
-  void set_local_scale(const vec3& s) { local_scale_ = s; }
+  void set_local_position(const vec3& p) {
+    local_position_ = p;
+    transform_changed();
+  }
+  void set_local_rotation(const quat& q) {
+    local_rotation_ = q;
+    transform_changed();
+  }
+  void set_local_scale(const vec3& s) {
+    local_scale_ = s;
+    transform_changed();
+  }
   vec3 local_euler_angles() const { return engine::euler_angles(local_rotation_); }
   void set_local_euler_angles(const vec3& e) { local_rotation_ = euler(e); }
 
@@ -69,6 +78,16 @@ class GameObject {
   vec3 lossy_scale() const;
   mat4 local_matrix() const;
   mat4 world_matrix() const;
+  // Whether the world transform may differ from what it was when the engine's transform clock read
+  // `stamp` (Engine::transform_clock): a change to this object's own transform or parent, or to any
+  // of its parents', since then. What is built from the world transform (a collider's shape) keeps
+  // what it built while this says no.
+  bool transform_changed_since(uint64_t stamp) const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+      if (o->transform_stamp_ > stamp) return true;
+    }
+    return false;
+  }
 
   vec3 right() const { return rotation() * vec3(1, 0, 0); }
   vec3 up() const { return rotation() * vec3(0, 1, 0); }
@@ -95,6 +114,12 @@ class GameObject {
   T* get_component_in_children(bool include_inactive = false) const;
   template <class T>
   std::vector<T*> get_components_in_children(bool include_inactive = false) const;
+  // The same into `out` (cleared first): a caller asking every frame keeps the vector's room.
+  template <class T>
+  void get_components_in_children(std::vector<T*>& out, bool include_inactive = false) const {
+    out.clear();
+    collect_in_children(out, include_inactive);
+  }
   template <class T>
   T* get_component_in_parent() const;
 
@@ -121,6 +146,7 @@ class GameObject {
   friend class Engine;
   GameObject(Engine& engine, ObjectHandle handle);
   void refresh_active(bool parent_active);
+  void transform_changed();  // stamps the change from the engine's transform clock
   template <class T>
   void collect_in_children(std::vector<T*>& out, bool include_inactive) const;
 
@@ -138,6 +164,11 @@ class GameObject {
   vec3 local_position_{0.0f};
   quat local_rotation_{1, 0, 0, 0};
   vec3 local_scale_{1.0f};
+  uint64_t transform_stamp_ = 0;
+  // The world matrix as last worked out, and the transform clock then.
+  mutable mat4 world_{1.0f};
+  mutable uint64_t world_at_ = 0;
+  mutable bool world_kept_ = false;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   std::vector<std::unique_ptr<Collider>> colliders_;
   std::unique_ptr<RigidBody> rigid_body_;

@@ -183,10 +183,7 @@ void PhysicsWorld::attach(Collider& c) {
   s.state = SlotState::live;
   s.trigger = c.desc_.trigger;
   c.slot_ = slot;
-  c.shape_dirty_ = true;
-  b2AABB aabb;
-  s.shape().ComputeAABB(&aabb, s.xf, 0);
-  s.proxy = tree_.CreateProxy(aabb, slot_to_user(slot));
+  s.proxy = tree_.CreateProxy(s.aabb, slot_to_user(slot));
   s.moved = true;
 }
 
@@ -199,7 +196,20 @@ void PhysicsWorld::detach(Collider& c) {
   c.slot_ = -1;
 }
 
+bool PhysicsWorld::shape_current(const Slot& s, const Collider& c) {
+  return !c.shape_dirty_ && !c.object().transform_changed_since(s.built_at);
+}
+
 bool PhysicsWorld::update_shape(Slot& s, Collider& c) {
+  if (!build_shape(s, c)) return false;
+  s.shape().ComputeAABB(&s.aabb, s.xf, 0);
+  s.built_at = c.object().engine().transform_clock();
+  s.settled = false;
+  c.shape_dirty_ = false;
+  return true;
+}
+
+bool PhysicsWorld::build_shape(Slot& s, const Collider& c) {
   const GameObject& o = c.object();
   const mat4 m = o.world_matrix();
   if (!usable_transform(m)) return false;
@@ -282,6 +292,11 @@ void PhysicsWorld::sync(bool for_query) {
     Slot& s = slots_[static_cast<size_t>(c->slot_)];
     s.trigger = c->desc_.trigger;
     s.info.tag = c->object().tag();
+    if (shape_current(s, *c)) {
+      if (!s.settled && tree_.MoveProxy(s.proxy, s.aabb, b2Vec2_zero)) s.moved = true;
+      s.settled = true;
+      continue;
+    }
     const b2Vec2 before = s.is_circle ? s.xf.p : s.polygon.m_centroid;
     if (!update_shape(s, *c)) {
       if (!for_query) detach(*c);
@@ -289,9 +304,7 @@ void PhysicsWorld::sync(bool for_query) {
       continue;
     }
     const b2Vec2 after = s.is_circle ? s.xf.p : s.polygon.m_centroid;
-    b2AABB aabb;
-    s.shape().ComputeAABB(&aabb, s.xf, 0);
-    if (tree_.MoveProxy(s.proxy, aabb, for_query ? b2Vec2_zero : after - before)) s.moved = true;
+    if (tree_.MoveProxy(s.proxy, s.aabb, for_query ? b2Vec2_zero : after - before)) s.moved = true;
   }
 }
 
@@ -314,7 +327,34 @@ bool PhysicsWorld::test(const Slot& a, const Slot& b) const {
     const float r = a.circle.m_radius + b.circle.m_radius;
     return d.LengthSquared() < r * r;
   }
+  // The distance test counts a pair as touching when its shapes come within a hair of each other's
+  // skin. Pairs it is sure to decide one way are decided here, with a margin far beyond its hair and
+  // its rounding: shapes whose boxes (which take in a polygon's skin) lie clearly apart cannot
+  // touch, and shapes that both hold a small disc round one point overlap. Most of a scene's pairs
+  // are one or the other (scenery running through the zones at the edges, a gun sunk in its tile);
+  // the test is left to the pairs near enough for it to matter.
+  constexpr float kMargin = 0.01f;
+  if (a.aabb.lowerBound.x > b.aabb.upperBound.x + kMargin || b.aabb.lowerBound.x > a.aabb.upperBound.x + kMargin ||
+      a.aabb.lowerBound.y > b.aabb.upperBound.y + kMargin || b.aabb.lowerBound.y > a.aabb.upperBound.y + kMargin)
+    return false;
+  // The middle of where the boxes overlap is where both shapes are most likely to be.
+  const b2Vec2 lo = b2Max(a.aabb.lowerBound, b.aabb.lowerBound), hi = b2Min(a.aabb.upperBound, b.aabb.upperBound);
+  const b2Vec2 mid = 0.5f * (lo + hi);
+  if (holds_disc(a, mid, kMargin) && holds_disc(b, mid, kMargin)) return true;
   return b2TestOverlap(&a.shape(), 0, &b.shape(), 0, a.xf, b.xf);
+}
+
+bool PhysicsWorld::holds_disc(const Slot& s, b2Vec2 centre, float radius) {
+  if (s.is_circle) {
+    const float room = s.circle.m_radius - radius;
+    return room > 0.0f && (centre - s.xf.p).LengthSquared() < room * room;
+  }
+  // Polygons are built in the world's own frame; the core alone, without its skin.
+  const b2PolygonShape& p = s.polygon;
+  for (int32 i = 0; i < p.m_count; ++i) {
+    if (b2Dot(p.m_normals[i], centre - p.m_vertices[i]) > -radius) return false;
+  }
+  return true;
 }
 
 void PhysicsWorld::add_pair(int32_t a, int32_t b) {
@@ -347,13 +387,18 @@ void PhysicsWorld::find_contacts() {
   }
   for (int32_t slot : moved_) {
     Slot& s = slots_[static_cast<size_t>(slot)];
-    s.moved = false;
     query_slot_ = slot;
     query_buffer_.clear();
     query_out_ = &query_buffer_;
     tree_.Query(this, tree_.GetFatAABB(s.proxy));
-    for (int32_t other : query_buffer_) add_pair(slot, other);
+    for (int32_t other : query_buffer_) {
+      // A moved slot before this one has looked already, and boxes overlap both ways: whatever it
+      // made of the pair stands.
+      if (other < slot && slots_[static_cast<size_t>(other)].moved) continue;
+      add_pair(slot, other);
+    }
   }
+  for (int32_t slot : moved_) slots_[static_cast<size_t>(slot)].moved = false;
 
   // Every pair: drop it when a side has gone or the fattened boxes parted, else test the shapes.
   for (size_t i = 0; i < pairs_.size();) {

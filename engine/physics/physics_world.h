@@ -3,9 +3,11 @@
 // rather than a b2World: every pair's begin and end is known exactly, nothing sleeps, objects moved
 // by their behaviours need no special body type, and a removed object's contacts end cleanly.
 //
-// One step: rigid bodies integrate, every collider's shape is synced from its object's world
-// transform, proxies that left their fattened box look for new neighbours, every candidate pair is
-// tested, and begin/end events are buffered for the engine to deliver.
+// One step: rigid bodies integrate, the shape of every collider whose object moved (or whose own
+// size changed) is built anew from its object's world transform, proxies that left their fattened
+// box look for new neighbours, every candidate pair is tested, and begin/end events are buffered
+// for the engine to deliver. A shape whose object has not moved is kept as it is: most of a scene
+// (scenery, guns on the ground, a held formation) stands still in most frames.
 
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_dynamic_tree.h>
@@ -78,6 +80,13 @@ class PhysicsWorld {
     b2CircleShape circle;
     b2PolygonShape polygon;
     bool is_circle = true;
+    // The engine's transform clock when the shape was built, and the shape's box then: the shape
+    // is kept while its object's transform is not stamped after it.
+    uint64_t built_at = 0;
+    b2AABB aabb{};
+    // The tree has been handed the unchanged box once since the shape was built, which shrinks a
+    // box fattened for a fast move once it stops: handing it again would change nothing.
+    bool settled = false;
     const b2Shape& shape() const {
       return is_circle ? static_cast<const b2Shape&>(circle) : static_cast<const b2Shape&>(polygon);
     }
@@ -91,11 +100,17 @@ class PhysicsWorld {
   void sync(bool for_query);
   void attach(Collider& c);
   void detach(Collider& c);
-  // False, leaving the slot as it was, when the object's transform cannot give a shape.
+  // Builds the slot's shape and box from the collider's object; false, leaving the slot as it was,
+  // when the object's transform cannot give a shape.
   bool update_shape(Slot& s, Collider& c);
+  // Whether the slot's shape was built from the collider's object as it stands now.
+  static bool shape_current(const Slot& s, const Collider& c);
+  bool build_shape(Slot& s, const Collider& c);
   // One warning per object name: a broken template spawned a hundred times says so once.
   void refuse(const Collider& c);
   bool test(const Slot& a, const Slot& b) const;
+  // Whether the slot's shape holds the whole disc.
+  static bool holds_disc(const Slot& s, b2Vec2 centre, float radius);
   void add_pair(int32_t a, int32_t b);
   static uint64_t key(int32_t a, int32_t b);
 

@@ -42,6 +42,10 @@ void ParticleEmitter::start() {
 }
 
 void ParticleEmitter::emit(int count) {
+  if (!engine().drawn()) {
+    for (int i = 0; i < count; ++i) emit_unseen(0.0f);
+    return;
+  }
   const GameObject& o = game_object();
   const vec3 origin = o.position();
   const quat rot = o.rotation();
@@ -62,12 +66,44 @@ void ParticleEmitter::emit_one(const vec3& origin, const quat& rotation, float a
   particles_.push_back(p);
 }
 
+void ParticleEmitter::emit_unseen(float age) {
+  if (static_cast<int>(particles_.size()) >= max_particles) return;
+  // The numbers emit_one takes, in its order: the angle, the speed, the life.
+  Random& r = engine().visual_random();
+  r.range_float(-spread, spread);
+  r.range_float(-speed_jitter, speed_jitter);
+  Particle p;
+  p.life = std::max(0.05f, lifetime * (1.0f + r.range_float(-lifetime_jitter, lifetime_jitter)));
+  p.age = age;
+  particles_.push_back(p);
+}
+
+void ParticleEmitter::update_unseen(float dt) {
+  for (Particle& p : particles_) p.age += dt;
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+  if (emitting && rate > 0.0f && dt > 0.0f) {
+    carry_ += rate * dt;
+    const int n = static_cast<int>(carry_);
+    carry_ -= static_cast<float>(n);
+    for (int k = 0; k < n; ++k) {
+      const float f = (static_cast<float>(k) + 0.5f) / static_cast<float>(n);
+      emit_unseen(dt * (1.0f - f));
+    }
+  } else if (!emitting || rate <= 0.0f) {
+    carry_ = 0.0f;
+  }
+}
+
 Color ParticleEmitter::color_of(const Particle& p) const {
   return lerp(color_start, color_end, std::min(p.age / p.life, 1.0f));
 }
 
 void ParticleEmitter::update() {
   const float dt = time().delta();
+  if (!engine().drawn()) {
+    update_unseen(dt);
+    return;
+  }
   for (Particle& p : particles_) {
     p.age += dt;
     p.velocity += gravity * dt;

@@ -52,6 +52,10 @@ class ParticleEmitter : public Behaviour {
 
  private:
   void emit_one(const vec3& origin, const quat& rotation, float age);
+  // A run nobody sees keeps only each particle's age and life, which say how many live, and so
+  // whether the next one is emitted and draws its numbers from the visual random stream.
+  void update_unseen(float dt);
+  void emit_unseen(float age);
   std::vector<Particle> particles_;
   float carry_ = 0.0f;  // fractional particle owed from the last frame
   vec3 last_origin_{0.0f};

@@ -334,8 +334,8 @@ void GameUI::update() {
   if (highlighted_ >= 1) {
     if (engine::GameObject* o = slots()[static_cast<size_t>(highlighted_ - 1)]->get(e)) {
       const float k = 0.8f + 0.2f * std::cos(static_cast<float>(e.time().time()) * 2.0f * 3.14159265f * 1.5f);
-      for (engine::UiImage* img : o->get_components_in_children<engine::UiImage>(true))
-        img->color = engine::Color{k, k, k, 1.0f};
+      o->get_components_in_children(highlighted_images_, true);
+      for (engine::UiImage* img : highlighted_images_) img->color = engine::Color{k, k, k, 1.0f};
     }
   }
   // The touch buttons give way to a keyboard or a controller, and come back at the next touch.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/behaviour_type.h"
@@ -121,6 +122,7 @@ class GameUI : public engine::Behaviour {
 
   engine::Rect rectDialogf, rectDialogb;
   int highlighted_ = 0;                           // the bar's highlighted slot, 0 none
+  std::vector<engine::UiImage*> highlighted_images_;  // the slot's images, found anew each frame
   std::array<engine::Color, 6> caption_colours_;  // each caption's own colour, for taken slots
   bool captions_seen_ = false;
   float dialogx = 0, dialogy1 = 0, dialogy2 = 0, dialogw = 0, dialogh = 0;

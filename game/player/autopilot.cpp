@@ -22,10 +22,11 @@ namespace {
 
 // The part of the play area the autopilot keeps to, clear of the floor and ceiling tiles.
 constexpr float kLowest = -5.5f, kHighest = 8.0f, kLeftmost = -13.0f, kRightmost = 11.0f;
-// How far ahead it follows each stick setting: long enough to get out of the way at the ship's
-// speed, short enough that what it sees moving still moves that way.
-constexpr int kSteps = 6;
-constexpr float kLookAhead = 0.45f;  // seconds
+constexpr int kSteps = Autopilot::kSteps;
+constexpr float kLookAhead = Autopilot::kLookAhead;
+constexpr float kStepTime = kLookAhead / kSteps;
+// The ship's own box, half its width and height.
+constexpr float kHalfW = 0.95f, kHalfH = 0.25f;
 constexpr int kTouchId = 7701;       // its own finger on the dialogs
 
 // The box round all of an object's colliders in the world; false when it has none.
@@ -49,7 +50,8 @@ bool world_box(const engine::GameObject& o, engine::vec2& lo, engine::vec2& hi) 
         take(d.offset, d.radius * std::max(std::fabs(scale.x), std::fabs(scale.y)));
         break;
       case engine::ShapeKind::box: {
-        const float a = glm::radians(d.angle), ca = std::cos(a), sa = std::sin(a);
+        // Most boxes are not turned in their object: sin and cos of a zero angle are that angle and 1.
+        const float a = glm::radians(d.angle), ca = a == 0.0f ? 1.0f : std::cos(a), sa = a == 0.0f ? a : std::sin(a);
         for (float sx : {-0.5f, 0.5f})
           for (float sy : {-0.5f, 0.5f}) {
             const engine::vec2 q{sx * d.size.x, sy * d.size.y};
@@ -82,6 +84,12 @@ void Autopilot::start() {
   ship_ = engine().find_object_of_type<PlayerController1>();
   ui_ = engine().find_object_of_type<GameUI>();
   next_report_ = time().time() + static_cast<double>(report_every);
+  // Room for a full screen, so the frames of a zone's busiest moments do not grow them.
+  hazards_.reserve(256);
+  chasers_.reserve(256);
+  for (auto& near : near_at_) near.reserve(256);
+  last_seen_.reserve(512);
+  seen_now_.reserve(512);
   if (PlayerController1* ship = ship_.get()) last_report_at_ = ship->game_object().position();
   log().info("autopilot on");
 }
@@ -179,10 +187,12 @@ void Autopilot::see_hazards(engine::Tag tag, float clearance, engine::vec2 ship,
     const engine::vec3 p = o->position();
     const engine::ObjectHandle h = o->handle();
     const uint64_t key = (static_cast<uint64_t>(h.index) << 32) | h.generation;
-    seen_now_[key] = {p.x, p.y};
+    seen_now_.push_back({key, {p.x, p.y}});
     engine::vec2 vel{0.0f};
-    if (auto it = last_seen_.find(key); it != last_seen_.end()) {
-      vel = (engine::vec2(p.x, p.y) - it->second) / dt;
+    const auto it = std::lower_bound(last_seen_.begin(), last_seen_.end(), key,
+                                     [](const SeenAt& a, uint64_t k) { return a.key < k; });
+    if (it != last_seen_.end() && it->key == key) {
+      vel = (engine::vec2(p.x, p.y) - it->at) / dt;
       // A jump (a respawn, a teleport) is no speed to plan by.
       if (glm::length(vel) > 40.0f) vel = engine::vec2(0.0f);
     }
@@ -194,22 +204,46 @@ void Autopilot::see_hazards(engine::Tag tag, float clearance, engine::vec2 ship,
   }
 }
 
+void Autopilot::sort_hazards(engine::vec2 at, float speed) {
+  // Every stick setting keeps each axis within [-1, 1], so at each moment the ship is somewhere in
+  // a box round where it is now; a hazard clear of that box by more than its berth costs no path
+  // anything then. The margin keeps rounding from ever dropping one that could count.
+  constexpr float kMargin = 0.01f;
+  for (int k = 1; k <= kSteps; ++k) {
+    std::vector<HazardAt>& near = near_at_[k - 1];
+    near.clear();
+    const float t = static_cast<float>(k) * kStepTime;
+    const float reach = std::fabs(speed) * t;
+    const float x_lo = std::clamp(at.x - reach, kLeftmost - 1.0f, kRightmost + 1.0f) - kHalfW,
+                x_hi = std::clamp(at.x + reach, kLeftmost - 1.0f, kRightmost + 1.0f) + kHalfW;
+    const float y_lo = at.y - reach - kHalfH, y_hi = at.y + reach + kHalfH;
+    for (const Hazard& hz : hazards_) {
+      const engine::vec2 lo = hz.lo + hz.vel * t, hi = hz.hi + hz.vel * t;
+      const float gx = std::max({0.0f, lo.x - x_hi, x_lo - hi.x});
+      const float gy = std::max({0.0f, lo.y - y_hi, y_lo - hi.y});
+      if (gx * gx + gy * gy > (hz.clearance + kMargin) * (hz.clearance + kMargin)) continue;
+      near.push_back({lo, hi, hz.clearance});
+    }
+  }
+  chasers_.clear();
+  for (const Hazard& hz : hazards_) {
+    if (hz.vel.x <= 5.0f || std::fabs(hz.vel.y) > 0.3f * hz.vel.x) continue;
+    chasers_.push_back(hz);
+  }
+}
+
 float Autopilot::path_cost(engine::vec2 at, engine::vec2 stick, float speed, engine::vec2 goal) const {
-  // The ship's own box, half its width and height.
-  constexpr float kHalfW = 0.95f, kHalfH = 0.25f;
-  constexpr float kStep = kLookAhead / kSteps;
   float cost = 0.0f;
   engine::vec2 c = at;
   for (int k = 1; k <= kSteps; ++k) {
-    const float t = static_cast<float>(k) * kStep;
+    const float t = static_cast<float>(k) * kStepTime;
     c = at + stick * speed * t;
     c.x = std::clamp(c.x, kLeftmost - 1.0f, kRightmost + 1.0f);
     // The nearer moment matters most: what lies further ahead can still be swerved from later.
     const float weight = 1.0f - 0.08f * static_cast<float>(k - 1);
-    for (const Hazard& hz : hazards_) {
-      const engine::vec2 lo = hz.lo + hz.vel * t, hi = hz.hi + hz.vel * t;
-      const float gx = std::max({0.0f, lo.x - (c.x + kHalfW), (c.x - kHalfW) - hi.x});
-      const float gy = std::max({0.0f, lo.y - (c.y + kHalfH), (c.y - kHalfH) - hi.y});
+    for (const HazardAt& hz : near_at_[k - 1]) {
+      const float gx = std::max({0.0f, hz.lo.x - (c.x + kHalfW), (c.x - kHalfW) - hz.hi.x});
+      const float gy = std::max({0.0f, hz.lo.y - (c.y + kHalfH), (c.y - kHalfH) - hz.hi.y});
       const float gap = std::sqrt(gx * gx + gy * gy);
       if (gap <= 0.0f)
         cost += 1000.0f * weight;  // a hit
@@ -228,9 +262,9 @@ float Autopilot::path_cost(engine::vec2 at, engine::vec2 stick, float speed, eng
   // its way instead.
   constexpr float kCatchWithin = 1.5f;  // seconds
   const float ahead_speed = stick.x * speed;
-  for (const Hazard& hz : hazards_) {
+  for (const Hazard& hz : chasers_) {
     // Only what moves right, fast and mostly level, quicker than this path runs ahead of it.
-    if (hz.vel.x <= 5.0f || hz.vel.x <= ahead_speed || std::fabs(hz.vel.y) > 0.3f * hz.vel.x) continue;
+    if (hz.vel.x <= ahead_speed) continue;
     const engine::vec2 lo = hz.lo + hz.vel * kLookAhead, hi = hz.hi + hz.vel * kLookAhead;
     const float gap = (c.x - kHalfW) - hi.x;
     if (gap <= 0.0f) continue;  // level with the ship or past it: the steps above have judged it
@@ -314,7 +348,9 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship, float 
   for (engine::Tag t : hostile) see_hazards(t, 1.2f, here, reach);
   see_hazards(tags.Stone, 1.2f, here, reach);
   see_hazards(tags.Scene, 1.0f, here, reach);
+  std::sort(seen_now_.begin(), seen_now_.end(), [](const SeenAt& a, const SeenAt& b) { return a.key < b.key; });
   last_seen_.swap(seen_now_);
+  sort_hazards(here, speed);
 
   // Try the stick's settings and take the cheapest path. Besides the fixed ones there is the setting
   // that arrives just at the goal, so it settles there rather than overshooting to either side.

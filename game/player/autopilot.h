@@ -9,7 +9,6 @@
 // where it wants to be. It need not play perfectly.
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/behaviour.h"
@@ -29,6 +28,12 @@ class PlayerController1;
 
 class Autopilot : public engine::Behaviour {
  public:
+  // How far ahead it follows each stick setting, in moments kLookAhead / kSteps apart: long enough
+  // to get out of the way at the ship's speed, short enough that what it sees moving still moves
+  // that way.
+  static constexpr int kSteps = 6;
+  static constexpr float kLookAhead = 0.45f;  // seconds
+
   float home_x = -8.0f;       // where it hangs back when nothing calls it forward
   float danger = 3.0f;        // world units: what stays farther than this over the look-ahead is ignored
   float report_every = 5.0f;  // seconds between its log lines
@@ -46,9 +51,22 @@ class Autopilot : public engine::Behaviour {
     engine::vec2 lo, hi, vel;
     float clearance;  // how wide a berth it wants
   };
+  // A hazard's box at one moment of the look-ahead.
+  struct HazardAt {
+    engine::vec2 lo, hi;
+    float clearance;
+  };
+  // Where an object it saw stood, by handle.
+  struct SeenAt {
+    uint64_t key;
+    engine::vec2 at;
+  };
 
   void fly(engine::Input& input, const engine::GameObject& ship, float speed);
   void see_hazards(engine::Tag tag, float clearance, engine::vec2 ship, float reach);
+  // Keeps, for each moment of the look-ahead, the hazards some stick setting could come within
+  // their berth of by then: those alone can cost a path anything.
+  void sort_hazards(engine::vec2 at, float speed);
   float path_cost(engine::vec2 at, engine::vec2 stick, float speed, engine::vec2 goal) const;
   void answer_dialogs(engine::Input& input);
   void set_fire(engine::Input& input, bool want, const PlayerController1& ship);
@@ -73,8 +91,11 @@ class Autopilot : public engine::Behaviour {
   bool enemy_in_view_ = false;
   bool ship_was_flying_ = false;
   std::vector<Hazard> hazards_;
-  // Where each object it saw stood in the last frame, by handle, to tell which way it moves.
-  std::unordered_map<uint64_t, engine::vec2> last_seen_, seen_now_;
+  std::vector<HazardAt> near_at_[kSteps];  // by moment, in the order of hazards_
+  std::vector<Hazard> chasers_;            // fast, level, rightward: in the order of hazards_
+  // Where each object it saw stood in the last frame, by handle and sorted by it, to tell which way
+  // it moves. The buffers keep their room from frame to frame: a steady frame allocates nothing.
+  std::vector<SeenAt> last_seen_, seen_now_;
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "helpers/math_asserts.h"
@@ -793,6 +794,40 @@ TEST_F(EngineTest, ChildTransformsFollowTheParent) {
   EXPECT_TRUE(near(child.position(), other.transform_point(child.local_position())));
   other.set_parent(&child);  // a cycle is refused
   EXPECT_EQ(other.parent(), nullptr);
+}
+
+// World matrices are kept between changes; a change anywhere up the chain, after the matrix was
+// last asked for, must reach the deepest part.
+TEST_F(EngineTest, AKeptWorldMatrixFollowsEveryChangeUpItsChain) {
+  GameObject& top = engine.create_object("top");
+  GameObject& middle = engine.create_object("middle", &top);
+  GameObject& part = engine.create_object("part", &middle);
+  GameObject& elsewhere = engine.create_object("elsewhere");
+  elsewhere.set_position({0, 0, 7});
+  middle.set_local_position({1, 0, 0});
+  part.set_local_position({0, 1, 0});
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"the top moves", [&] { top.set_position({5, 0, 0}); }},
+      {"the top turns", [&] { top.rotate({0, 0, 1}, 90, Space::world); }},
+      {"the top grows", [&] { top.set_local_scale(vec3(3)); }},
+      {"the middle is moved in its parent", [&] { middle.translate({0, 2, 0}, Space::self); }},
+      {"the middle turns itself", [&] { middle.rotate({0, 0, 45}, Space::self); }},
+      {"the middle goes to another parent", [&] { middle.set_parent(&elsewhere, false); }},
+      {"the new parent moves", [&] { elsewhere.set_local_position({-4, 0, 7}); }},
+      {"the part moves", [&] { part.set_local_position({0, 0, 1}); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    (void)part.world_matrix();  // kept
+    change();
+    // Worked out afresh from the root down, as the engine does.
+    std::vector<const GameObject*> chain;
+    for (const GameObject* o = &part; o; o = o->parent()) chain.insert(chain.begin(), o);
+    mat4 expected = chain.front()->local_matrix();
+    for (size_t i = 1; i < chain.size(); ++i) expected = expected * chain[i]->local_matrix();
+    EXPECT_EQ(part.world_matrix(), expected);
+    EXPECT_TRUE(near(part.position(), vec3(expected[3])));
+  }
 }
 
 TEST_F(EngineTest, TranslateAndRotateInSelfOrWorldSpace) {

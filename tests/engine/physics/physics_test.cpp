@@ -504,6 +504,70 @@ TEST(PhysicsBodies, AngularVelocityTurnsAboutWorldAxes) {
   EXPECT_TRUE(near(o.forward(), {-1, 0, 0}));
 }
 
+// --- kept shapes ----------------------------------------------------------------------------------
+
+// A shape is built anew only when its object (or a parent) moved, turned or grew, or the collider's
+// own size changed; each of those, made after the shape has been kept for a few steps, must reach
+// the contacts and the queries at once.
+TEST(PhysicsKeptShapes, EveryChangeThatMovesAShapeIsSeen) {
+  struct Case {
+    const char* name;
+    ColliderDesc desc;
+    std::function<void(GameObject& mover, GameObject& holder)> change;
+  };
+  // The mover's shape starts 3 units right of a small target at the origin, on a holder at 3, 0.
+  const Case cases[] = {
+      {"the object moves", circle(0.5f), [](GameObject& m, GameObject&) { m.set_local_position({-3, 0, 0}); }},
+      {"the object turns, swinging its offset box",
+       box(1, 1, 0, {3, 0}), [](GameObject& m, GameObject&) { m.set_local_rotation(angle_axis(180, {0, 0, 1})); }},
+      {"the object grows", box(1, 1, 0, {-1, 0}), [](GameObject& m, GameObject&) { m.set_local_scale(vec3(3)); }},
+      {"the circle's radius grows", circle(0.5f), [](GameObject& m, GameObject&) { m.collider()->set_radius(3); }},
+      {"the box's size grows", box(1, 1), [](GameObject& m, GameObject&) { m.collider()->set_size({6, 1}); }},
+      {"the parent moves", circle(0.5f), [](GameObject&, GameObject& h) { h.set_position({0, 0, 0}); }},
+      {"the parent turns", box(1, 1, 0, {3, 0}),
+       [](GameObject&, GameObject& h) { h.set_local_rotation(angle_axis(180, {0, 0, 1})); }},
+      {"the parent grows", box(1, 1, 0, {-1, 0}), [](GameObject&, GameObject& h) { h.set_local_scale(vec3(3)); }},
+      {"the object leaves its parent where it is", circle(0.5f),
+       [](GameObject& m, GameObject&) { m.set_parent(nullptr, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    GameObject& target = w.add("target", circle(0.2f));
+    GameObject& holder = w.engine.create_object("holder");
+    holder.set_position({3, 0, 0});
+    GameObject& mover = w.add("mover", c.desc);
+    mover.set_parent(&holder, false);
+    w.frames(3);
+    ASSERT_TRUE(World::events(target).empty());
+    std::vector<Collider*> found;
+    w.engine.physics().overlap_circle({0, 0}, 0.2f, found);
+    ASSERT_EQ(found.size(), 1u);
+
+    c.change(mover, holder);
+    // A query between steps sees the shape where it is now, and so does the next step.
+    w.engine.physics().overlap_circle({0, 0}, 0.2f, found);
+    EXPECT_EQ(found.size(), 2u);
+    w.frames(1);
+    EXPECT_EQ(World::events(target), Events{"collision_begin mover"});
+  }
+}
+
+// A shape that stands still keeps its contacts: it begins once, ends when the other leaves, and
+// begins again when the other comes back, though it was never built anew.
+TEST(PhysicsKeptShapes, AStillShapeStillMeetsWhatComesAndGoes) {
+  World w;
+  GameObject& still = w.add("still", box(2, 2));
+  GameObject& visitor = w.add("visitor", circle(0.5f), {5, 0, 0});
+  w.frames(2);
+  for (const float x : {1.2f, 5.0f, -1.2f, -5.0f}) {
+    visitor.set_position({x, 0, 0});
+    w.frames(2);
+  }
+  EXPECT_EQ(World::events(still), (Events{"collision_begin visitor", "collision_end visitor", "collision_begin visitor",
+                                          "collision_end visitor"}));
+}
+
 // --- the last guard --------------------------------------------------------------------------------
 
 // Content cannot hold NaN, but arithmetic can still make it (or a point far beyond the world): such

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/particles.h"
@@ -105,6 +107,41 @@ TEST_F(ParticlesTest, ParticlesStayInTheWorldAndAMovingEmitterLeavesAnEvenTrail)
   obj->set_position({-50, 0, 0});
   e.run_frames(5, kStep);
   EXPECT_NEAR(em->particles().back().position.x, 15.0f, 0.1f) << "moving the emitter leaves them where they are";
+}
+
+// A run nobody sees works out no particle's place, but it must take the same numbers from the
+// visual random stream as one that is drawn, at the same moments: other things place themselves from
+// that stream (a boss's blasts), and the seeded run must stay the same run.
+TEST(ParticlesUnseen, TakeTheSameRandomNumbersAsADrawnRun) {
+  auto run = [](bool drawn) {
+    Engine e;
+    e.set_drawn(drawn);
+    GameObject& o = e.create_object("emitter");
+    auto& flow = o.add_component<ParticleEmitter>();
+    flow.rate = 90.0f;
+    flow.lifetime = 0.4f;
+    flow.lifetime_jitter = 0.5f;
+    flow.max_particles = 20;  // full at times, so the count decides whether a particle is drawn
+    flow.burst = 15;
+    std::vector<size_t> counts;
+    std::vector<uint64_t> stream;
+    e.run_frames(1, kStep);
+    for (int i = 0; i < 90; ++i) {
+      if (i == 30) flow.emit(8);
+      if (i == 50) flow.emitting = false;
+      if (i == 60) flow.emitting = true;
+      e.run_frames(1, kStep);
+      counts.push_back(flow.particles().size());
+      // What the next draw would be tells the stream's place without disturbing this run's.
+      Random copy = e.visual_random();
+      stream.push_back(copy.next_u64());
+    }
+    return std::make_pair(counts, stream);
+  };
+  const auto drawn = run(true), unseen = run(false);
+  EXPECT_EQ(drawn.first, unseen.first);
+  EXPECT_EQ(drawn.second, unseen.second);
+  EXPECT_EQ(*std::max_element(drawn.first.begin(), drawn.first.end()), 20u) << "the cap was reached";
 }
 
 }  // namespace
