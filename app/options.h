@@ -36,6 +36,10 @@ struct Options {
   bool invincible = false;         // the ship ignores hits
   std::string ads;                 // "" as the settings say, else "house", "off" or "fail"
   bool check_content = false;      // load the content, report on every zone and stop
+  // Replays (docs/replay-format.md).
+  std::string record;              // also write this run's replay to this file
+  std::string replay;              // play this replay back (in the window, or headless)
+  std::string verify;              // play this replay headless and check every state hash
 };
 
 // "WIDTHxHEIGHT" within what a screen can be; false with nothing changed otherwise.

@@ -17,10 +17,12 @@
 
 #include "app/content.h"
 #include "app/fonts.h"
+#include "app/replay_files.h"
 #include "engine/core/content_error.h"
 #include "engine/core/content_files.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/safe_file.h"
 #include "engine/platform/window.h"
 #include "game/register.h"
 
@@ -60,15 +62,135 @@ double wall_seconds() {
 Session::Session(Options options) : options_(std::move(options)) {}
 
 Session::~Session() {
+  player_.reset();
+  recorder_.reset();
   engine_.set_service<engine::PlayerOptions>(nullptr);
   // The last saves reach the disk before the program ends, and any fault with them the log.
   writer_.flush();
   writer_.deliver();
   engine_.log().clear_sinks();
   if (log_file_ && log_file_ != stdout) std::fclose(log_file_);
+  if (!scratch_.empty()) {
+    std::error_code ec;
+    fs::remove_all(scratch_, ec);
+  }
+}
+
+namespace {
+std::string exact(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%a", v);
+  return buf;
+}
+const char* pilot_name(game::Launch::Pilot p) {
+  switch (p) {
+    case game::Launch::Pilot::idle: return "idle";
+    case game::Launch::Pilot::autopilot: return "auto";
+    default: return "player";
+  }
+}
+// A player's file as it stood when the run began, for the recording; "" for none.
+std::string file_bytes(const fs::path& path) {
+  const engine::PlayerFileRead r = engine::read_player_file(path, 1u << 20);
+  return r.outcome == engine::PlayerFileRead::read ? r.text : std::string();
+}
+}  // namespace
+
+// The run a replay fixes: its options over the command line's, and a folder of its own holding the
+// key store and settings it began with, so it neither reads nor changes the player's.
+int Session::open_replay(std::ostream& err) {
+  replay_name_ = options_.verify.empty() ? options_.replay : options_.verify;
+  std::string why;
+  auto file = load_replay(replay_name_, why);
+  if (!file) {
+    err << "zonefall: " << why << "\n";
+    return 2;
+  }
+  replay_file_ = std::make_unique<engine::ReplayFile>(std::move(*file));
+  const engine::ReplayHeader& h = replay_file_->header;
+  const auto bad = [&](const char* field) {
+    err << "zonefall: " << replay_name_ << ": damaged: its " << field << " field reads '"
+        << engine::excerpt(h.get(field)) << "'\n";
+    return 2;
+  };
+  char* end = nullptr;
+  options_.seed = std::strtoull(h.get("seed").c_str(), &end, 10);
+  if (h.get("seed").empty() || *end) return bad("seed");
+  options_.zone = std::atoi(h.get("zone").c_str());
+  if (options_.zone < 0 || options_.zone > 7) return bad("zone");
+  options_.phase = std::atoi(h.get("phase").c_str());
+  if (options_.phase < 1 || options_.phase > 4) return bad("phase");
+  options_.pilot = h.get("pilot");
+  if (options_.pilot != "player" && options_.pilot != "idle" && options_.pilot != "auto") return bad("pilot");
+  options_.invincible = h.get("invincible") == "1";
+  options_.ads = h.get("ads");
+  if (!options_.ads.empty() && options_.ads != "house" && options_.ads != "off" && options_.ads != "fail")
+    return bad("ads");
+  options_.step = std::strtod(h.get("step").c_str(), &end);
+  if (h.get("step").empty() || *end || !(options_.step > 0 && options_.step <= 0.1)) return bad("step");
+  options_.scene = h.get("scene");
+  if (options_.scene.empty()) return bad("scene");
+  if (!parse_view_size(h.get("view"), options_.view_width, options_.view_height)) return bad("view");
+  options_.view_given = true;
+
+  std::error_code ec;
+  std::string dir = (fs::temp_directory_path(ec) / "zonefall-replay-XXXXXX").string();
+  if (ec || !::mkdtemp(dir.data())) {
+    err << "zonefall: cannot make a folder for the replay's files: " << std::strerror(errno) << "\n";
+    return 1;
+  }
+  scratch_ = dir;
+  for (const auto& [field, name] : {std::pair{"keys", "keys.txt"}, std::pair{"settings", "settings.toml"}}) {
+    if (h.get(field).empty()) continue;
+    if (const std::string failed = engine::write_file_atomically(scratch_ / name, h.get(field)); !failed.empty()) {
+      err << "zonefall: " << failed << "\n";
+      return 1;
+    }
+  }
+  options_.data_dir = options_.config_dir = scratch_.string();
+  return -1;
+}
+
+// Whether the replay was made by a run this build and this content can play again.
+int Session::check_replay_fits(std::ostream& err, const std::string& content) {
+  const engine::ReplayHeader& h = replay_file_->header;
+  if (h.get("content") != content) {
+    err << "zonefall: " << replay_name_ << ": recorded with other content (its content hash " << h.get("content")
+        << ", this content's " << content << "; re-record it with scripts/record-replays)\n";
+    return 2;
+  }
+  const std::vector<std::string>& mine = engine_.digest().names();
+  if (replay_file_->parts != mine) {
+    std::string theirs, ours;
+    for (const std::string& p : replay_file_->parts) theirs += (theirs.empty() ? "" : ", ") + p;
+    for (const std::string& p : mine) ours += (ours.empty() ? "" : ", ") + p;
+    err << "zonefall: " << replay_name_ << ": made by another build (its state parts are " << theirs
+        << "; this build's " << ours << ")\n";
+    return 2;
+  }
+  return -1;
+}
+
+void Session::note_run_header(const std::string& content, const std::string& scene) {
+  engine::ReplayHeader& h = header_;
+  h.set("build", std::string("zonefall ") + ZONEFALL_VERSION);
+  h.set("content", content);
+  h.set("seed", std::to_string(options_.seed));
+  h.set("zone", std::to_string(launch_.zone));
+  h.set("phase", std::to_string(launch_.phase));
+  h.set("pilot", pilot_name(launch_.pilot));
+  h.set("invincible", launch_.invincible ? "1" : "0");
+  h.set("ads", options_.ads);
+  h.set("step", exact(options_.step));
+  h.set("scene", scene);
+  h.set("view", std::to_string(options_.view_width) + "x" + std::to_string(options_.view_height));
+  h.set("headless", options_.headless ? "1" : "0");
 }
 
 int Session::boot(std::ostream& err) {
+  if (!options_.replay.empty() || !options_.verify.empty()) {
+    if (const int code = open_replay(err); code >= 0) return code;
+  }
   engine::Log& log = engine_.log();
   if (options_.log.empty()) {
     // The debug log goes where --log says; unasked, the terminal hears only warnings and errors.
@@ -91,6 +213,7 @@ int Session::boot(std::ostream& err) {
   engine_.visual_random().reseed(options_.seed ^ 0x9e3779b97f4a7c15ull);
   engine::register_engine_behaviours(engine_.registry());
   game::register_behaviours(engine_.registry());
+  game::add_state_parts(engine_);
 
   // The UI's fonts, wherever text is drawn (headless, only in the frame a screenshot keeps). Asking
   // fontconfig takes a hundredth of a second or two, spent while the content loads.
@@ -103,6 +226,10 @@ int Session::boot(std::ostream& err) {
   presentation_ = std::make_unique<engine::Presentation>(engine_);
   if (!load_content(engine_, *presentation_, content, first_scene, err, &stats_)) return 2;
   const engine::SceneSpec* scene = engine_.templates().find_scene(first_scene);
+  const std::string content_id = hash_text(content_hash(content, options_.zone));
+  if (replay_file_) {
+    if (const int code = check_replay_fits(err, content_id); code >= 0) return code;
+  }
 
   // The player's keys. A damaged file has already been set aside and logged by the store.
   engine::Paths::Location data{options_.data_dir, {}};
@@ -111,6 +238,7 @@ int Session::boot(std::ostream& err) {
   // Saves leave the frame: the disk's fsyncs happen on the writer's thread.
   store_.set_writer(&writer_);
   settings_.set_writer(&writer_);
+  if (!replay_file_) header_.set("keys", file_bytes(data.path / engine::KeyStore::file_name));
   store_.open(data.path, &log);
   engine_.set_store(&store_);
   data_dir_ = data.path;
@@ -119,6 +247,7 @@ int Session::boot(std::ostream& err) {
   engine::Paths::Location settings_file = engine::Paths::settings_file();
   if (!options_.config_dir.empty()) settings_file = {fs::path(options_.config_dir) / "settings.toml", {}};
   if (!settings_file.note.empty()) log.warning(settings_file.note);
+  if (!replay_file_) header_.set("settings", file_bytes(settings_file.path));
   settings_.open(settings_file.path, &log);
   // Headless, nothing is heard: no sound is synthesised, each plays by its length alone.
   presentation_->attach(&settings_, !options_.headless);
@@ -138,7 +267,9 @@ int Session::boot(std::ostream& err) {
   launch_.phase = options_.phase;
   launch_.invincible = options_.invincible;
   if (options_.pilot == "auto") launch_.pilot = game::Launch::Pilot::autopilot;
+  else if (options_.pilot == "player") launch_.pilot = game::Launch::Pilot::player;  // a replay's
   else if (options_.pilot == "idle" || options_.headless) launch_.pilot = game::Launch::Pilot::idle;
+  note_run_header(content_id, first_scene);
   engine_.set_service<game::Launch>(&launch_);
   // Straight into a zone: the store is left as the menu would leave it when that zone starts.
   if (launch_.zone > 0) game::begin_play_at_zone(store_, launch_.zone);
@@ -173,6 +304,7 @@ bool Session::stop_reached() const {
 int Session::run_headless(std::ostream& err) {
   presentation_->start_headless(engine::Screen::fit(options_.view_width, options_.view_height));
   stats_.set_renderer("none (headless)");
+  start_replay();
   return run_loop(err, false);
 }
 
@@ -201,6 +333,7 @@ int Session::run_window(std::ostream& err) {
   }
   for (const auto& step : presentation_->start_up_steps()) stats_.add_start_up(step.name, step.seconds);
   stats_.set_renderer(presentation_->window()->renderer_name());
+  start_replay();
   const int code = run_loop(err, true);
   // The window comes back at the size and in the mode the player leaves it in.
   if (player_options_) player_options_->remember_window();
@@ -230,8 +363,10 @@ int Session::run_loop(std::ostream& err, bool window) {
   const double loop_start = wall_seconds();
   double last = loop_start;
   while (!stop_reached()) {
+    if (player_ && w && !replay_controls()) break;
+    if (player_ && !player_->next()) break;
     const double frame_start = wall_seconds();
-    const double real = window ? frame_start - last : options_.step;
+    const double real = player_ ? player_->delta() : window ? frame_start - last : options_.step;
     last = frame_start;
     // The run time the coming frame will have (the first frame is at 0): game time, plus the steps
     // of frames in which the game stood still under a dialog, as --seconds counts them. So --at
@@ -245,6 +380,7 @@ int Session::run_loop(std::ostream& err, bool window) {
     engine_.frame(real);
     writer_.deliver();
     ++frames_run_;
+    if (!end_frame(err)) return 1;
     const double work = wall_seconds() - frame_start;
     if (frames_run_ == 1) {
       stats_.add_start_up("first frame", work);
@@ -301,7 +437,119 @@ int Session::run_loop(std::ostream& err, bool window) {
     err << "zonefall: the run ended before --at " << *options_.screenshot_at << "\n";
     return 1;
   }
+  if (player_ && !options_.verify.empty()) {
+    std::cout << replay_name_ << ": every state check matches: " << player_->checks_passed() << " checks over "
+              << player_->frame() << " frames, to " << t.time() << " s\n";
+  }
   return 0;
+}
+
+void Session::start_replay() {
+  engine::Input* input = engine_.service<engine::Input>();
+  if (!input || recorder_ || player_) return;
+  engine::Window* w = presentation_->window();
+  if (replay_file_) {
+    player_ = std::make_unique<engine::ReplayPlayer>(*replay_file_, engine_, *input);
+    presentation_->feed_input = [this](engine::Input& in) { player_->feed_poll(in); };
+    // The player's keys and the window's focus are the playback's, not the game's.
+    if (w) {
+      presentation_->window_events = &controls_;
+      w->on_focus_changed = nullptr;
+    }
+    return;
+  }
+  header_.set("screen", engine::screen_to_text(input->screen()));
+  recorder_ = std::make_unique<engine::Recorder>(engine_, *input);
+  if (w) {
+    auto heard = w->on_focus_changed;
+    w->on_focus_changed = [this, heard](bool focused) {
+      if (recorder_) recorder_->focus(focused);
+      if (heard) heard(focused);
+    };
+  }
+}
+
+bool Session::end_frame(std::ostream& err) {
+  if (recorder_) recorder_->end_frame();
+  if (!player_) return true;
+  const auto m = player_->check();
+  if (!m) return true;
+  std::string parts;
+  for (const std::string& p : m->parts) parts += (parts.empty() ? "" : ", ") + p;
+  char when[160];
+  std::snprintf(when, sizeof when, "at %.3f s (frame %lld; the recording was at %.3f s)", m->time,
+                static_cast<long long>(m->frame), m->recorded_time);
+  const std::string line = replay_name_ + ": the run differs from its recording " + when + ": " + parts;
+  if (!options_.verify.empty()) {
+    err << "zonefall: " << line << "\n";
+    return false;
+  }
+  if (!replay_warned_) engine_.log().warning(line + " (playing on)");
+  replay_warned_ = true;
+  return true;
+}
+
+// The window replay's own keys: Space or P pauses, F or Tab held runs four frames to one, Escape
+// or Q ends it. False to stop.
+bool Session::replay_controls() {
+  engine::Window* w = presentation_->window();
+  const auto pressed = [&](engine::Key a, engine::Key b) { return controls_.key_down(a) || controls_.key_down(b); };
+  for (;;) {
+    if (pressed(SDL_SCANCODE_ESCAPE, SDL_SCANCODE_Q)) return false;
+    if (pressed(SDL_SCANCODE_SPACE, SDL_SCANCODE_P)) replay_paused_ = !replay_paused_;
+    const bool fast = controls_.key_held(SDL_SCANCODE_F) || controls_.key_held(SDL_SCANCODE_TAB);
+    replay_speed_ = fast ? 4 : 1;
+    if (!replay_paused_) break;
+    // Paused: only the keys are heard, and the window keeps its picture.
+    controls_.begin_frame();
+    if (!w->poll(&controls_)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+  }
+  // Fast: three frames more before the one the loop runs, each drawn, none paced.
+  for (int i = 1; i < replay_speed_; ++i) {
+    if (!player_->next()) return false;
+    engine_.frame(player_->delta());
+    writer_.deliver();
+    ++frames_run_;
+    if (!end_frame(std::cerr)) return false;
+  }
+  return true;
+}
+
+std::string Session::recording() {
+  if (!recorder_) return {};
+  return recorder_->finish(header_);
+}
+
+bool Session::finish_recording(std::ostream& err) {
+  if (!recorder_) return true;
+  const std::string bytes = recording();
+  bool ok = true;
+  if (!options_.record.empty()) {
+    if (const std::string why = engine::write_file_atomically(options_.record, bytes); !why.empty()) {
+      err << "zonefall: cannot write the replay: " << why << "\n";
+      ok = false;
+    }
+  }
+  if (!data_dir_.empty()) {
+    std::string written;
+    if (const std::string why = keep_last_run(data_dir_, bytes, written); !why.empty())
+      engine_.log().warning("the last run's replay was not kept: " + why);
+  }
+  recorder_.reset();
+  return ok;
+}
+
+std::string Session::keep_run() {
+  if (!recorder_ || data_dir_.empty()) return {};
+  std::string why;
+  const fs::path kept = app::keep_run(data_dir_, recorder_->finish(header_, false), why);
+  if (kept.empty()) {
+    engine_.log().warning("the run's replay was not kept: " + why);
+    return {};
+  }
+  engine_.log().info("replay kept as " + kept.string());
+  return kept.string();
 }
 
 bool Session::write_stats(std::ostream& err) const {
@@ -328,7 +576,8 @@ int run_program(int argc, const char* const* argv) {
   Session session(std::move(options));
   session.note_start_up("to main", at_main);
   if (const int code = session.boot(std::cerr); code >= 0) return code;
-  const int code = session.options().headless ? session.run_headless(std::cerr) : session.run_window(std::cerr);
+  int code = session.options().headless ? session.run_headless(std::cerr) : session.run_window(std::cerr);
+  if (!session.finish_recording(std::cerr) && code == 0) code = 1;
   if (!session.write_stats(std::cerr) && code == 0) return 1;
   return code;
 }

@@ -17,6 +17,8 @@
 #include "engine/platform/presentation.h"
 #include "engine/platform/save_writer.h"
 #include "engine/platform/settings.h"
+#include "engine/replay/player.h"
+#include "engine/replay/recorder.h"
 #include "game/state/launch.h"
 
 namespace app {
@@ -54,8 +56,28 @@ class Session {
   const FrameStats& stats() const { return stats_; }
   void note_start_up(std::string step, double seconds) { stats_.add_start_up(std::move(step), seconds); }
 
+  // Replays. run_headless and run_window call these; a test that drives frames itself calls
+  // start_replay() once the presentation has started and end_frame() after each frame.
+  // Recording (every run but a replay) or playing back (--replay, --verify).
+  void start_replay();
+  // After a frame: the recording's state check, or the playback's comparison. False when --verify
+  // found a difference (said on `err`).
+  bool end_frame(std::ostream& err);
+  // The recording so far, as a file's bytes; "" when nothing is recorded.
+  std::string recording();
+  // At the end of a run: the replay to --record's file and to the data folder's last runs. False
+  // with the reason on `err` when --record's file could not be written.
+  bool finish_recording(std::ostream& err);
+  // Keeps this run so far under a kept name in the data folder; the file, or "" (logged).
+  std::string keep_run();
+  bool replaying() const { return player_ != nullptr; }
+
  private:
   bool stop_reached() const;
+  int open_replay(std::ostream& err);
+  int check_replay_fits(std::ostream& err, const std::string& content);
+  void note_run_header(const std::string& content, const std::string& scene);
+  bool replay_controls();
   int run_loop(std::ostream& err, bool window);
   Options options_;
   game::Launch launch_;  // before the engine: a service must outlive every behaviour that asks for it
@@ -74,6 +96,17 @@ class Session {
   // and --at count as well.
   double still_seconds_ = 0;
   FrameStats stats_;
+  // This run's replay: its header, and the recorder or the playback.
+  engine::ReplayHeader header_;
+  std::unique_ptr<engine::Recorder> recorder_;
+  std::unique_ptr<engine::ReplayFile> replay_file_;
+  std::unique_ptr<engine::ReplayPlayer> player_;
+  std::string replay_name_;      // the file played back
+  std::filesystem::path scratch_;  // a replay's own data and settings folder, removed at the end
+  engine::Input controls_;       // the player's keys while a replay plays in the window
+  bool replay_paused_ = false;
+  int replay_speed_ = 1;
+  bool replay_warned_ = false;
 };
 
 // main(): parse, boot, run.

@@ -186,7 +186,7 @@ bool Presentation::start_window(const std::string& title, int width, int height,
       audio_.open_device_keeping_loops(&engine_.log());
     }
     input_.begin_frame();
-    if (!window_->poll(&input_)) {
+    if (!window_->poll(window_events ? window_events : &input_)) {
       window_open_ = false;
       e.quit();
     }
@@ -289,7 +289,7 @@ bool Presentation::hold_for_ad(double real_delta) {
   real_delta = real_delta < 0 ? 0 : (real_delta > Time::kMaxFrameDelta ? Time::kMaxFrameDelta : real_delta);
   input_.begin_frame();
   if (window_) {
-    if (!window_->poll(&input_)) {
+    if (!window_->poll(window_events ? window_events : &input_)) {
       window_open_ = false;
       engine_.quit();
     }

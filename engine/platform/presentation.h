@@ -93,6 +93,9 @@ class Presentation {
   // Called in step 1 right after the input's frame edges are cleared: tests, replays and an
   // autopilot feed the input here, so what they press is seen by this frame's hooks.
   std::function<void(Input&)> feed_input;
+  // Where the window's events go instead of the game's Input (a replay plays its own inputs and
+  // hears the player's keys for pause and speed only); null for the game's.
+  Input* window_events = nullptr;
 
   // The advertising service (on the engine from attach()). `choice` is "house", "off" or "fail", or
   // "" for the settings' ads.provider (house when unset); the settings also give the house
