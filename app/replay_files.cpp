@@ -75,10 +75,14 @@ std::string keep_last_run(const fs::path& data_dir, const std::string& bytes, st
   const fs::path folder = replays_folder(data_dir);
   // Named by the wall clock, so they sort by age; only the name reads it, never the game.
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
-  char name[64];
-  std::snprintf(name, sizeof name, "run-%015lld.replay", ms);
-  const fs::path path = folder / name;
+  long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+  fs::path path;
+  std::error_code exists;
+  do {
+    char name[64];
+    std::snprintf(name, sizeof name, "run-%015lld.replay", ms++);
+    path = folder / name;
+  } while (fs::exists(path, exists));
   if (std::string why = engine::write_file_atomically(path, bytes); !why.empty()) return why;
   written = path.string();
   std::error_code ec;

@@ -62,6 +62,7 @@ double wall_seconds() {
 Session::Session(Options options) : options_(std::move(options)) {}
 
 Session::~Session() {
+  engine_.set_service<engine::RunKeeper>(nullptr);
   player_.reset();
   recorder_.reset();
   engine_.set_service<engine::PlayerOptions>(nullptr);
@@ -271,6 +272,7 @@ int Session::boot(std::ostream& err) {
   else if (options_.pilot == "idle" || options_.headless) launch_.pilot = game::Launch::Pilot::idle;
   note_run_header(content_id, first_scene);
   engine_.set_service<game::Launch>(&launch_);
+  engine_.set_service<engine::RunKeeper>(this);
   // Straight into a zone: the store is left as the menu would leave it when that zone starts.
   if (launch_.zone > 0) game::begin_play_at_zone(store_, launch_.zone);
 
@@ -541,6 +543,7 @@ bool Session::finish_recording(std::ostream& err) {
 }
 
 std::string Session::keep_run() {
+  // A replay being played keeps nothing: it is a kept run already.
   if (!recorder_ || data_dir_.empty()) return {};
   std::string why;
   const fs::path kept = app::keep_run(data_dir_, recorder_->finish(header_, false), why);
@@ -548,7 +551,7 @@ std::string Session::keep_run() {
     engine_.log().warning("the run's replay was not kept: " + why);
     return {};
   }
-  engine_.log().info("replay kept as " + kept.string());
+  // Not in the debug log: the log is the game's, and the replay of this run keeps nothing.
   return kept.string();
 }
 

@@ -19,6 +19,7 @@
 #include "engine/platform/settings.h"
 #include "engine/replay/player.h"
 #include "engine/replay/recorder.h"
+#include "engine/replay/run_keeper.h"
 #include "game/state/launch.h"
 
 namespace app {
@@ -30,10 +31,10 @@ std::string find_content_dir(const std::string& given);
 // the icon theme's folder of an installed one. "" when there is none.
 std::string find_window_icon();
 
-class Session {
+class Session : public engine::RunKeeper {
  public:
   explicit Session(Options options);
-  ~Session();
+  ~Session() override;
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -69,7 +70,7 @@ class Session {
   // with the reason on `err` when --record's file could not be written.
   bool finish_recording(std::ostream& err);
   // Keeps this run so far under a kept name in the data folder; the file, or "" (logged).
-  std::string keep_run();
+  std::string keep_run() override;
   bool replaying() const { return player_ != nullptr; }
 
  private:

@@ -14,7 +14,9 @@ constexpr uint8_t kFocusEvent = InputEvent::kKinds;  // the event kinds after In
 constexpr size_t kPrefix = 8 + 4 + 4 + 8;            // magic, version, flags, body length
 constexpr size_t kMaxCheckParts = 64;
 
-uint32_t crc32(std::string_view bytes) {
+}  // namespace
+
+uint32_t replay_checksum(std::string_view bytes) {
   static const std::array<uint32_t, 256> table = [] {
     std::array<uint32_t, 256> t{};
     for (uint32_t i = 0; i < 256; ++i) {
@@ -28,6 +30,9 @@ uint32_t crc32(std::string_view bytes) {
   for (const char ch : bytes) c = table[(c ^ static_cast<uint8_t>(ch)) & 0xff] ^ (c >> 8);
   return c ^ 0xffffffffu;
 }
+
+namespace {
+uint32_t crc32(std::string_view bytes) { return replay_checksum(bytes); }
 
 void put_u8(std::string& out, uint8_t v) { out.push_back(static_cast<char>(v)); }
 void put_fixed(std::string& out, uint64_t v, int bytes) {

@@ -92,6 +92,9 @@ struct ReplayFile {
   int64_t checks = 0;
 };
 
+// CRC-32 (the zlib polynomial), as a file's last four bytes hold it of every byte before them.
+uint32_t replay_checksum(std::string_view bytes);
+
 // Checks and reads a whole replay file's bytes. Nullopt with `error` saying what is wrong, in a
 // few words a player can act on ("truncated: 812 of its 1900 bytes").
 std::optional<ReplayFile> read_replay(std::string_view bytes, std::string& error);

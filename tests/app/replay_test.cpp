@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "app/session.h"
 #include "engine/input/input.h"
 #include "engine/replay/replay_file.h"
+#include "engine/replay/run_keeper.h"
 #include "game/state/run_state.h"
 #include "helpers/files.h"
 #include "helpers/game_frame.h"
@@ -200,6 +202,63 @@ TEST_F(ReplayTest, BadFilesGetTheirReasonAndStatusTwo) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplayFolder, KeepsTheLastFewRunsWithinItsBytesAndEveryKeptOne) {
+  testing_support::TempDir dir;
+  std::string written;
+  ASSERT_EQ(app::keep_run(dir.path(), "kept", written).filename(), "kept-1.replay") << written;
+  for (int i = 0; i < app::kLastRuns + 2; ++i) ASSERT_EQ(app::keep_last_run(dir.path(), "run " + std::to_string(i), written), "");
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(app::replays_folder(dir.path()))) out.push_back(e.path().filename());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<std::string> now = names();
+  ASSERT_EQ(now.size(), static_cast<size_t>(app::kLastRuns) + 1);
+  EXPECT_EQ(now.front(), "kept-1.replay");
+  EXPECT_EQ(read_bytes(written), "run " + std::to_string(app::kLastRuns + 1)) << "the newest is kept";
+  EXPECT_EQ(read_bytes(app::replays_folder(dir.path()) / now[1]), "run 2") << "the oldest went first";
+
+  // Past the bytes allowed, only the newest stays, however large.
+  const std::string big(app::kLastRunsBytes / 2 + 1, 'x');
+  ASSERT_EQ(app::keep_last_run(dir.path(), big, written), "");
+  ASSERT_EQ(app::keep_last_run(dir.path(), big, written), "");
+  now = names();
+  EXPECT_EQ(now.size(), 2u);
+  EXPECT_EQ(now.front(), "kept-1.replay");
+}
+
+TEST(ReplayFolder, AKeptRunPlaysBackAsFarAsItWasKept) {
+  game::run_state.reset();
+  testing_support::TempDir dir;
+  app::Options o = testing_support::headless_options(dir.path());
+  o.scene = "snake1";
+  o.zone = 2;
+  o.pilot = "auto";
+  auto session = std::make_unique<app::Session>(o);
+  std::ostringstream err;
+  ASSERT_LT(session->boot(err), 0) << err.str();
+  session->presentation().start_headless(engine::Screen::fit(1280, 720));
+  session->start_replay();
+  engine::RunKeeper* keeper = session->engine().service<engine::RunKeeper>();
+  ASSERT_NE(keeper, nullptr);
+  for (int i = 0; i < 200; ++i) {
+    session->engine().frame(1.0 / 60.0);
+    ASSERT_TRUE(session->end_frame(err));
+  }
+  const std::string kept = keeper->keep_run();
+  EXPECT_EQ(fs::path(kept).filename(), "kept-1.replay");
+  session.reset();
+  game::run_state.reset();
+  const Result v = run("--verify " + kept, dir.path());
+  EXPECT_EQ(v.status, 0) << v.err;
+  EXPECT_NE(v.out.find("3 checks over 200 frames"), std::string::npos) << v.out;
 }
 
 }  // namespace
