@@ -222,6 +222,10 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
       from_file->excludes(cli.get_option(name));
   }
   replay->excludes(verify);
+  // For screenshots and tests of the menu's demo, which otherwise waits 20 s.
+  cli.add_option("--attract-after", o.attract_after, "Seconds of no input on the menu before its demo plays (0: never)")
+      ->check(real_in("seconds", 0.0, kMostSeconds, false))
+      ->group("");
 
   try {
     cli.parse(argc, argv);

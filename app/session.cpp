@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <iostream>
 #include <thread>
 
@@ -25,6 +26,7 @@
 #include "engine/platform/safe_file.h"
 #include "engine/platform/window.h"
 #include "game/register.h"
+#include "game/state/run_state.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -201,7 +203,7 @@ int Session::boot(std::ostream& err) {
     log.add_stream(stdout);
     log.add_stream(stderr, engine::LogLevel::warning);
   } else {
-    log_file_ = std::fopen(options_.log.c_str(), "w");
+    log_file_ = std::fopen(options_.log.c_str(), options_.log_append ? "a" : "w");
     if (!log_file_) {
       err << "zonefall: cannot write the log file " << options_.log << ": " << std::strerror(errno) << "\n";
       return 2;
@@ -318,11 +320,14 @@ int Session::run_window(std::ostream& err) {
     width = static_cast<int>(std::clamp<int64_t>(settings_.get_int("window.width", width), 320, 16384));
     height = static_cast<int>(std::clamp<int64_t>(settings_.get_int("window.height", height), 180, 16384));
   }
-  if (!presentation_->start_window("Zonefall", width, height, data_dir_, why)) {
+  const bool adopted = adopted_ != nullptr;
+  if (adopted) {
+    presentation_->start_window(std::move(adopted_), data_dir_);
+  } else if (!presentation_->start_window("Zonefall", width, height, data_dir_, why)) {
     err << "zonefall: no window: " << why << "\n";
     return 1;
   }
-  if (player_options_) {
+  if (player_options_ && !adopted) {
     if (options_.fullscreen) {
       engine::PlayerChoices c = player_options_->choices();
       c.fullscreen = *options_.fullscreen;
@@ -330,7 +335,7 @@ int Session::run_window(std::ostream& err) {
     }
     player_options_->apply_window();
   }
-  if (const std::string icon = find_window_icon(); !icon.empty()) {
+  if (const std::string icon = adopted ? std::string() : find_window_icon(); !icon.empty()) {
     if (!presentation_->window()->set_icon(icon, why)) engine_.log().warning(why);
   }
   for (const auto& step : presentation_->start_up_steps()) stats_.add_start_up(step.name, step.seconds);
@@ -338,7 +343,7 @@ int Session::run_window(std::ostream& err) {
   start_replay();
   const int code = run_loop(err, true);
   // The window comes back at the size and in the mode the player leaves it in.
-  if (player_options_) player_options_->remember_window();
+  if (player_options_ && !options_.attract && !replay_file_) player_options_->remember_window();
   return code;
 }
 
@@ -366,6 +371,12 @@ int Session::run_loop(std::ostream& err, bool window) {
   double last = loop_start;
   while (!stop_reached()) {
     if (player_ && w && !replay_controls()) break;
+    // The menu left alone: its demo plays (in the window, and not while a screenshot is waited for).
+    if (w && recorder_ && options_.attract_after > 0 && engine_.scene_name() == "Menus" &&
+        recorder_->quiet_seconds() >= options_.attract_after) {
+      run_seconds_ = t.time() + still_seconds_;
+      return kAttract;
+    }
     if (player_ && !player_->next()) break;
     const double frame_start = wall_seconds();
     const double real = player_ ? player_->delta() : window ? frame_start - last : options_.step;
@@ -496,12 +507,22 @@ bool Session::end_frame(std::ostream& err) {
 bool Session::replay_controls() {
   engine::Window* w = presentation_->window();
   const auto pressed = [&](engine::Key a, engine::Key b) { return controls_.key_down(a) || controls_.key_down(b); };
+  if (options_.attract) {
+    // The menu's demo: any key, button, stick, click or touch ends it.
+    presentation_->caption = "DEMO";
+    bool touched = controls_.joystick().held;
+    for (const engine::Touch& t : controls_.touches()) touched = touched || t.phase == engine::TouchPhase::began;
+    return !touched && controls_.pressed_binding_name().empty();
+  }
   for (;;) {
     if (pressed(SDL_SCANCODE_ESCAPE, SDL_SCANCODE_Q)) return false;
+    // Pausing runs one frame more, so the picture left standing says so.
+    const bool pausing = pressed(SDL_SCANCODE_SPACE, SDL_SCANCODE_P) && !replay_paused_;
     if (pressed(SDL_SCANCODE_SPACE, SDL_SCANCODE_P)) replay_paused_ = !replay_paused_;
     const bool fast = controls_.key_held(SDL_SCANCODE_F) || controls_.key_held(SDL_SCANCODE_TAB);
-    replay_speed_ = fast ? 4 : 1;
-    if (!replay_paused_) break;
+    replay_speed_ = fast && !replay_paused_ ? 4 : 1;
+    presentation_->caption = replay_paused_ ? "REPLAY  PAUSED" : fast ? "REPLAY  x4" : "";
+    if (!replay_paused_ || pausing) break;
     // Paused: only the keys are heard, and the window keeps its picture.
     controls_.begin_frame();
     if (!w->poll(&controls_)) return false;
@@ -576,13 +597,58 @@ int run_program(int argc, const char* const* argv) {
   Options options;
   if (const int code = parse_options(argc, argv, options, std::cout, std::cerr); code >= 0) return code;
   if (options.check_content) return check_content(options, std::cout, std::cerr);
-  Session session(std::move(options));
-  session.note_start_up("to main", at_main);
-  if (const int code = session.boot(std::cerr); code >= 0) return code;
-  int code = session.options().headless ? session.run_headless(std::cerr) : session.run_window(std::cerr);
-  if (!session.finish_recording(std::cerr) && code == 0) code = 1;
-  if (!session.write_stats(std::cerr) && code == 0) return 1;
-  return code;
+  // The window passes from the menu to its demo and back, so the player sees one window.
+  std::unique_ptr<engine::Window> window;
+  for (int demos = 0;; ++demos) {
+    int code = 0;
+    {
+      Session session(options);
+      if (demos == 0) session.note_start_up("to main", at_main);
+      if (const int status = session.boot(std::cerr); status >= 0) return status;
+      if (window) session.adopt_window(std::move(window));
+      code = session.options().headless ? session.run_headless(std::cerr) : session.run_window(std::cerr);
+      if (!session.finish_recording(std::cerr) && code == 0) code = 1;
+      if (code != Session::kAttract) {
+        if (!session.write_stats(std::cerr) && code == 0) return 1;
+        return code;
+      }
+      window = session.presentation().take_window();
+      // A screenshot still to come is the demo's to take.
+      if (options.screenshot_at) options.screenshot_at = std::max(0.0, *options.screenshot_at - session.run_seconds());
+    }
+    // The demo: the shipped replays in turn, each a run of its own, and the run state the menu had
+    // back afterwards.
+    const game::RunState menu_state = game::run_state;
+    Options demo;
+    demo.attract = true;
+    demo.content_dir = options.content_dir;
+    demo.screenshot = options.screenshot;
+    demo.screenshot_at = options.screenshot_at;
+    demo.replay = (fs::path(find_content_dir(options.content_dir)) / "replays" /
+                   ("zone" + std::to_string(demos % 7 + 1) + ".replay"))
+                      .string();
+    {
+      Session session(demo);
+      std::ostringstream why;
+      if (session.boot(why) >= 0) {
+        // No demo to show (its replay is missing or another content's): the menu stays.
+        std::cerr << "zonefall: the menu's demo: " << why.str();
+        options.attract_after = 0;
+      } else {
+        session.adopt_window(std::move(window));
+        const int shot = session.run_window(std::cerr);
+        const bool open = session.presentation().window_open();
+        window = session.presentation().take_window();
+        if (!open) return 0;  // closed during the demo
+        if (!demo.screenshot.empty()) return shot;
+      }
+    }
+    game::run_state = menu_state;
+    options.scene = "Menus";
+    options.zone = 0;
+    options.log_append = true;
+    options.screenshot.clear();  // a shot waited for was the demo's, or the menu's before it
+  }
 }
 
 }  // namespace app

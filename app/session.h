@@ -17,6 +17,7 @@
 #include "engine/platform/presentation.h"
 #include "engine/platform/save_writer.h"
 #include "engine/platform/settings.h"
+#include "engine/platform/window.h"
 #include "engine/replay/player.h"
 #include "engine/replay/recorder.h"
 #include "engine/replay/run_keeper.h"
@@ -72,6 +73,12 @@ class Session : public engine::RunKeeper {
   // Keeps this run so far under a kept name in the data folder; the file, or "" (logged).
   std::string keep_run() override;
   bool replaying() const { return player_ != nullptr; }
+  // run_window's status when the menu has waited long enough for its demo.
+  static constexpr int kAttract = -2;
+  // The run's time when it stopped for the demo, counted as --at counts.
+  double run_seconds() const { return run_seconds_; }
+  // The window of an earlier run in this process, for run_window to use instead of opening one.
+  void adopt_window(std::unique_ptr<engine::Window> window) { adopted_ = std::move(window); }
 
  private:
   bool stop_reached() const;
@@ -108,6 +115,8 @@ class Session : public engine::RunKeeper {
   bool replay_paused_ = false;
   int replay_speed_ = 1;
   bool replay_warned_ = false;
+  std::unique_ptr<engine::Window> adopted_;
+  double run_seconds_ = 0;
 };
 
 // main(): parse, boot, run.

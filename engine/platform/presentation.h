@@ -79,6 +79,14 @@ class Presentation {
   };
   const std::vector<StartUpStep>& start_up_steps() const { return start_up_; }
   Window* window() const { return window_.get(); }
+  // The window handed on to another run of the program in this process (the menu's attract demo
+  // and back), so the player sees one window throughout: take it from one presentation and start
+  // the next with it. The presentation it was taken from shows nothing more.
+  std::unique_ptr<Window> take_window();
+  void start_window(std::unique_ptr<Window> window, const std::filesystem::path& screenshot_folder);
+
+  // Words over everything, at the top of the view ("DEMO" over the menu's attract replay); "" none.
+  std::string caption;
 
   // The UI's font files (UiRenderer's defaults until set), for the window and every screenshot. An
   // empty path: that face's text is off, and the caller has said why.
@@ -89,6 +97,7 @@ class Presentation {
   void draw(SDL_Renderer* renderer, UiRenderer& ui);
   // The GUI pass with nothing drawn (headless frames).
   void gui_pass();
+  void draw_caption();
 
   // Called in step 1 right after the input's frame edges are cleared: tests, replays and an
   // autopilot feed the input here, so what they press is seen by this frame's hooks.

@@ -12,6 +12,7 @@ Recorder::Recorder(Engine& engine, Input& input, size_t cap)
   engine_.frame_begun = [this](Engine&, double real_delta) {
     writer_.begin_frame(real_delta);
     checked_ = false;
+    quiet_ += real_delta;
   };
   // The poll and the hold are where the platform feeds Input; what reaches it at other times
   // comes from the game itself, unless a feeder says it is one.
@@ -30,6 +31,7 @@ Recorder::Recorder(Engine& engine, Input& input, size_t cap)
   }
   input_.on_event = [this](const InputEvent& event, std::string_view feed) {
     if (polling_ || !feed.empty()) writer_.event(event, polling_ ? std::string_view() : feed);
+    if (polling_) quiet_ = 0;
   };
 }
 

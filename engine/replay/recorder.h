@@ -31,6 +31,8 @@ class Recorder {
   // the middle of a frame, where a replay could not check the same state).
   std::string finish(const ReplayHeader& header, bool check_now = true);
   int64_t frames() const { return writer_.frames(); }
+  // Real seconds since the platform last fed Input anything (the menu's attract demo waits for it).
+  double quiet_seconds() const { return quiet_; }
   bool full() const { return writer_.full(); }
 
  private:
@@ -42,6 +44,7 @@ class Recorder {
   bool polling_ = false;
   bool checked_ = false;  // the last frame's state is checked
   double next_check_ = 1.0;
+  double quiet_ = 0;
 };
 
 }  // namespace engine
