@@ -122,7 +122,7 @@ int Session::open_replay(std::ostream& err) {
   options_.zone = std::atoi(h.get("zone").c_str());
   if (options_.zone < 0 || options_.zone > 7) return bad("zone");
   options_.phase = std::atoi(h.get("phase").c_str());
-  if (options_.phase < 1 || options_.phase > 4) return bad("phase");
+  if (options_.phase < 0 || options_.phase > 4) return bad("phase");
   options_.pilot = h.get("pilot");
   if (options_.pilot != "player" && options_.pilot != "idle" && options_.pilot != "auto") return bad("pilot");
   options_.invincible = h.get("invincible") == "1";
@@ -554,7 +554,9 @@ bool Session::finish_recording(std::ostream& err) {
       ok = false;
     }
   }
-  if (!data_dir_.empty()) {
+  // A headless run on the player's own folder is a build or a script (the icon, a benchmark): it
+  // leaves the player's last runs alone.
+  if (!data_dir_.empty() && (!options_.headless || !options_.data_dir.empty())) {
     std::string written;
     if (const std::string why = keep_last_run(data_dir_, bytes, written); !why.empty())
       engine_.log().warning("the last run's replay was not kept: " + why);

@@ -18,6 +18,7 @@
 #include "engine/input/input.h"
 #include "engine/replay/replay_file.h"
 #include "engine/replay/run_keeper.h"
+#include "game/play/game_ui.h"
 #include "game/state/run_state.h"
 #include "helpers/files.h"
 #include "helpers/game_frame.h"
@@ -259,6 +260,50 @@ TEST(ReplayFolder, AKeptRunPlaysBackAsFarAsItWasKept) {
   const Result v = run("--verify " + kept, dir.path());
   EXPECT_EQ(v.status, 0) << v.err;
   EXPECT_NE(v.out.find("3 checks over 200 frames"), std::string::npos) << v.out;
+}
+
+}  // namespace
+
+namespace {
+
+// The game-over dialog's "Keep replay", worked from the keys as a player without a pointer would:
+// the first arrow shows the focus on "Main menu", the second takes it down, then Enter.
+TEST(ReplayFolder, TheGameOverDialogKeepsTheRun) {
+  game::run_state.reset();
+  testing_support::TempDir dir;
+  auto session = testing_support::boot_invincible_zone(dir.path(), 1);
+  ASSERT_NE(session, nullptr);
+  session->presentation().start_headless(engine::Screen{});
+  session->start_replay();
+  std::function<void(engine::Input&)> next;
+  session->presentation().feed_input = [&](engine::Input& in) {
+    if (next) next(in);
+    next = nullptr;
+  };
+  engine::Engine& e = session->engine();
+  const auto key = [&](SDL_Scancode k) {
+    next = [k](engine::Input& in) { in.press_key(k); };
+    e.frame(1.0 / 60.0);
+    next = [k](engine::Input& in) { in.release_key(k); };
+    e.frame(1.0 / 60.0);
+  };
+  for (int i = 0; i < 60; ++i) e.frame(1.0 / 60.0);
+  e.find_object_of_type<game::GameUI>()->Goto_Mode4();
+  e.frame(1.0 / 60.0);
+  key(SDL_SCANCODE_DOWN);
+  key(SDL_SCANCODE_DOWN);
+  testing_support::draw_frame(*session, "game_over_keep.png");
+  key(SDL_SCANCODE_RETURN);
+  const game::GameUI* ui = e.find_object_of_type<game::GameUI>();
+  ASSERT_NE(ui, nullptr) << "Enter took \"Main menu\"";
+  EXPECT_EQ(ui->Mode, game::GameUI::kGameOver) << "the dialog stays";
+  const fs::path kept = app::replays_folder(dir.path()) / "kept-1.replay";
+  ASSERT_TRUE(fs::exists(kept));
+  testing_support::draw_frame(*session, "game_over_kept.png");
+  session.reset();
+  game::run_state.reset();
+  const Result v = run("--verify " + kept.string(), dir.path());
+  EXPECT_EQ(v.status, 0) << v.err;
 }
 
 }  // namespace
