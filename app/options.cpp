@@ -218,7 +218,8 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
     // A replay's run is fixed by its file.
     for (CLI::Option* fixed : {seconds, frames, zone, scene, demo, record})
       from_file->excludes(fixed);
-    for (const char* name : {"--seed", "--step", "--phase", "--pilot", "--invincible", "--ads", "--check-content"})
+    for (const char* name :
+         {"--seed", "--step", "--phase", "--pilot", "--invincible", "--ads", "--view", "--check-content"})
       from_file->excludes(cli.get_option(name));
   }
   replay->excludes(verify);
