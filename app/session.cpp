@@ -103,6 +103,8 @@ std::string file_bytes(const fs::path& path) {
 // key store and settings it began with, so it neither reads nor changes the player's.
 int Session::open_replay(std::ostream& err) {
   replay_name_ = options_.verify.empty() ? options_.replay : options_.verify;
+  // F12's screenshots of a replay go where the player's own do, not into the replay's folder.
+  shots_dir_ = options_.data_dir.empty() ? engine::Paths::data_dir().path : fs::path(options_.data_dir);
   std::string why;
   auto file = load_replay(replay_name_, why);
   if (!file) {
@@ -245,6 +247,7 @@ int Session::boot(std::ostream& err) {
   store_.open(data.path, &log);
   engine_.set_store(&store_);
   data_dir_ = data.path;
+  if (shots_dir_.empty()) shots_dir_ = data_dir_;
 
   // Likewise a broken settings file has been set aside and logged; defaults stand in for it.
   engine::Paths::Location settings_file = engine::Paths::settings_file();
@@ -322,8 +325,8 @@ int Session::run_window(std::ostream& err) {
   }
   const bool adopted = adopted_ != nullptr;
   if (adopted) {
-    presentation_->start_window(std::move(adopted_), data_dir_);
-  } else if (!presentation_->start_window("Zonefall", width, height, data_dir_, why)) {
+    presentation_->start_window(std::move(adopted_), shots_dir_);
+  } else if (!presentation_->start_window("Zonefall", width, height, shots_dir_, why)) {
     err << "zonefall: no window: " << why << "\n";
     return 1;
   }

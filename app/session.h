@@ -98,6 +98,7 @@ class Session : public engine::RunKeeper {
   std::unique_ptr<engine::Presentation> presentation_;
   std::unique_ptr<engine::PlayerOptions> player_options_;  // after the presentation it acts on
   std::filesystem::path data_dir_;
+  std::filesystem::path shots_dir_;  // where F12 saves the window's picture
   std::FILE* log_file_ = nullptr;
   int64_t frames_run_ = 0;
   // The time of frames in which game time stood still (a dialog nobody answers), which --seconds
