@@ -547,7 +547,7 @@ std::string Session::recording() {
   return recorder_->finish(header_);
 }
 
-bool Session::finish_recording(std::ostream& err) {
+bool Session::finish_recording(std::ostream& err, bool for_demo) {
   if (!recorder_) return true;
   const std::string bytes = recording();
   bool ok = true;
@@ -559,7 +559,8 @@ bool Session::finish_recording(std::ostream& err) {
   }
   // A headless run on the player's own folder is a build or a script (the icon, a benchmark): it
   // leaves the player's last runs alone.
-  if (!data_dir_.empty() && (!options_.headless || !options_.data_dir.empty())) {
+  if (!data_dir_.empty() && (!options_.headless || !options_.data_dir.empty()) &&
+      !(for_demo && !recorder_->heard_input())) {
     std::string written;
     if (const std::string why = keep_last_run(data_dir_, bytes, written); !why.empty())
       engine_.log().warning("the last run's replay was not kept: " + why);
@@ -612,7 +613,7 @@ int run_program(int argc, const char* const* argv) {
       if (const int status = session.boot(std::cerr); status >= 0) return status;
       if (window) session.adopt_window(std::move(window));
       code = session.options().headless ? session.run_headless(std::cerr) : session.run_window(std::cerr);
-      if (!session.finish_recording(std::cerr) && code == 0) code = 1;
+      if (!session.finish_recording(std::cerr, code == Session::kAttract) && code == 0) code = 1;
       if (code != Session::kAttract) {
         if (!session.write_stats(std::cerr) && code == 0) return 1;
         return code;

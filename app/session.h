@@ -69,7 +69,9 @@ class Session : public engine::RunKeeper {
   std::string recording();
   // At the end of a run: the replay to --record's file and to the data folder's last runs. False
   // with the reason on `err` when --record's file could not be written.
-  bool finish_recording(std::ostream& err);
+  // A run that stopped for the menu's demo with no input at all is not kept among them: the menu
+  // waiting between demos would push the player's runs out.
+  bool finish_recording(std::ostream& err, bool for_demo = false);
   // Keeps this run so far under a kept name in the data folder; the file, or "" (logged).
   std::string keep_run() override;
   bool replaying() const { return player_ != nullptr; }

@@ -32,6 +32,7 @@ Recorder::Recorder(Engine& engine, Input& input, size_t cap)
   input_.on_event = [this](const InputEvent& event, std::string_view feed) {
     if (polling_ || !feed.empty()) writer_.event(event, polling_ ? std::string_view() : feed);
     if (polling_) quiet_ = 0;
+    if (polling_ && event.kind != InputEvent::Kind::screen) heard_input_ = true;
   };
 }
 

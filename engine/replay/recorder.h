@@ -33,6 +33,8 @@ class Recorder {
   int64_t frames() const { return writer_.frames(); }
   // Real seconds since the platform last fed Input anything (the menu's attract demo waits for it).
   double quiet_seconds() const { return quiet_; }
+  // Whether the platform fed Input anything but the screen it has, in the whole run.
+  bool heard_input() const { return heard_input_; }
   bool full() const { return writer_.full(); }
 
  private:
@@ -45,6 +47,7 @@ class Recorder {
   bool checked_ = false;  // the last frame's state is checked
   double next_check_ = 1.0;
   double quiet_ = 0;
+  bool heard_input_ = false;
 };
 
 }  // namespace engine
