@@ -199,6 +199,34 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
       ->excludes(demo);
   at->needs(shot);
   shot->needs(at);
+  auto* record = cli.add_option("--record", o.record,
+                                "Also write this run's replay to FILE: its seed, options and content, every input "
+                                "frame by frame and the state's hashes every game second (every run also keeps "
+                                "the last few in the data folder's replays/)")
+                     ->check(not_an_option("a file name"));
+  auto* replay = cli.add_option("--replay", o.replay,
+                                "Play a replay back, in the window (Space or P pauses, F or Tab held runs four "
+                                "times as fast, Escape or Q quits) or with --headless; it brings its own seed, zone "
+                                "and options")
+                     ->check(not_an_option("a file name"));
+  auto* verify = cli.add_option("--verify", o.verify,
+                                "Play a replay headless and check the state every game second: status 0 when every "
+                                "hash matches, 1 at the first that does not (its game time and the parts that "
+                                "differ), 2 for a file that cannot be played")
+                     ->check(not_an_option("a file name"));
+  for (CLI::Option* from_file : {replay, verify}) {
+    // A replay's run is fixed by its file.
+    for (CLI::Option* fixed : {seconds, frames, zone, scene, demo, record})
+      from_file->excludes(fixed);
+    for (const char* name :
+         {"--seed", "--step", "--phase", "--pilot", "--invincible", "--ads", "--view", "--check-content"})
+      from_file->excludes(cli.get_option(name));
+  }
+  replay->excludes(verify);
+  // For screenshots and tests of the menu's demo, which otherwise waits 20 s.
+  cli.add_option("--attract-after", o.attract_after, "Seconds of no input on the menu before its demo plays (0: never)")
+      ->check(real_in("seconds", 0.0, kMostSeconds, false))
+      ->group("");
 
   try {
     cli.parse(argc, argv);
@@ -221,6 +249,7 @@ int parse_options(int argc, const char* const* argv, Options& o, std::ostream& s
   if (windowed_flag) o.fullscreen = false;
   if (o.demo) o.scene = "Demo";
   if (o.zone > 0) o.scene = "snake1";
+  if (!o.verify.empty()) o.headless = true;
   return -1;
 }
 

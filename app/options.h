@@ -36,6 +36,15 @@ struct Options {
   bool invincible = false;         // the ship ignores hits
   std::string ads;                 // "" as the settings say, else "house", "off" or "fail"
   bool check_content = false;      // load the content, report on every zone and stop
+  // Replays (docs/replay-format.md).
+  std::string record;              // also write this run's replay to this file
+  std::string replay;              // play this replay back (in the window, or headless)
+  std::string verify;              // play this replay headless and check every state hash
+  // The menu's attract demo: after this many real seconds with no input on the menu, in the window,
+  // a shipped replay plays under "DEMO" until any input (0: never).
+  double attract_after = 20.0;
+  bool attract = false;            // this run is that demo
+  bool log_append = false;         // a later run of the same program adds to the log file
 };
 
 // "WIDTHxHEIGHT" within what a screen can be; false with nothing changed otherwise.

@@ -15,6 +15,7 @@
 #include "engine/platform/house_ads.h"
 #include "engine/platform/key_store.h"
 #include "engine/platform/settings.h"
+#include "engine/replay/replay_file.h"
 #include "engine/render/model.h"
 #include "engine/render/ui_assets.h"
 #include "game/register.h"
@@ -158,7 +159,39 @@ void settings(const uint8_t* data, size_t size) {
   s.save();
 }
 
+// A replay as found, then sealed: its length and checksum made right for whatever bytes follow its
+// header, so the records themselves meet the fuzzer rather than only the checksum. Every frame that
+// reads is fed to an Input, as a replay feeds it.
+void replay(const uint8_t* data, size_t size) {
+  const auto play = [](std::string_view bytes) {
+    std::string error;
+    const auto file = engine::read_replay(bytes, error);
+    if (!file) return;
+    engine::Input input;
+    engine::ReplayCursor cursor(*file);
+    engine::ReplayFrame frame;
+    while (cursor.next(frame)) {
+      input.begin_frame();
+      for (const engine::ReplayEvent& e : frame.events)
+        if (!e.is_focus) input.apply(e.input);
+    }
+  };
+  const std::string_view raw = text_of(data, size);
+  play(raw);
+  constexpr size_t prefix = 24;
+  if (raw.size() < prefix || raw.substr(0, 8) != engine::kReplayMagic) return;
+  std::string sealed(raw.substr(0, 12));
+  sealed.append(4, '\0');
+  const uint64_t length = raw.size() - prefix;
+  for (int i = 0; i < 8; ++i) sealed.push_back(static_cast<char>((length >> (8 * i)) & 0xff));
+  sealed.append(raw.substr(prefix));
+  const uint32_t crc = engine::replay_checksum(sealed);
+  for (int i = 0; i < 4; ++i) sealed.push_back(static_cast<char>((crc >> (8 * i)) & 0xff));
+  play(sealed);
+}
+
 Target target(std::string_view name) {
+  if (name == "replay") return replay;
   if (name == "templates") return templates;
   if (name == "scenes") return scenes;
   if (name == "models") return models;

@@ -22,6 +22,7 @@ void ui(const uint8_t* data, size_t size);
 void ads(const uint8_t* data, size_t size);
 void key_store(const uint8_t* data, size_t size);
 void settings(const uint8_t* data, size_t size);
+void replay(const uint8_t* data, size_t size);
 
 // By the name of its fuzzer without "fuzz_" ("templates"); null for none.
 Target target(std::string_view name);

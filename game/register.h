@@ -20,3 +20,16 @@ void register_enemies(engine::BehaviourRegistry& registry);
 void register_bosses(engine::BehaviourRegistry& registry);
 
 }  // namespace game
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+// The game's parts of the state a replay checks every second: "score and lives" (the run state's
+// scores, the ship's counters, the lives and the dialog shown) and "hit points" (every object
+// that takes damage, with what it has left).
+void add_state_parts(engine::Engine& engine);
+
+}  // namespace game

@@ -23,6 +23,24 @@ Engine::Engine()
   updaters_.reserve(1024);
   fixed_updaters_.reserve(1024);
   pending_start_.reserve(256);
+  // What the engine itself knows of a run's state; the game adds its own parts.
+  digest_.add_part("objects", [](const Engine& e, StateHasher& h) {
+    for (const GameObject* o : e.objects()) {
+      h.add(o->name());
+      h.add(o->tag().name());
+      h.add(o->active_self());
+      const vec3 p = o->position();
+      const quat q = o->rotation();
+      h.add(p.x), h.add(p.y), h.add(p.z);
+      h.add(q.x), h.add(q.y), h.add(q.z), h.add(q.w);
+    }
+  });
+  digest_.add_part("gameplay random", [](const Engine& e, StateHasher& h) {
+    for (int i = 0; i < Random::kStateWords; ++i) h.add(e.random_.state()[i]);
+  });
+  digest_.add_part("visual random", [](const Engine& e, StateHasher& h) {
+    for (int i = 0; i < Random::kStateWords; ++i) h.add(e.visual_random_.state()[i]);
+  });
 }
 
 Engine::~Engine() {
@@ -302,6 +320,7 @@ void Engine::deliver(const PhysicsWorld::SlotInfo& self, const PhysicsWorld::Slo
 }
 
 void Engine::frame(double real_delta) {
+  if (frame_begun) frame_begun(*this, real_delta);
   if (hold && hold(*this, real_delta)) return;
   if (!pending_spawns_.empty()) flush_spawns();  // made between frames, stamped with their time
   if (real_delta < 0) real_delta = 0;

@@ -39,6 +39,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scheduler.h"
+#include "engine/core/state_digest.h"
 #include "engine/core/template.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_world.h"
@@ -70,6 +71,8 @@ class Engine {
   Log& log() { return log_; }
   Random& random() { return random_; }               // gameplay
   Random& visual_random() { return visual_random_; }  // looks only
+  // The run's state as a few hashes, one per part the engine and the game contribute.
+  StateDigest& digest() { return digest_; }
   PhysicsWorld& physics() { return *physics_; }
   BehaviourRegistry& registry() { return registry_; }
   TemplateLibrary& templates() { return *templates_; }
@@ -124,6 +127,9 @@ class Engine {
   // is away (switched off during a load) asks this, since the loss came before its behaviours were.
   bool application_focused() const { return application_focused_; }
 
+  // Heard first in every frame, before the platform may hold it, with the delta frame() was given:
+  // a recording keeps it so a replay can give the same.
+  std::function<void(Engine&, double real_delta)> frame_begun;
   std::function<void(Engine&)> poll_input;  // step 1
   std::function<void(Engine&)> draw;        // step 8
   // The platform may hold the game, as a phone suspends an app under a full-screen ad: while `hold`
@@ -198,6 +204,7 @@ class Engine {
   Log log_;
   Random random_{1};
   Random visual_random_{0x5eed};
+  StateDigest digest_;
   BehaviourRegistry registry_;
   std::unique_ptr<TemplateLibrary> templates_;
   std::unique_ptr<PhysicsWorld> physics_;

@@ -24,6 +24,10 @@ class Random {
   vec3 on_unit_sphere();
   quat rotation();  // uniformly distributed
 
+  // Where the stream stands: two generators with equal states give the same numbers from here on.
+  const uint64_t* state() const { return s_; }
+  static constexpr int kStateWords = 4;
+
  private:
   uint64_t s_[4]{};
   uint64_t seed_ = 1;

@@ -27,13 +27,106 @@ vec2 shape_stick(vec2 raw) {
 float axis_value(int16_t v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
 }  // namespace
 
+bool same_screen(const Screen& a, const Screen& b) {
+  return a.width == b.width && a.height == b.height && a.offset_x == b.offset_x && a.offset_y == b.offset_y &&
+         a.pixel_ratio == b.pixel_ratio && a.window_width == b.window_width && a.window_height == b.window_height &&
+         a.safe_left == b.safe_left && a.safe_top == b.safe_top && a.safe_right == b.safe_right &&
+         a.safe_bottom == b.safe_bottom;
+}
+
+Input::Entry::Entry(Input& input, const InputEvent& event) : input_(input), muted_(input.muted_) {
+  if (!muted_ && input.depth_ == 0 && input.on_event) input.on_event(event, input.feed_);
+  ++input.depth_;
+}
+
+void Input::note(const InputEvent& event) {
+  if (!muted_ && depth_ == 0 && on_event) on_event(event, feed_);
+}
+
+Input::Feed::Feed(Input& input, std::string_view name)
+    : input_(input), previous_(input.feed_), muted_before_(input.muted_) {
+  input.feed_ = name;
+  if (input.replay_feed && !input.muted_) {
+    input.replay_feed(input, name);
+    input.muted_ = true;
+  }
+}
+
+Input::Feed::~Feed() {
+  input_.feed_ = previous_;
+  input_.muted_ = muted_before_;
+}
+
+void Input::set_screen(const Screen& screen) {
+  if (same_screen(screen, screen_)) return;
+  InputEvent e = InputEvent::make(InputEvent::Kind::screen);
+  e.screen = screen;
+  Entry entry(*this, e);
+  if (entry.muted()) return;
+  screen_ = screen;
+}
+
+void Input::apply(const InputEvent& e) {
+  using K = InputEvent::Kind;
+  switch (e.kind) {
+    case K::key_down: press_key(static_cast<Key>(e.a)); break;
+    case K::key_up: release_key(static_cast<Key>(e.a)); break;
+    case K::touch_begin: touch_begin(e.a, {e.x, e.y}); break;
+    case K::touch_move: touch_move(e.a, {e.x, e.y}); break;
+    case K::touch_end: touch_end(e.a, {e.x, e.y}); break;
+    case K::stick: set_stick(e.x, e.y); break;
+    case K::action_press: press_action(e.action); break;
+    case K::action_release: release_action(e.action); break;
+    case K::release_all: release_all(); break;
+    case K::pad_added: {
+      note(e);
+      // A pad of the recording: no device behind it, only its buttons and stick.
+      Pad p;
+      p.id = next_replay_pad_--;
+      pads_.push_back(p);
+      break;
+    }
+    case K::pad_removed:
+      if (e.a >= 0 && e.a < static_cast<int>(pads_.size())) close_controller(pads_[static_cast<size_t>(e.a)].id);
+      break;
+    case K::pad_button:
+      if (e.a >= 0 && e.a < static_cast<int>(pads_.size()))
+        pad_button(pads_[static_cast<size_t>(e.a)].id, e.b, e.x != 0.0f);
+      break;
+    case K::pad_axis:
+      if (e.a >= 0 && e.a < static_cast<int>(pads_.size())) {
+        Entry entry(*this, e);
+        pad_axis(pads_[static_cast<size_t>(e.a)], e.b, e.x);
+      }
+      break;
+    case K::screen: set_screen(e.screen); break;
+  }
+}
+
+int Input::pad_place(int32_t id) const {
+  for (size_t i = 0; i < pads_.size(); ++i)
+    if (pads_[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
+void Input::pad_axis(Pad& p, int axis, float value) {
+  if (axis == SDL_CONTROLLER_AXIS_LEFTX) p.raw.x = value;
+  else if (axis == SDL_CONTROLLER_AXIS_LEFTY) p.raw.y = value;
+  else return;
+  const vec2 s = shape_stick(p.raw);
+  p.stick = {s.x, -s.y};
+  stick_to_direction(p);
+  refresh_joystick();
+}
+
 Input::Input() {
   joystick_.radius = joystick_radius_720_;
   bind_defaults();
 }
 
 Input::~Input() {
-  for (Pad& p : pads_) SDL_GameControllerClose(p.controller);
+  for (Pad& p : pads_)
+    if (p.controller) SDL_GameControllerClose(p.controller);
 }
 
 void Input::begin_frame() {
@@ -49,7 +142,7 @@ void Input::begin_frame() {
 }
 
 void Input::handle_event(const SDL_Event& e, const Screen& screen) {
-  screen_ = screen;
+  set_screen(screen);
   const auto mouse_at = [&](int x, int y) {
     vec2 p;
     screen.window_to_view(static_cast<float>(x), static_cast<float>(y), p.x, p.y);
@@ -96,13 +189,10 @@ void Input::handle_event(const SDL_Event& e, const Screen& screen) {
     case SDL_CONTROLLERDEVICEREMOVED: close_controller(e.cdevice.which); break;
     case SDL_CONTROLLERAXISMOTION:
       if (Pad* p = find_pad(e.caxis.which)) {
-        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) p->raw.x = axis_value(e.caxis.value);
-        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) p->raw.y = axis_value(e.caxis.value);
-        else break;
-        const vec2 s = shape_stick(p->raw);
-        p->stick = {s.x, -s.y};
-        stick_to_direction(*p);
-        refresh_joystick();
+        if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+        InputEvent ev = InputEvent::make(InputEvent::Kind::pad_axis, pad_place(p->id), e.caxis.axis, axis_value(e.caxis.value));
+        Entry entry(*this, ev);
+        if (!entry.muted()) pad_axis(*p, ev.b, ev.x);
       }
       break;
     case SDL_CONTROLLERBUTTONDOWN: pad_button(e.cbutton.which, e.cbutton.button, true); break;
@@ -116,6 +206,8 @@ bool Input::key_up(Key key) const { return key >= 0 && key < SDL_NUM_SCANCODES &
 bool Input::key_held(Key key) const { return key >= 0 && key < SDL_NUM_SCANCODES && held_[key]; }
 
 void Input::press_key(Key key) {
+  Entry entry(*this, InputEvent::make(InputEvent::Kind::key_down, static_cast<int32_t>(key)));
+  if (entry.muted()) return;
   if (key <= 0 || key >= SDL_NUM_SCANCODES || held_[key]) return;
   held_[key] = down_[key] = true;
   keys_in_use_ = true;
@@ -126,6 +218,8 @@ void Input::press_key(Key key) {
 }
 
 void Input::release_key(Key key) {
+  Entry entry(*this, InputEvent::make(InputEvent::Kind::key_up, static_cast<int32_t>(key)));
+  if (entry.muted()) return;
   if (key <= 0 || key >= SDL_NUM_SCANCODES || !held_[key]) return;
   held_[key] = false;
   up_[key] = true;
@@ -143,6 +237,8 @@ int Input::touch_count() const {
 }
 
 void Input::touch_begin(int id, vec2 position) {
+  Entry entry(*this, InputEvent::make(InputEvent::Kind::touch_begin, id, 0, position.x, position.y));
+  if (entry.muted()) return;
   // A second press of a touch that is still down (a lost button-up) just moves it.
   for (const Touch& t : touches_) {
     if (t.id == id && live(t)) return touch_move(id, position);
@@ -153,6 +249,8 @@ void Input::touch_begin(int id, vec2 position) {
 }
 
 void Input::touch_move(int id, vec2 position) {
+  Entry entry(*this, InputEvent::make(InputEvent::Kind::touch_move, id, 0, position.x, position.y));
+  if (entry.muted()) return;
   for (Touch& t : touches_) {
     if (t.id != id || !live(t)) continue;
     t.delta += position - t.position;
@@ -163,6 +261,8 @@ void Input::touch_move(int id, vec2 position) {
 }
 
 void Input::touch_end(int id, vec2 position) {
+  Entry entry(*this, InputEvent::make(InputEvent::Kind::touch_end, id, 0, position.x, position.y));
+  if (entry.muted()) return;
   for (Touch& t : touches_) {
     if (t.id != id || !live(t)) continue;
     t.delta += position - t.position;
@@ -185,6 +285,8 @@ void Input::forget_finger(int64_t device, int64_t finger) {
 }
 
 void Input::set_stick(float horizontal, float vertical) {
+  Entry entry(*this, InputEvent::make(InputEvent::Kind::stick, 0, 0, horizontal, vertical));
+  if (entry.muted()) return;
   stick_ = {std::clamp(horizontal, -1.0f, 1.0f), std::clamp(vertical, -1.0f, 1.0f)};
   refresh_joystick();
 }
@@ -258,6 +360,7 @@ void Input::open_controller(int device_index) {
   if (find_pad(id)) return;  // already open: SDL reports attached pads again when the subsystem starts
   SDL_GameController* c = SDL_GameControllerOpen(device_index);
   if (!c) return;
+  note(InputEvent::make(InputEvent::Kind::pad_added));
   Pad p;
   p.controller = c;
   p.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
@@ -267,13 +370,15 @@ void Input::open_controller(int device_index) {
 void Input::close_controller(int32_t id) {
   auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == id; });
   if (it == pads_.end()) return;
+  Entry entry(*this, InputEvent::make(InputEvent::Kind::pad_removed, static_cast<int32_t>(it - pads_.begin())));
+  if (entry.muted()) return;
   // Buttons still held on an unplugged pad would hold their actions for ever.
   for (const auto& [button, action] : button_bindings_) {
     if (it->buttons & (1u << button)) release_action(action);
   }
   it->stick = vec2(0.0f);
   stick_to_direction(*it);
-  SDL_GameControllerClose(it->controller);
+  if (it->controller) SDL_GameControllerClose(it->controller);
   pads_.erase(it);
   refresh_joystick();
 }
@@ -287,6 +392,8 @@ Input::Pad* Input::find_pad(int32_t id) {
 void Input::pad_button(int32_t id, int button, bool down) {
   Pad* p = find_pad(id);
   if (!p || button < 0 || button >= 32) return;
+  Entry entry(*this, InputEvent::make(InputEvent::Kind::pad_button, pad_place(id), button, down ? 1.0f : 0.0f));
+  if (entry.muted()) return;
   const uint32_t bit = 1u << button;
   if (down == ((p->buttons & bit) != 0)) return;
   p->buttons = down ? p->buttons | bit : p->buttons & ~bit;
@@ -332,6 +439,8 @@ void Input::stick_to_direction(Pad& p) {
 }
 
 void Input::release_all() {
+  Entry entry(*this, InputEvent::make(InputEvent::Kind::release_all));
+  if (entry.muted()) return;
   for (int k = 1; k < SDL_NUM_SCANCODES; ++k) {
     if (held_[k]) release_key(static_cast<Key>(k));
   }
@@ -449,11 +558,19 @@ bool Input::action_held(Tag action) const {
 }
 
 void Input::press_action(Tag action) {
+  InputEvent e = InputEvent::make(InputEvent::Kind::action_press);
+  e.action = action;
+  Entry entry(*this, e);
+  if (entry.muted()) return;
   ActionState& a = action_state(action);
   if (a.held++ == 0) a.down = true;
 }
 
 void Input::release_action(Tag action) {
+  InputEvent e = InputEvent::make(InputEvent::Kind::action_release);
+  e.action = action;
+  Entry entry(*this, e);
+  if (entry.muted()) return;
   ActionState& a = action_state(action);
   if (a.held == 0) return;
   if (--a.held == 0) a.up = true;

@@ -7,6 +7,7 @@
 #include <SDL_scancode.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -61,6 +62,39 @@ struct JoystickState {
   float radius = 90.0f;       // view pixels (scaled with the window's smaller side)
 };
 
+// One change fed to Input from outside the game, as a recording keeps it: the platform's events
+// (after the window's coordinates became view pixels and SDL's finger and pad ids small numbers)
+// and the direct feeds. What the game derives from them (a key's actions, an on-screen button's
+// press) is not an event: replaying the events derives it again.
+struct InputEvent {
+  enum class Kind : uint8_t {
+    key_down, key_up,                       // a: the key
+    touch_begin, touch_move, touch_end,     // a: touch id; x, y: view pixels
+    stick,                                  // x, y: the stick's axes
+    action_press, action_release,           // action
+    release_all,
+    pad_added, pad_removed,                 // a: the pad's place among the open pads (removed)
+    pad_button,                             // a: pad place, b: button, x: 1 down, 0 up
+    pad_axis,                               // a: pad place, b: SDL_GameControllerAxis, x: -1..1
+    screen,                                 // screen
+  };
+  static constexpr int kKinds = 14;
+  Kind kind = Kind::key_down;
+  int32_t a = 0, b = 0;
+  float x = 0, y = 0;
+  Tag action;
+  Screen screen;
+
+  static InputEvent make(Kind kind, int32_t a = 0, int32_t b = 0, float x = 0, float y = 0) {
+    InputEvent e;
+    e.kind = kind;
+    e.a = a, e.b = b, e.x = x, e.y = y;
+    return e;
+  }
+};
+
+bool same_screen(const Screen& a, const Screen& b);
+
 class Input {
  public:
   static constexpr int kMouseTouch = -1;
@@ -76,7 +110,7 @@ class Input {
   void begin_frame();
   // An SDL event (keys, mouse, fingers, controllers, device hot-plug); other events are ignored.
   void handle_event(const SDL_Event& event, const Screen& screen);
-  void set_screen(const Screen& screen) { screen_ = screen; }
+  void set_screen(const Screen& screen);
   const Screen& screen() const { return screen_; }
 
   // Keys.
@@ -152,7 +186,50 @@ class Input {
   // report their up edge, touches are cancelled, sticks centre.
   void release_all();
 
+  // --- recording and replay ----------------------------------------------------------------------
+  // Hears every event as it reaches Input, with the feeder it came from ("" outside a Feed). A
+  // recorder keeps those of the platform's poll and of feeders; the rest came from the game.
+  std::function<void(const InputEvent&, std::string_view feed)> on_event;
+  // Makes the change an event describes, as the call it stands for would.
+  void apply(const InputEvent& event);
+  // Something that plays through Input inside the frame (the autopilot) names itself for the
+  // length of its turn. While `replay_feed` is set, what it recorded in this frame is applied when
+  // the turn begins, in its place, and its own calls change nothing: a replay then gets the inputs
+  // of the recording at the same moment of the frame, whatever the feeder now thinks.
+  class Feed {
+   public:
+    Feed(Input& input, std::string_view name);
+    ~Feed();
+    Feed(const Feed&) = delete;
+    Feed& operator=(const Feed&) = delete;
+
+   private:
+    Input& input_;
+    std::string_view previous_;
+    bool muted_before_;
+  };
+  std::function<void(Input&, std::string_view feed)> replay_feed;
+
  private:
+  // Every outside call passes through one of these: it tells on_event about the outermost call,
+  // and drops calls a replayed feeder makes.
+  class Entry {
+   public:
+    Entry(Input& input, const InputEvent& event);
+    ~Entry() { --input_.depth_; }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    bool muted() const { return muted_; }
+
+   private:
+    Input& input_;
+    bool muted_;
+  };
+  void note(const InputEvent& event);
+  int depth_ = 0;
+  bool muted_ = false;
+  std::string_view feed_;
+  int32_t next_replay_pad_ = -1000;
   struct Pad {
     _SDL_GameController* controller = nullptr;
     int32_t id = -1;        // SDL_JoystickID
@@ -163,6 +240,8 @@ class Input {
     int stick_dir = -1;     // the "ui_" direction the stick holds: 0 up, 1 down, 2 left, 3 right
   };
   void stick_to_direction(Pad& p);
+  void pad_axis(Pad& p, int axis, float value);
+  int pad_place(int32_t id) const;
   void open_controller(int device_index);
   void close_controller(int32_t id);
   Pad* find_pad(int32_t id);

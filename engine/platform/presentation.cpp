@@ -164,9 +164,29 @@ bool Presentation::start_window(const std::string& title, int width, int height,
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
   };
   double mark = now();
-  window_ = Window::open(title, width, height, error);
-  if (!window_) return false;
+  std::unique_ptr<Window> opened = Window::open(title, width, height, error);
+  if (!opened) return false;
   start_up_.push_back({"window", now() - mark});
+  start_window(std::move(opened), screenshot_folder);
+  return true;
+}
+
+std::unique_ptr<Window> Presentation::take_window() {
+  if (!window_) return nullptr;
+  window_->on_focus_changed = nullptr;
+  if (engine_.service<Window>() == window_.get()) engine_.set_service<Window>(nullptr);
+  if (house_) house_->set_input(nullptr);
+  engine_.hold = nullptr;
+  engine_.poll_input = nullptr;
+  engine_.draw = nullptr;
+  window_ui_.reset();
+  world_->forget_renderer();
+  window_open_ = false;
+  return std::move(window_);
+}
+
+void Presentation::start_window(std::unique_ptr<Window> window, const fs::path& screenshot_folder) {
+  window_ = std::move(window);
   window_open_ = true;
   window_->set_screenshot_folder(screenshot_folder, &engine_.log());
   // Switching away pauses a game in play: the behaviours hear of it and apply their own rules.
@@ -189,7 +209,7 @@ bool Presentation::start_window(const std::string& title, int width, int height,
       audio_.open_device_keeping_loops(&engine_.log());
     }
     input_.begin_frame();
-    if (!window_->poll(&input_)) {
+    if (!window_->poll(window_events ? window_events : &input_)) {
       window_open_ = false;
       e.quit();
     }
@@ -207,7 +227,6 @@ bool Presentation::start_window(const std::string& title, int width, int height,
     window_->end_frame();
     drawn_once_ = true;
   };
-  return true;
 }
 
 void Presentation::set_fonts(std::string regular, std::string bold) {
@@ -284,7 +303,30 @@ void Presentation::drop_world_target() {
 void Presentation::gui_pass() {
   gui_.begin_pass(screen_, &input_);
   engine_.run_gui_pass();
+  if (!caption.empty()) draw_caption();
   gui_.end_pass();
+}
+
+void Presentation::draw_caption() {
+  const GuiSkin kept = gui_.skin();
+  const float h = static_cast<float>(screen_.height), w = static_cast<float>(screen_.width);
+  // Low over the ground, clear of the HUD, of the lane the ship mostly flies and of the bar.
+  const Rect band{0, h * 0.72f, w, h * 0.11f};
+  GuiStyle& box = gui_.skin().box;
+  box.background = {};
+  box.background_color = box.hover_background_color = Color{0.0f, 0.0f, 0.0f, 0.45f};
+  gui_.box(band, "");
+  GuiStyle& s = gui_.skin().label;
+  s.font_size = static_cast<int>(h / 10);
+  s.alignment = TextAlign::middle_center;
+  s.content_offset = {0, 0};
+  const float o = std::max(2.0f, h / 240.0f);
+  s.normal_text = Color{0.05f, 0.03f, 0.08f, 0.9f};
+  for (const auto& [dx, dy] : {std::pair{-o, 0.0f}, {o, 0.0f}, {0.0f, -o}, {0.0f, o}})
+    gui_.label({band.x + dx, band.y + dy, band.width, band.height}, caption);
+  s.normal_text = Color{1.0f, 0.9f, 0.55f, 1.0f};
+  gui_.label(band, caption);
+  gui_.set_skin(kept);
 }
 
 }  // namespace engine
@@ -340,7 +382,7 @@ bool Presentation::hold_for_ad(double real_delta) {
   real_delta = real_delta < 0 ? 0 : (real_delta > Time::kMaxFrameDelta ? Time::kMaxFrameDelta : real_delta);
   input_.begin_frame();
   if (window_) {
-    if (!window_->poll(&input_)) {
+    if (!window_->poll(window_events ? window_events : &input_)) {
       window_open_ = false;
       engine_.quit();
     }

@@ -81,6 +81,14 @@ class Presentation {
   };
   const std::vector<StartUpStep>& start_up_steps() const { return start_up_; }
   Window* window() const { return window_.get(); }
+  // The window handed on to another run of the program in this process (the menu's attract demo
+  // and back), so the player sees one window throughout: take it from one presentation and start
+  // the next with it. The presentation it was taken from shows nothing more.
+  std::unique_ptr<Window> take_window();
+  void start_window(std::unique_ptr<Window> window, const std::filesystem::path& screenshot_folder);
+
+  // Words over everything, at the top of the view ("DEMO" over the menu's attract replay); "" none.
+  std::string caption;
 
   // The UI's font files (UiRenderer's defaults until set), for the window and every screenshot. An
   // empty path: that face's text is off, and the caller has said why.
@@ -91,6 +99,7 @@ class Presentation {
   void draw(SDL_Renderer* renderer, UiRenderer& ui);
   // The GUI pass with nothing drawn (headless frames).
   void gui_pass();
+  void draw_caption();
 
   // How finely the window's world is drawn (see render_scale.h): the frame loop tells it how long
   // each frame took. Screenshots taken headless are always drawn at the full scale.
@@ -101,6 +110,9 @@ class Presentation {
   // Called in step 1 right after the input's frame edges are cleared: tests, replays and an
   // autopilot feed the input here, so what they press is seen by this frame's hooks.
   std::function<void(Input&)> feed_input;
+  // Where the window's events go instead of the game's Input (a replay plays its own inputs and
+  // hears the player's keys for pause and speed only); null for the game's.
+  Input* window_events = nullptr;
 
   // The advertising service (on the engine from attach()). `choice` is "house", "off" or "fail", or
   // "" for the settings' ads.provider (house when unset); the settings also give the house

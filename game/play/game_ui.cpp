@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/render/camera.h"
+#include "engine/replay/run_keeper.h"
 #include "engine/core/engine.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
@@ -260,6 +261,7 @@ void GameUI::Show_Dead_Dialog() {
 
 void GameUI::Goto_Mode4() {
   Mode = kGameOver;
+  replay_kept_.clear();
   no_exit = false;
 }
 
@@ -475,7 +477,17 @@ void GameUI::draw_dialog(engine::Gui& gui) {
       dialog_line(gui, dialogy1 + dialogh * 0.5f, dialogh * 0.5f, "High score  " + std::to_string(GameManager::Game_HiScore),
                   h / 22);
       // The interstitial was asked for when the last life went.
-      if (gui.button(second, "Main menu")) leave_to_menu(false);
+      if (gui.button(second, "Main menu")) {
+        leave_to_menu(false);
+      } else if (engine::RunKeeper* keeper = engine().service<engine::RunKeeper>()) {
+        // The run that ended here, kept for watching again: a smaller button under "Main menu".
+        const int size = s.button.font_size;
+        s.button.font_size = h / 28;
+        const engine::Rect under{second.x, second.y + dialogh * 1.05f, second.width, dialogh * 0.45f};
+        if (gui.button(under, replay_kept_.empty() ? "Keep replay" : replay_kept_) && replay_kept_.empty())
+          replay_kept_ = keeper->keep_run().empty() ? "Not kept" : "Replay kept";
+        s.button.font_size = size;
+      }
       break;
     default:
       break;

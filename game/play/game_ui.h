@@ -133,6 +133,7 @@ class GameUI : public engine::Behaviour {
       level6_script, level7_script;
   engine::Ref<engine::Behaviour> pc1;  // the ship, driven through its operations
   std::unique_ptr<engine::Ad> interstitial;
+  std::string replay_kept_;  // the game-over dialog's "Keep replay" was pressed: what it says now
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/screen.h"
+#include "engine/replay/run_keeper.h"
 #include "game/play/game_manager.h"
 #include "game/play/game_ui.h"
 #include "game/state/run_state.h"
@@ -81,6 +82,7 @@ void ZoneCards::update() {
 void ZoneCards::Zone_Clear(int zone) {
   if (cleared_at_ >= 0) return;
   cleared_at_ = now();
+  replay_kept_.clear();
   cleared_zone_ = zone;
   cleared_score_ = GameManager::Score;
   last_health_ = 0;
@@ -182,6 +184,13 @@ void ZoneCards::draw_clear(engine::Gui& gui, const Rect& view) {
            static_cast<int>(h / 9), Color{0.75f, 1.0f, 1.0f, 1.0f}, alpha);
   outlined(gui, {band.x, band.y + h * 0.17f, band.width, h * 0.09f}, "SCORE  " + std::to_string(cleared_score_),
            static_cast<int>(h / 16), Color{1.0f, 0.93f, 0.7f, 1.0f}, alpha);
+  // The run so far may be kept while the card shows, as the game-over dialog offers too.
+  if (engine::RunKeeper* keeper = engine().service<engine::RunKeeper>(); keeper && alpha >= 1.0f) {
+    gui.skin().button.font_size = static_cast<int>(h / 26);
+    const Rect at{band.x + band.width * 0.4f, band.y + band.height + h * 0.02f, band.width * 0.2f, h * 0.07f};
+    if (gui.button(at, replay_kept_.empty() ? "Keep replay" : replay_kept_) && replay_kept_.empty())
+      replay_kept_ = keeper->keep_run().empty() ? "Not kept" : "Replay kept";
+  }
 }
 
 }  // namespace game

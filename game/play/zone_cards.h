@@ -65,6 +65,7 @@ class ZoneCards : public engine::Behaviour {
   int cleared_zone_ = 0;
   int cleared_score_ = 0;
   std::string title_, subtitle_;
+  std::string replay_kept_;  // the clear card's "Keep replay" was pressed: what it said
 };
 
 }  // namespace game

@@ -118,6 +118,9 @@ void Autopilot::update() {
   engine::Input* input = engine().service<engine::Input>();
   PlayerController1* ship = ship_.get();
   if (!input || !ship) return;
+  // Its turn at the controls: a recording keeps what it does here, and a replay of that recording
+  // gives the same presses at the same moment in its place.
+  const engine::Input::Feed feed(*input, "autopilot");
   answer_dialogs(*input);
   const engine::GameObject& body = ship->game_object();
   if (ship_was_flying_ && !body.active_in_hierarchy()) report_loss(body);

@@ -29,7 +29,8 @@ TEST(FuzzRegressions, EveryKeptInputAndSeedRunsThroughItsTarget) {
                  {"ui", "content/ui"},
                  {"ads", "content/ads"},
                  {"key_store", "fuzz/seeds/key_store"},
-                 {"settings", "fuzz/seeds/settings"}};
+                 {"settings", "fuzz/seeds/settings"},
+                 {"replay", "fuzz/seeds/replay"}};
   int inputs = 0;
   for (const auto& t : targets) {
     const zonefall_fuzz::Target run = zonefall_fuzz::target(t.target);
