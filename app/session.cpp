@@ -13,6 +13,7 @@
 #include <fstream>
 #include <future>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "app/content.h"
@@ -98,28 +99,44 @@ int Session::boot(std::ostream& err) {
   if (!options_.headless || !options_.screenshot.empty())
     fonts = std::async(std::launch::async, [] { return find_fonts(); });
 
+  // A broken settings file has been set aside and logged; defaults stand in for it. Read first: the
+  // window's size is in it.
+  engine::Paths::Location settings_file = engine::Paths::settings_file();
+  if (!options_.config_dir.empty()) settings_file = {fs::path(options_.config_dir) / "settings.toml", {}};
+  if (!settings_file.note.empty()) log.warning(settings_file.note);
+  // Saves leave the frame: the disk's fsyncs happen on the writer's thread.
+  settings_.set_writer(&writer_);
+  settings_.open(settings_file.path, &log);
+
   const std::string content = find_content_dir(options_.content_dir);
   std::string first_scene = options_.scene;
   presentation_ = std::make_unique<engine::Presentation>(engine_);
-  if (!load_content(engine_, *presentation_, content, first_scene, err, &stats_)) return 2;
+  if (options_.headless) {
+    if (!load_content(engine_, *presentation_, content, first_scene, err, &stats_)) return 2;
+  } else {
+    // The window and its GL context (a software one takes a few tenths of a second) are made here
+    // while the content loads on another thread: the two touch nothing in common, and the loading
+    // thread is done with the engine before this one goes on.
+    std::ostringstream why;
+    std::future<bool> loading = std::async(std::launch::async, [this, &content, &first_scene, &why] {
+      return load_content(engine_, *presentation_, content, first_scene, why, &stats_);
+    });
+    open_window();
+    if (!loading.get()) {
+      err << why.str();
+      return 2;
+    }
+  }
   const engine::SceneSpec* scene = engine_.templates().find_scene(first_scene);
 
   // The player's keys. A damaged file has already been set aside and logged by the store.
   engine::Paths::Location data{options_.data_dir, {}};
   if (data.path.empty()) data = engine::Paths::data_dir();
   if (!data.note.empty()) log.warning(data.note);
-  // Saves leave the frame: the disk's fsyncs happen on the writer's thread.
   store_.set_writer(&writer_);
-  settings_.set_writer(&writer_);
   store_.open(data.path, &log);
   engine_.set_store(&store_);
   data_dir_ = data.path;
-
-  // Likewise a broken settings file has been set aside and logged; defaults stand in for it.
-  engine::Paths::Location settings_file = engine::Paths::settings_file();
-  if (!options_.config_dir.empty()) settings_file = {fs::path(options_.config_dir) / "settings.toml", {}};
-  if (!settings_file.note.empty()) log.warning(settings_file.note);
-  settings_.open(settings_file.path, &log);
   // Headless, nothing is heard: no sound is synthesised, each plays by its length alone.
   presentation_->attach(&settings_, !options_.headless);
   // The player's own choices (volumes, window, touch buttons, bindings), on the engine for the
@@ -176,18 +193,26 @@ int Session::run_headless(std::ostream& err) {
   return run_loop(err, false);
 }
 
-int Session::run_window(std::ostream& err) {
-  std::string why;
+void Session::open_window() {
   // The size the player left the window at, unless --view says otherwise.
   int width = options_.view_width, height = options_.view_height;
   if (!options_.view_given) {
     width = static_cast<int>(std::clamp<int64_t>(settings_.get_int("window.width", width), 320, 16384));
     height = static_cast<int>(std::clamp<int64_t>(settings_.get_int("window.height", height), 180, 16384));
   }
-  if (!presentation_->start_window("Zonefall", width, height, data_dir_, why)) {
-    err << "zonefall: no window: " << why << "\n";
+  const double mark = wall_seconds();
+  window_ = engine::Window::open("Zonefall", width, height, window_error_);
+  window_seconds_ = wall_seconds() - mark;
+}
+
+int Session::run_window(std::ostream& err) {
+  std::string why;
+  if (!window_ && window_error_.empty()) open_window();
+  if (!window_) {
+    err << "zonefall: no window: " << window_error_ << "\n";
     return 1;
   }
+  presentation_->start_window(std::move(window_), window_seconds_, data_dir_);
   if (player_options_) {
     if (options_.fullscreen) {
       engine::PlayerChoices c = player_options_->choices();

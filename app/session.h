@@ -17,6 +17,7 @@
 #include "engine/platform/presentation.h"
 #include "engine/platform/save_writer.h"
 #include "engine/platform/settings.h"
+#include "engine/platform/window.h"
 #include "game/state/launch.h"
 
 namespace app {
@@ -55,6 +56,8 @@ class Session {
   void note_start_up(std::string step, double seconds) { stats_.add_start_up(std::move(step), seconds); }
 
  private:
+  // Opens the window (boot does, while the content loads) into window_, or says why not.
+  void open_window();
   bool stop_reached() const;
   int run_loop(std::ostream& err, bool window);
   Options options_;
@@ -67,6 +70,10 @@ class Session {
   // After the engine, so it goes first and takes its services off the engine as it does.
   std::unique_ptr<engine::Presentation> presentation_;
   std::unique_ptr<engine::PlayerOptions> player_options_;  // after the presentation it acts on
+  // The window boot opened, until run_window hands it to the presentation.
+  std::unique_ptr<engine::Window> window_;
+  std::string window_error_;
+  double window_seconds_ = 0;
   std::filesystem::path data_dir_;
   std::FILE* log_file_ = nullptr;
   int64_t frames_run_ = 0;
