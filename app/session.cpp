@@ -273,6 +273,7 @@ int Session::run_loop(std::ostream& err, bool window) {
     const double work = wall_seconds() - frame_start;
     if (frames_run_ == 1) {
       stats_.add_start_up("first frame", work);
+      if (w) stats_.add_start_up("its present", w->last_present_seconds());
       stats_.set_first_frame(seconds_since_process_start());
     }
 
