@@ -8,6 +8,10 @@
 #   - the peak resident memory of the window in the menu (those runs), and of a 20 s window run in
 #     zone 1 flown by the autopilot, and of a headless 400 s zone-1 run.
 #
+# Each menu run is followed by one of bench/window_floor (built beside the game), a bare SDL window
+# with its GL renderer and nothing of the game: its first frame and peak memory are the driver's
+# fixed cost, which the game's figures include and cannot go under.
+#
 #   bench/startup.sh build/release/zonefall [RUNS]
 #
 # Builds nothing. Needs xvfb-run, taskset and /usr/bin/time. RUNS defaults to 7.
@@ -16,6 +20,7 @@ bin=${1:?usage: startup.sh ZONEFALL_BINARY [RUNS]}
 runs=${2:-7}
 [ -x "$bin" ] || { echo "startup.sh: $bin is not a program" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "startup.sh: needs /usr/bin/time" >&2; exit 2; }
+floor="$(dirname "$bin")/bench/window_floor"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 echo "cores: $(nproc --all) on the machine, these runs on cores 0 and 1; $runs runs each"
@@ -35,6 +40,7 @@ window() {
 }
 
 : >"$scratch/first"; : >"$scratch/early"; : >"$scratch/menu_rss"; : >"$scratch/steps"
+: >"$scratch/floor_first"; : >"$scratch/floor_rss"
 i=0
 while [ "$i" -lt "$runs" ]; do
   i=$((i + 1))
@@ -46,6 +52,12 @@ while [ "$i" -lt "$runs" ]; do
   cat "$scratch/rss.txt" >>"$scratch/menu_rss"
   echo "${first:-?} $(grep '^start-up ms' "$scratch/stats.txt" || echo '?')" >>"$scratch/steps"
   echo "run $i: first frame ${first:-?} ms, slowest frame after it ${early:-?} ms, peak $(cat "$scratch/rss.txt") KB"
+  if [ -x "$floor" ]; then
+    taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" /usr/bin/time -f "%M" -o "$scratch/rss.txt" "$floor" \
+      >"$scratch/floor.txt" 2>"$scratch/err.txt" || echo "(a bare window run failed)" >&2
+    sed -n 's/^first frame ms \([0-9]*\) after process start$/\1/p' "$scratch/floor.txt" >>"$scratch/floor_first"
+    cat "$scratch/rss.txt" >>"$scratch/floor_rss"
+  fi
 done
 first=$(median <"$scratch/first")
 echo "== the menu"
@@ -53,6 +65,11 @@ echo "first frame ms median $first (runs: $(sort -n "$scratch/first" | tr '\n' '
 echo "slowest frame after the first in the first 5 s ms median $(median <"$scratch/early") (runs: $(sort -n "$scratch/early" | tr '\n' ' '))"
 echo "median run's $(grep "^$first " "$scratch/steps" | head -n 1 | cut -d' ' -f2-)"
 echo "peak memory MB median $(median <"$scratch/menu_rss" | awk '{ printf "%.1f", $1 / 1024 }')"
+if [ -s "$scratch/floor_first" ]; then
+  echo "== a bare SDL window with its GL renderer (the driver's fixed cost)"
+  echo "first frame ms median $(median <"$scratch/floor_first") (runs: $(sort -n "$scratch/floor_first" | tr '\n' ' '))"
+  echo "peak memory MB median $(median <"$scratch/floor_rss" | awk '{ printf "%.1f", $1 / 1024 }')"
+fi
 
 : >"$scratch/zone_rss"
 i=0
