@@ -71,6 +71,7 @@ void Audio::open_device_in_background(Log* log) {
     opened_.reset();
     open_error_.clear();
   }
+  // (At the frame loop's own priority: SDL's audio thread, started from this one, inherits it.)
   opening_ = std::thread([this] {
     std::string error;
     std::unique_ptr<AudioBackend> device = open_device_backend(error);

@@ -11,6 +11,7 @@
 #include <toml++/toml.h>
 
 #include "engine/audio/synth.h"
+#include "engine/core/background.h"
 #include "engine/core/content_error.h"
 #include "engine/core/content_files.h"
 
@@ -276,6 +277,7 @@ struct SoundBank::Impl {
     return true;
   }
   void work(const std::shared_ptr<std::vector<Entry*>>& batch, const std::shared_ptr<std::atomic<size_t>>& next) {
+    give_way_to_frames();
     for (;;) {
       Entry* e = take_soon();
       if (!e && batch) {
