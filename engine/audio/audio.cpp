@@ -1,5 +1,7 @@
 #include "engine/audio/audio.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "engine/audio/audio_backend.h"
@@ -24,7 +26,7 @@ Audio::Audio() : backend_(make_silent_backend()) { live().push_back(this); }
 
 Audio::~Audio() {
   // A device still being opened is waited for and closed with the service.
-  if (opening_.joinable()) opening_.join();
+  if (opening_) SDL_WaitThread(opening_, nullptr);
   std::erase(live(), this);
 }
 
@@ -44,9 +46,10 @@ std::unique_ptr<AudioBackend> Audio::open_device() const {
 
 void Audio::open(bool silent, Log* log) {
   log_ = log;
-  if (opening_.joinable()) {
+  if (opening_) {
     // A device still being opened in the background is let go: this open decides.
-    opening_.join();
+    SDL_WaitThread(opening_, nullptr);
+    opening_ = nullptr;
     std::lock_guard lock(open_mutex_);
     opened_.reset();
   }
@@ -64,33 +67,42 @@ void Audio::open_device_keeping_loops(Log* log) {
 
 void Audio::open_device_in_background(Log* log) {
   log_ = log;
-  if (opening_.joinable()) return;
+  if (opening_) return;
   {
     std::lock_guard lock(open_mutex_);
     open_done_ = false;
     opened_.reset();
     open_error_.clear();
   }
+  opening_ = SDL_CreateThread(&Audio::open_in_background, "audio open", this);
+  if (!opening_) {
+    // No thread to be had: the device opens here, as it would have before there were threads.
+    take_over(open_device(), {});
+  }
+}
+
+int Audio::open_in_background(void* self) {
   // (At the frame loop's own priority: SDL's audio thread, started from this one, inherits it.)
-  opening_ = std::thread([this] {
-    std::string error;
-    std::unique_ptr<AudioBackend> device = open_device_backend(error);
-    std::lock_guard lock(open_mutex_);
-    opened_ = std::move(device);
-    open_error_ = std::move(error);
-    open_done_ = true;
-  });
+  Audio& audio = *static_cast<Audio*>(self);
+  std::string error;
+  std::unique_ptr<AudioBackend> device = open_device_backend(error);
+  std::lock_guard lock(audio.open_mutex_);
+  audio.opened_ = std::move(device);
+  audio.open_error_ = std::move(error);
+  audio.open_done_ = true;
+  return 0;
 }
 
 void Audio::finish_opening_device() { adopt_opened_device(true); }
 
 void Audio::adopt_opened_device(bool wait) {
-  if (!opening_.joinable()) return;
+  if (!opening_) return;
   if (!wait) {
     std::lock_guard lock(open_mutex_);
     if (!open_done_) return;
   }
-  opening_.join();
+  SDL_WaitThread(opening_, nullptr);
+  opening_ = nullptr;
   std::unique_ptr<AudioBackend> device;
   std::string error;
   {

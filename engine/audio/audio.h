@@ -29,12 +29,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/asset_ref.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/behaviour_type.h"
+
+struct SDL_Thread;
 
 namespace engine {
 
@@ -77,7 +78,7 @@ class Audio {
   // Asked again while one is being opened, it does nothing.
   void open_device_in_background(Log* log);
   // While a device is being opened in the background.
-  bool opening_device() const { return opening_.joinable(); }
+  bool opening_device() const { return opening_ != nullptr; }
   // Waits for a device being opened in the background and takes it over now (tests; the end).
   void finish_opening_device();
   // Plays on `backend` from now on (a test listens to a VoiceMixer it pulls itself); every voice stops.
@@ -163,8 +164,11 @@ class Audio {
   double clock_ = 0.0;  // real seconds handed to update()
 
   // The device being opened in the background: the thread writes `opened` or `open_error`, then
-  // sets `open_done`, all under `open_mutex_`; the game's thread takes them once it is set.
-  std::thread opening_;
+  // sets `open_done`, all under `open_mutex_`; the game's thread takes them once it is set. An SDL
+  // thread, not a std::thread: SDL keeps per-thread data (its error text) that it frees only for
+  // the threads it made.
+  static int open_in_background(void* self);
+  SDL_Thread* opening_ = nullptr;
   mutable std::mutex open_mutex_;
   bool open_done_ = false;
   std::unique_ptr<AudioBackend> opened_;
