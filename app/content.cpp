@@ -1,8 +1,8 @@
 #include "app/content.h"
 
-#include <SDL.h>
 #include <toml++/toml.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -22,8 +22,10 @@ namespace app {
 namespace fs = std::filesystem;
 
 namespace {
+// The standard clock rather than SDL's: the window loads its content on a thread of its own while
+// SDL starts on the main one, and SDL's clock starts itself, unguarded, on first use.
 double wall_seconds() {
-  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 constexpr int kZones = 7;

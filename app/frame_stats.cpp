@@ -77,6 +77,13 @@ double FrameStats::slowest_frame_ms() const {
   return wholes_.empty() ? 0 : *std::max_element(wholes_.begin(), wholes_.end()) * 1000.0;
 }
 
+double FrameStats::slowest_early_frame_ms(double seconds) const {
+  double slowest = 0;
+  for (size_t i = 1; i < starts_.size() && starts_[i] - starts_.front() < seconds; ++i)
+    slowest = std::max(slowest, wholes_[i]);
+  return slowest * 1000.0;
+}
+
 double FrameStats::mean_work_ms() const {
   if (works_.empty()) return 0;
   double sum = 0;
@@ -107,6 +114,7 @@ void FrameStats::write(std::ostream& out) const {
   out << "slowest second fps " << fixed(slowest_second_fps(), 0) << " (" << fixed(slowest_second_fps(1), 0)
       << " after the first second)\n";
   out << "slowest frame ms " << fixed(slowest_frame_ms(), 2) << "\n";
+  out << "slowest frame after the first in the first 5 s ms " << fixed(slowest_early_frame_ms(), 2) << "\n";
   // Working time alone says what the machine could do with no pace to keep.
   const double work = mean_work_ms();
   out << "work per frame ms mean " << fixed(work, 2) << ", 99th percentile " << fixed(work_percentile_ms(0.99), 2)

@@ -47,6 +47,9 @@ class FrameStats {
   // (start-up: the scene, the sound device) can be left apart from the play.
   double slowest_second_fps(size_t from_second = 0) const;
   double slowest_frame_ms() const;
+  // The longest frame after the first among those that began in the loop's first `seconds`: the
+  // hitches of start-up (the first frame itself carries the loading and is reported apart).
+  double slowest_early_frame_ms(double seconds = 5.0) const;
   double mean_work_ms() const;
   double work_percentile_ms(double p) const;  // p in 0..1
 

@@ -14,6 +14,7 @@
 #include <future>
 #include <sstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #include "app/content.h"
@@ -226,10 +227,36 @@ int Session::boot(std::ostream& err) {
   if (!options_.headless || !options_.screenshot.empty())
     fonts = std::async(std::launch::async, [] { return find_fonts(); });
 
+  // A broken settings file has been set aside and logged; defaults stand in for it. Read first: the
+  // window's size is in it.
+  engine::Paths::Location settings_file = engine::Paths::settings_file();
+  if (!options_.config_dir.empty()) settings_file = {fs::path(options_.config_dir) / "settings.toml", {}};
+  if (!settings_file.note.empty()) log.warning(settings_file.note);
+  // Saves leave the frame: the disk's fsyncs happen on the writer's thread.
+  settings_.set_writer(&writer_);
+  if (!replay_file_) header_.set("settings", file_bytes(settings_file.path));
+  settings_.open(settings_file.path, &log);
+
   const std::string content = find_content_dir(options_.content_dir);
   std::string first_scene = options_.scene;
   presentation_ = std::make_unique<engine::Presentation>(engine_);
-  if (!load_content(engine_, *presentation_, content, first_scene, err, &stats_)) return 2;
+  if (options_.headless) {
+    if (!load_content(engine_, *presentation_, content, first_scene, err, &stats_)) return 2;
+  } else {
+    // The window and its GL context (a software one takes a few tenths of a second) are made here
+    // while the content loads on another thread: the two touch nothing in common, and the loading
+    // thread is done with the engine before this one goes on.
+    std::ostringstream why;
+    std::future<bool> loading = std::async(std::launch::async, [this, &content, &first_scene, &why] {
+      return load_content(engine_, *presentation_, content, first_scene, why, &stats_);
+    });
+    // A window handed on from an earlier run in this process (the menu's demo) is used instead.
+    if (!adopted_) open_window();
+    if (!loading.get()) {
+      err << why.str();
+      return 2;
+    }
+  }
   const engine::SceneSpec* scene = engine_.templates().find_scene(first_scene);
   const std::string content_id = hash_text(content_hash(content, options_.zone));
   if (replay_file_) {
@@ -240,21 +267,12 @@ int Session::boot(std::ostream& err) {
   engine::Paths::Location data{options_.data_dir, {}};
   if (data.path.empty()) data = engine::Paths::data_dir();
   if (!data.note.empty()) log.warning(data.note);
-  // Saves leave the frame: the disk's fsyncs happen on the writer's thread.
   store_.set_writer(&writer_);
-  settings_.set_writer(&writer_);
   if (!replay_file_) header_.set("keys", file_bytes(data.path / engine::KeyStore::file_name));
   store_.open(data.path, &log);
   engine_.set_store(&store_);
   data_dir_ = data.path;
   if (shots_dir_.empty()) shots_dir_ = data_dir_;
-
-  // Likewise a broken settings file has been set aside and logged; defaults stand in for it.
-  engine::Paths::Location settings_file = engine::Paths::settings_file();
-  if (!options_.config_dir.empty()) settings_file = {fs::path(options_.config_dir) / "settings.toml", {}};
-  if (!settings_file.note.empty()) log.warning(settings_file.note);
-  if (!replay_file_) header_.set("settings", file_bytes(settings_file.path));
-  settings_.open(settings_file.path, &log);
   // Headless, nothing is heard: no sound is synthesised, each plays by its length alone.
   presentation_->attach(&settings_, !options_.headless);
   // The player's own choices (volumes, window, touch buttons, bindings), on the engine for the
@@ -317,20 +335,30 @@ int Session::run_headless(std::ostream& err) {
   return run_loop(err, false);
 }
 
-int Session::run_window(std::ostream& err) {
-  std::string why;
+void Session::open_window() {
   // The size the player left the window at, unless --view says otherwise.
   int width = options_.view_width, height = options_.view_height;
   if (!options_.view_given) {
     width = static_cast<int>(std::clamp<int64_t>(settings_.get_int("window.width", width), 320, 16384));
     height = static_cast<int>(std::clamp<int64_t>(settings_.get_int("window.height", height), 180, 16384));
   }
+  const double mark = wall_seconds();
+  window_ = engine::Window::open("Zonefall", width, height, window_error_);
+  window_seconds_ = wall_seconds() - mark;
+}
+
+int Session::run_window(std::ostream& err) {
+  std::string why;
   const bool adopted = adopted_ != nullptr;
   if (adopted) {
     presentation_->start_window(std::move(adopted_), shots_dir_);
-  } else if (!presentation_->start_window("Zonefall", width, height, shots_dir_, why)) {
-    err << "zonefall: no window: " << why << "\n";
-    return 1;
+  } else {
+    if (!window_ && window_error_.empty()) open_window();
+    if (!window_) {
+      err << "zonefall: no window: " << window_error_ << "\n";
+      return 1;
+    }
+    presentation_->start_window(std::move(window_), window_seconds_, shots_dir_);
   }
   if (player_options_ && !adopted) {
     if (options_.fullscreen) {
@@ -404,6 +432,7 @@ int Session::run_loop(std::ostream& err, bool window) {
     if (w) p.render_scale().add_frame(work, frame_interval);
     if (frames_run_ == 1) {
       stats_.add_start_up("first frame", work);
+      if (w) stats_.add_start_up("its present", w->last_present_seconds());
       stats_.set_first_frame(seconds_since_process_start());
     }
 
@@ -625,8 +654,9 @@ int run_program(int argc, const char* const* argv) {
     {
       Session session(options);
       if (demos == 0) session.note_start_up("to main", at_main);
-      if (const int status = session.boot(std::cerr); status >= 0) return status;
+      // Before boot, which otherwise opens a window of its own while the content loads.
       if (window) session.adopt_window(std::move(window));
+      if (const int status = session.boot(std::cerr); status >= 0) return status;
       code = session.options().headless ? session.run_headless(std::cerr) : session.run_window(std::cerr);
       if (!session.finish_recording(std::cerr, code == Session::kAttract) && code == 0) code = 1;
       if (code != Session::kAttract) {
@@ -651,12 +681,13 @@ int run_program(int argc, const char* const* argv) {
     {
       Session session(demo);
       std::ostringstream why;
+      session.adopt_window(std::move(window));
       if (session.boot(why) >= 0) {
-        // No demo to show (its replay is missing or another content's): the menu stays.
+        // No demo to show (its replay is missing or another content's): the menu stays, in its window.
         std::cerr << "zonefall: the menu's demo: " << why.str();
         options.attract_after = 0;
+        window = session.give_back_window();
       } else {
-        session.adopt_window(std::move(window));
         const int shot = session.run_window(std::cerr);
         const bool open = session.presentation().window_open();
         window = session.presentation().take_window();

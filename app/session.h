@@ -80,9 +80,14 @@ class Session : public engine::RunKeeper {
   // The run's time when it stopped for the demo, counted as --at counts.
   double run_seconds() const { return run_seconds_; }
   // The window of an earlier run in this process, for run_window to use instead of opening one.
+  // Called before boot(), which then opens no window of its own.
   void adopt_window(std::unique_ptr<engine::Window> window) { adopted_ = std::move(window); }
+  // The adopted window back, when boot() failed and the run never started.
+  std::unique_ptr<engine::Window> give_back_window() { return std::move(adopted_); }
 
  private:
+  // Opens the window (boot does, while the content loads) into window_, or says why not.
+  void open_window();
   bool stop_reached() const;
   int open_replay(std::ostream& err);
   int check_replay_fits(std::ostream& err, const std::string& content);
@@ -99,6 +104,10 @@ class Session : public engine::RunKeeper {
   // After the engine, so it goes first and takes its services off the engine as it does.
   std::unique_ptr<engine::Presentation> presentation_;
   std::unique_ptr<engine::PlayerOptions> player_options_;  // after the presentation it acts on
+  // The window boot opened, until run_window hands it to the presentation.
+  std::unique_ptr<engine::Window> window_;
+  std::string window_error_;
+  double window_seconds_ = 0;
   std::filesystem::path data_dir_;
   std::filesystem::path shots_dir_;  // where F12 saves the window's picture
   std::FILE* log_file_ = nullptr;

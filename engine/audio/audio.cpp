@@ -1,5 +1,7 @@
 #include "engine/audio/audio.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "engine/audio/audio_backend.h"
@@ -22,7 +24,11 @@ std::vector<const Audio*>& live() {
 
 Audio::Audio() : backend_(make_silent_backend()) { live().push_back(this); }
 
-Audio::~Audio() { std::erase(live(), this); }
+Audio::~Audio() {
+  // A device still being opened is waited for and closed with the service.
+  if (opening_) SDL_WaitThread(opening_, nullptr);
+  std::erase(live(), this);
+}
 
 Audio* Audio::of(const Engine& engine) {
   Audio* audio = engine.service<Audio>();
@@ -33,13 +39,20 @@ Audio* Audio::of(const Engine& engine) {
 
 std::unique_ptr<AudioBackend> Audio::open_device() const {
   std::string error;
-  std::unique_ptr<AudioBackend> device = open_mixer_backend(kMaxVoices, error);
+  std::unique_ptr<AudioBackend> device = open_device_backend(error);
   if (!device && log_) log_->warning("audio: " + error + "; the game runs on silent");
   return device;
 }
 
 void Audio::open(bool silent, Log* log) {
   log_ = log;
+  if (opening_) {
+    // A device still being opened in the background is let go: this open decides.
+    SDL_WaitThread(opening_, nullptr);
+    opening_ = nullptr;
+    std::lock_guard lock(open_mutex_);
+    opened_.reset();
+  }
   stop_all();
   backend_.reset();
   if (!silent) backend_ = open_device();
@@ -49,8 +62,62 @@ void Audio::open(bool silent, Log* log) {
 
 void Audio::open_device_keeping_loops(Log* log) {
   log_ = log;
-  std::unique_ptr<AudioBackend> device = open_device();
-  if (!device) return;
+  take_over(open_device(), {});
+}
+
+void Audio::open_device_in_background(Log* log) {
+  log_ = log;
+  if (opening_) return;
+  {
+    std::lock_guard lock(open_mutex_);
+    open_done_ = false;
+    opened_.reset();
+    open_error_.clear();
+  }
+  opening_ = SDL_CreateThread(&Audio::open_in_background, "audio open", this);
+  if (!opening_) {
+    // No thread to be had: the device opens here, as it would have before there were threads.
+    take_over(open_device(), {});
+  }
+}
+
+int Audio::open_in_background(void* self) {
+  // (At the frame loop's own priority: SDL's audio thread, started from this one, inherits it.)
+  Audio& audio = *static_cast<Audio*>(self);
+  std::string error;
+  std::unique_ptr<AudioBackend> device = open_device_backend(error);
+  std::lock_guard lock(audio.open_mutex_);
+  audio.opened_ = std::move(device);
+  audio.open_error_ = std::move(error);
+  audio.open_done_ = true;
+  return 0;
+}
+
+void Audio::finish_opening_device() { adopt_opened_device(true); }
+
+void Audio::adopt_opened_device(bool wait) {
+  if (!opening_) return;
+  if (!wait) {
+    std::lock_guard lock(open_mutex_);
+    if (!open_done_) return;
+  }
+  SDL_WaitThread(opening_, nullptr);
+  opening_ = nullptr;
+  std::unique_ptr<AudioBackend> device;
+  std::string error;
+  {
+    std::lock_guard lock(open_mutex_);
+    device = std::move(opened_);
+    error = std::move(open_error_);
+  }
+  take_over(std::move(device), error);
+}
+
+void Audio::take_over(std::unique_ptr<AudioBackend> device, const std::string& error) {
+  if (!device) {
+    if (!error.empty() && log_) log_->warning("audio: " + error + "; the game runs on silent");
+    return;
+  }
   backend_->stop_all();
   backend_ = std::move(device);
   backend_->set_paused(paused_);
@@ -115,6 +182,11 @@ VoiceId Audio::play(SoundRef clip, float volume, bool loop, float pan) {
   if (!backend_->start(id, *c, v * share * gain(made), made.pan, loop)) return 0;
   voices_.push_back(made);
   return id;
+}
+
+void Audio::prepare(SoundRef clip) const {
+  if (lengths_only_ || !bank_ || !clip || !bank_->is_music(clip)) return;
+  bank_->make_soon(clip);
 }
 
 bool Audio::make_room() {
@@ -189,6 +261,7 @@ void Audio::refresh_volumes() {
 }
 
 void Audio::update(double real_delta) {
+  adopt_opened_device(false);
   if (real_delta > 0.0) clock_ += real_delta;
   backend_->update(real_delta);
   forget_ended();

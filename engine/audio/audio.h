@@ -1,8 +1,14 @@
 #pragma once
-// Sound: the Audio service plays synthesized clips on a back end (the game's own mixer on a device
-// SDL_mixer opens, or a silent one used headless and whenever no audio device opens). An AudioSource on a scene object holds a clip and
-// plays it, once or looping; a positional one-shot outlives the object that asked for it. A global
-// pause holds everything that plays (the game pauses its sound with its time).
+// Sound: the Audio service plays synthesized clips on a back end (the game's own mixer on SDL's
+// audio device, or a silent one used headless and whenever no audio device opens). An AudioSource
+// on a scene object holds a clip and plays it, once or looping; a positional one-shot outlives the
+// object that asked for it. A global pause holds everything that plays (the game pauses its sound
+// with its time).
+//
+// The window opens its device in the background (open_device_in_background): opening one can take
+// a tenth of a second, more on a machine that has none, and no frame waits for it. Until it is
+// ready the silent back end keeps every voice's time; the first update() after, the loops (the
+// music) go on on the device and the one-shots of that moment are let go.
 //
 // At most kMaxVoices play at once; past that the oldest one-shot makes way (loops, the music, are
 // never cut for an effect). Volumes are 0..1, pan -1 (left) to 1 (right).
@@ -14,18 +20,22 @@
 //
 // Music asked for before the bank has made it starts as soon as it is made (the menu shows at once
 // and its tune joins a moment later); meanwhile its voice counts as playing. An effect not made yet
-// is made on the spot: effects take a millisecond or two.
+// is made on the spot: effects take a millisecond or two. Music that will be wanted later can be
+// made ahead with prepare().
 //
 // The engine's teardown stops the sources' voices through the service; a service that has already
 // gone by then is noticed and skipped, so the platform may destroy the two in either order.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "engine/core/asset_ref.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/behaviour_type.h"
+
+struct SDL_Thread;
 
 namespace engine {
 
@@ -56,13 +66,21 @@ class Audio {
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
 
-  // Opens SDL_mixer unless `silent`; when no device opens, logs one line and stays silent.
+  // Opens the audio device unless `silent`; when none opens, logs one line and stays silent.
   void open(bool silent, Log* log);
   bool silent() const;
-  // Opens SDL_mixer's device and moves onto it what plays: the loops (the music) start again on it,
+  // Opens the audio device and moves onto it what plays: the loops (the music) start again on it,
   // the one-shots of the moment are let go. When no device opens, logs one line and plays on as
   // before.
   void open_device_keeping_loops(Log* log);
+  // The same, with the device opened on a thread of its own: returns at once, and the first
+  // update() after the device is ready moves onto it what plays then (or logs why none opened).
+  // Asked again while one is being opened, it does nothing.
+  void open_device_in_background(Log* log);
+  // While a device is being opened in the background.
+  bool opening_device() const { return opening_ != nullptr; }
+  // Waits for a device being opened in the background and takes it over now (tests; the end).
+  void finish_opening_device();
   // Plays on `backend` from now on (a test listens to a VoiceMixer it pulls itself); every voice stops.
   void use_backend(std::unique_ptr<AudioBackend> backend);
   // The clips come from here; changing it stops every voice. Unset it before the bank goes.
@@ -76,6 +94,9 @@ class Audio {
   bool lengths_only() const { return lengths_only_; }
 
   VoiceId play(SoundRef clip, float volume = 1.0f, bool loop = false, float pan = 0.0f);
+  // Has music that will be played later (a zone's boss tune) made ahead, off the frame loop, so it
+  // starts on time when played. Nothing in a run nobody hears; nothing for an effect (made at start).
+  void prepare(SoundRef clip) const;
   void stop(VoiceId voice);
   bool is_playing(VoiceId voice) const;
   void set_volume(VoiceId voice, float volume);
@@ -118,8 +139,12 @@ class Audio {
   };
   float gain(const Voice& v) const { return master_volume_ * (v.music ? music_volume_ : effects_volume_); }
   void refresh_volumes();
-  // SDL_mixer's device, or null with one warning saying why none opened.
+  // The audio device, or null with one warning saying why none opened.
   std::unique_ptr<AudioBackend> open_device() const;
+  // Moves onto `device` the loops that play; null: logs `error` and plays on as before.
+  void take_over(std::unique_ptr<AudioBackend> device, const std::string& error);
+  // Takes over the device opened in the background once it is ready; with `wait`, waits for it.
+  void adopt_opened_device(bool wait);
   void start_waiting();
   // With every voice busy the oldest one-shot makes way; false when all of them are loops.
   bool make_room();
@@ -137,6 +162,17 @@ class Audio {
   float music_volume_ = 1.0f;
   float effects_volume_ = 1.0f;
   double clock_ = 0.0;  // real seconds handed to update()
+
+  // The device being opened in the background: the thread writes `opened` or `open_error`, then
+  // sets `open_done`, all under `open_mutex_`; the game's thread takes them once it is set. An SDL
+  // thread, not a std::thread: SDL keeps per-thread data (its error text) that it frees only for
+  // the threads it made.
+  static int open_in_background(void* self);
+  SDL_Thread* opening_ = nullptr;
+  mutable std::mutex open_mutex_;
+  bool open_done_ = false;
+  std::unique_ptr<AudioBackend> opened_;
+  std::string open_error_;
 };
 
 class AudioSource : public Behaviour {

@@ -32,7 +32,8 @@ class AudioBackend {
 // real frame time handed to update(). Used headless and whenever no device opens.
 std::unique_ptr<AudioBackend> make_silent_backend();
 
-// SDL_mixer on the default device; null, with `error` saying what failed, when none opens.
-std::unique_ptr<AudioBackend> open_mixer_backend(int channels, std::string& error);
+// The game's mixer on SDL's default audio device; null, with `error` saying what failed, when none
+// opens. May be called on any thread (the window opens its device on one of its own).
+std::unique_ptr<AudioBackend> open_device_backend(std::string& error);
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <toml++/toml.h>
 
 #include "engine/audio/synth.h"
+#include "engine/core/background.h"
 #include "engine/core/content_error.h"
 #include "engine/core/content_files.h"
 
@@ -276,6 +277,7 @@ struct SoundBank::Impl {
     return true;
   }
   void work(const std::shared_ptr<std::vector<Entry*>>& batch, const std::shared_ptr<std::atomic<size_t>>& next) {
+    give_way_to_frames();
     for (;;) {
       Entry* e = take_soon();
       if (!e && batch) {
@@ -355,16 +357,20 @@ std::vector<std::string> SoundBank::names() const {
   return out;
 }
 
-void SoundBank::synthesize_async() {
+void SoundBank::synthesize_async(bool music) {
   auto batch = std::make_shared<std::vector<Impl::Entry*>>();
-  for (auto& [name, e] : impl_->entries) batch->push_back(e.get());
+  for (auto& [name, e] : impl_->entries) {
+    if ((music || !e->music) && !e->done.load(std::memory_order_acquire)) batch->push_back(e.get());
+  }
   if (batch->empty()) return;
   // Longest first, so the music (seconds of work each) does not start last and hold up the end.
   std::stable_sort(batch->begin(), batch->end(), [](const Impl::Entry* a, const Impl::Entry* b) {
     return a->music && !b->music;
   });
+  // The effects alone are a few hundredths of a second's work: one worker, which leaves the rest of
+  // the machine to the first frames (a window's start-up on two cores shares them with the driver).
   const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-  const size_t threads = std::min<size_t>({batch->size(), hw, 4});
+  const size_t threads = music ? std::min<size_t>({batch->size(), hw, 4}) : 1;
   auto next = std::make_shared<std::atomic<size_t>>(0);
   impl_->batches.push_back(batch);
   Impl* impl = impl_.get();
@@ -414,6 +420,13 @@ void SoundBank::wait() {
 bool SoundBank::ready() const {
   for (const auto& [name, e] : impl_->entries) {
     if (!e->done.load(std::memory_order_acquire)) return false;
+  }
+  return true;
+}
+
+bool SoundBank::effects_ready() const {
+  for (const auto& [name, e] : impl_->entries) {
+    if (!e->music && !e->done.load(std::memory_order_acquire)) return false;
   }
   return true;
 }

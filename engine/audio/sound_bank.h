@@ -1,7 +1,10 @@
 #pragma once
 // Every sound the game has, synthesized from parameters in content/sounds/*.toml: effects from a
 // retro effect synth (waveform, envelope, pitch slide, vibrato, noise) and music from a small pattern
-// sequencer (voices, tempo, loop). Synthesis happens once, off the frame loop.
+// sequencer (voices, tempo, loop). Synthesis happens once, off the frame loop. A window makes its
+// effects (a few megabytes, a few hundredths of a second) at start and each piece of music (seconds
+// of samples, megabytes each) only when it is first wanted, so the start-up is not spent making
+// the music of seven zones and the memory holds only what was played.
 
 #include <map>
 #include <memory>
@@ -40,11 +43,13 @@ class SoundBank {
   void load_text(std::string_view text, const std::string& file);
   std::vector<std::string> names() const;
 
-  // Synthesizes every clip not made yet, on worker threads; returns at once. wait() blocks until
-  // all are made. A clip asked for before it is made is made at once on the asking thread.
-  void synthesize_async();
+  // Synthesizes every clip not made yet (or, without `music`, every effect), on worker threads;
+  // returns at once. wait() blocks until the workers are done. A clip asked for before it is made
+  // is made at once on the asking thread; one asked for with make_soon() is made before the rest.
+  void synthesize_async(bool music = true);
   void wait();
-  bool ready() const;  // every clip is made
+  bool ready() const;          // every clip is made
+  bool effects_ready() const;  // every effect is made (music may be made later)
   // Null for a name the bank does not have.
   const Clip* clip(SoundRef ref) const;
   const Clip* clip(std::string_view name) const;

@@ -98,7 +98,7 @@ long step_sample(long step, double seconds_per_step, int sample_rate) {
 }
 
 void render_event(const MusicVoice& v, const MusicEvent& e, long start, long length, Noise& hits, uint32_t seed,
-                  int sample_rate, std::vector<double>& mix) {
+                  int sample_rate, std::vector<float>& mix) {
   const long loop = static_cast<long>(mix.size());
   const long release = std::max(1L, std::lround(kNoteRelease * sample_rate));
   Oscillator osc(v.wave, v.duty, seed);
@@ -122,7 +122,7 @@ void render_event(const MusicVoice& v, const MusicEvent& e, long start, long len
     if (j >= length) env *= 1.0 - static_cast<double>(j - length) * fade;
     const double x = e.kind == MusicEvent::hit ? hits.next() : osc.sample();
     filtered += lp * (x * env - filtered);
-    mix[at] += filtered * v.volume;
+    mix[at] += static_cast<float>(filtered * v.volume);
     if (e.kind == MusicEvent::note) {
       double f = slid;
       slid *= slide_step;
@@ -173,7 +173,10 @@ std::vector<int16_t> synthesize_music(const MusicParams& p, int sample_rate) {
   const double sps = p.seconds_per_step();
   const long n = static_cast<long>(music_length(p, sample_rate));
   if (n <= 0) return {};
-  std::vector<double> mix(static_cast<size_t>(n), 0.0);
+  // The voices' sum, in single precision: a loop is up to a minute of samples, and half the size
+  // of a double's sum is megabytes less at the moment a piece is made (a float's 24 bits are far
+  // finer than the 16 the samples keep).
+  std::vector<float> mix(static_cast<size_t>(n), 0.0f);
   for (size_t k = 0; k < p.voices.size(); ++k) {
     const MusicVoice& v = p.voices[k];
     if (v.total_steps <= 0) continue;
@@ -192,10 +195,10 @@ std::vector<int16_t> synthesize_music(const MusicParams& p, int sample_rate) {
     }
   }
   double peak = 0.0;
-  for (double x : mix) peak = std::max(peak, std::abs(x));
+  for (float x : mix) peak = std::max(peak, static_cast<double>(std::abs(x)));
   const double gain = peak > kMusicCeiling ? kMusicCeiling / peak : 1.0;
   std::vector<int16_t> out(mix.size());
-  for (size_t i = 0; i < mix.size(); ++i) out[i] = to_pcm(mix[i] * gain);
+  for (size_t i = 0; i < mix.size(); ++i) out[i] = to_pcm(static_cast<double>(mix[i]) * gain);
   return out;
 }
 

@@ -40,6 +40,8 @@ Presentation::~Presentation() {
   engine_.hold = nullptr;
   engine_.poll_input = nullptr;
   engine_.draw = nullptr;
+  // SDL's subsystems start and stop on one thread at a time: a device still opening is waited for.
+  audio_.finish_opening_device();
   audio_.stop_all();
   window_ui_.reset();
   drop_world_target();
@@ -84,23 +86,22 @@ void Presentation::attach(const Settings* settings, bool heard) {
     audio_.set_lengths_only(true);
     return;
   }
-  // Music takes a while to synthesise; the frame loop goes on meanwhile, and a scene loaded in the
-  // background does not show until every clip is ready, so its music starts on time.
-  bank_->synthesize_async();
+  // The effects are made on a worker while the first frames draw; each piece of music when it is
+  // first played (its voice joins a moment later) or asked for ahead (Audio::prepare). A scene
+  // loaded in the background does not show until every effect is ready, so none is made in play.
+  bank_->synthesize_async(false);
   std::weak_ptr<SoundBank> bank = bank_;
   engine_.add_scene_preparer([bank](const SceneSpec&, std::vector<std::function<void()>>& jobs) {
-    // While clips are still being made, one piece per sound (a clip not made yet is made on the
+    // While effects are still being made, one piece per effect (one not made yet is made on the
     // spot), so a loading bar moves with the work that is left; once all are made, nothing is left.
-    if (auto b = bank.lock(); b && !b->ready()) {
-      for (const std::string& name : b->names()) {
-        jobs.push_back([bank, name] {
-          if (auto bb = bank.lock()) bb->clip(name);
-        });
-      }
+    auto b = bank.lock();
+    if (!b || b->effects_ready()) return;
+    for (const std::string& name : b->names()) {
+      if (b->is_music(SoundRef(name))) continue;
+      jobs.push_back([bank, name] {
+        if (auto bb = bank.lock()) bb->clip(name);
+      });
     }
-    jobs.push_back([bank] {
-      if (auto b = bank.lock()) b->wait();
-    });
   });
 }
 
@@ -163,11 +164,10 @@ bool Presentation::start_window(const std::string& title, int width, int height,
   const auto now = [] {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
   };
-  double mark = now();
-  std::unique_ptr<Window> opened = Window::open(title, width, height, error);
-  if (!opened) return false;
-  start_up_.push_back({"window", now() - mark});
-  start_window(std::move(opened), screenshot_folder);
+  const double mark = now();
+  std::unique_ptr<Window> window = Window::open(title, width, height, error);
+  if (!window) return false;
+  start_window(std::move(window), now() - mark, screenshot_folder);
   return true;
 }
 
@@ -186,7 +186,12 @@ std::unique_ptr<Window> Presentation::take_window() {
 }
 
 void Presentation::start_window(std::unique_ptr<Window> window, const fs::path& screenshot_folder) {
+  start_window(std::move(window), -1.0, screenshot_folder);  // handed on: no opening to count
+}
+
+void Presentation::start_window(std::unique_ptr<Window> window, double open_seconds, const fs::path& screenshot_folder) {
   window_ = std::move(window);
+  if (open_seconds >= 0.0) start_up_.push_back({"window", open_seconds});
   window_open_ = true;
   window_->set_screenshot_folder(screenshot_folder, &engine_.log());
   // Switching away pauses a game in play: the behaviours hear of it and apply their own rules.
@@ -196,9 +201,10 @@ void Presentation::start_window(std::unique_ptr<Window> window, const fs::path& 
   engine_.set_service<Window>(window_.get());
   screen_ = window_->screen();
   input_.set_screen(screen_);
-  // The sound device opens once the first frame is up: opening it (or searching for one on a machine
-  // without) can take a tenth of a second that the first picture need not wait for. The menu's tune,
-  // asked for on that frame, carries over to the device.
+  // The sound device opens in the background once the first frame is up: opening it (or searching
+  // for one on a machine without) can take a tenth of a second that no frame waits for, and starting
+  // it later leaves the first picture the whole machine. The menu's tune, asked for on that frame,
+  // carries over to the device when it is ready.
   audio_.open(true, &engine_.log());
   device_due_ = true;
   if (house_) house_->set_input(&input_);
@@ -206,7 +212,7 @@ void Presentation::start_window(std::unique_ptr<Window> window, const fs::path& 
   engine_.poll_input = [this](Engine& e) {
     if (device_due_ && drawn_once_) {
       device_due_ = false;
-      audio_.open_device_keeping_loops(&engine_.log());
+      audio_.open_device_in_background(&engine_.log());
     }
     input_.begin_frame();
     if (!window_->poll(window_events ? window_events : &input_)) {

@@ -51,7 +51,8 @@ class Presentation {
   // and line. Throws ContentError.
   void load_assets(const std::string& content_dir);
   // Puts the services on the engine, reads the key bindings from `settings` (may be null), starts
-  // synthesising the sounds off the frame loop and makes asynchronous scene loads wait for them.
+  // synthesising the effects off the frame loop and makes asynchronous scene loads wait for them
+  // (music is made when first played, or asked for ahead with Audio::prepare).
   // A run nobody hears (`heard` false: headless) synthesises nothing and waits for nothing: its
   // sounds play by their lengths alone, as long as they would last, in silence. A clip asked of
   // the bank itself is still made when asked for.
@@ -71,6 +72,9 @@ class Presentation {
   // (Engine::application_focus).
   bool start_window(const std::string& title, int width, int height, const std::filesystem::path& screenshot_folder,
                     std::string& error);
+  // The same with a window opened already (the program opens its window while the content loads on
+  // another thread); `open_seconds` is how long that took, for start_up_steps().
+  void start_window(std::unique_ptr<Window> window, double open_seconds, const std::filesystem::path& screenshot_folder);
   // False once the player closed the window.
   bool window_open() const { return window_open_; }
   // How long start_window's steps took, in seconds: "window" (video, the window and its renderer)

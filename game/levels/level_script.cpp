@@ -252,6 +252,9 @@ void LevelScript::start() {
   // 1. Both musics play on one source on this object, shared by the seven scripts.
   audioBG = game_object().get_component<engine::AudioSource>();
   if (!audioBG) audioBG = &game_object().add_component<engine::AudioSource>();
+  // The boss's tune is made in the background while the zone is flown, so it starts on its cue
+  // (the zone's own tune, played now, is made as it is asked for and joins a moment later).
+  if (engine::Audio* audio = engine::Audio::of(e); audio && MenuStart::is_music_on == 1) audio->prepare(sound_boss);
   gameui = e.find_object_of_type<GameUI>();
   for (const engine::TemplateRef& t : Scenery) {
     if (t) e.instantiate(*t.get(), t.get()->root.position, t.get()->root.rotation);

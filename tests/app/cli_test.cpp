@@ -174,9 +174,12 @@ TEST_F(Cli, BrokenContentNamesFileLineAndColumn) {
     std::ofstream(content.path() + "/boot.toml") << "first_scene = \"Demo\"\n";
     std::ofstream(content.path() + "/scenes/Demo.toml") << "[[object]]\ntemplate = \"Thing\"\n";
     std::ofstream(content.path() + "/templates/things.toml") << c.templates;
-    const RunResult r = run("--headless --frames 1 --content " + content.path() + data_arg());
-    EXPECT_EQ(r.status, 2) << c.templates;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    // The window loads its content on another thread while it opens: the fault is told the same.
+    for (const char* mode : {"--headless --frames 1", "--frames 1"}) {
+      const RunResult r = run(std::string(mode) + " --content " + content.path() + data_arg());
+      EXPECT_EQ(r.status, 2) << mode << ": " << c.templates;
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << mode << ": " << r.err;
+    }
   }
 }
 

@@ -46,6 +46,15 @@ TEST(FrameStats, FiguresOfARunWithABusySecond) {
   for (int i = 0; i < 150; ++i, t += 1.0 / 60.0) start.add(t, 0.004, 1.0 / 60.0);
   EXPECT_NEAR(start.slowest_second_fps(), 10.0, 1.0);
   EXPECT_NEAR(start.slowest_second_fps(1), 60.0, 1.0);
+  // Of the start-up hitches, the first frame (the loading) is left out; a frame beginning after
+  // 5 s is play, not start-up.
+  EXPECT_NEAR(start.slowest_early_frame_ms(), 100.0, 1e-6);
+  EXPECT_NEAR(s.slowest_early_frame_ms(), 150.0, 1e-6);
+  EXPECT_NEAR(s.slowest_early_frame_ms(0.5), 1000.0 / 60.0, 1e-6);
+  app::FrameStats one_slow_first;
+  one_slow_first.add(0, 0.3, 0.3);
+  for (int i = 0; i < 10; ++i) one_slow_first.add(0.3 + i / 60.0, 0.004, 1.0 / 60.0);
+  EXPECT_NEAR(one_slow_first.slowest_early_frame_ms(), 1000.0 / 60.0, 1e-6);
   EXPECT_NEAR(s.slowest_frame_ms(), 150.0, 1e-6);
   EXPECT_NEAR(s.work_percentile_ms(1.0), 150.0, 1e-6);
   EXPECT_NEAR(s.work_percentile_ms(0.5), 4.0, 1e-6);

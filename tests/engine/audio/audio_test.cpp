@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/sound_bank.h"
@@ -267,6 +269,77 @@ TEST_F(AudioTest, ADeviceOpenedLateTakesOverTheLoops) {
   EXPECT_TRUE(audio.is_playing(music));
   audio.stop_all();
   audio.set_bank(nullptr);
+}
+
+// The window opens its device in the background, so no frame waits for it. Meanwhile sounds play
+// on the silent back end and keep their time; the first update after the device is ready moves the
+// music onto it (paused if the game was) and lets the one-shots of that moment go. No device: one
+// warning, and everything plays on. A service dropped while its device opens waits for it and goes.
+TEST_F(AudioTest, ADeviceOpenedInTheBackgroundTakesOverWhenReadyAndNeverHoldsAFrame) {
+  const auto settle = [this] {
+    while (audio.opening_device()) {
+      audio.update(0.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  audio.open(true, &engine.log());
+  const VoiceId music = audio.play(kTheme, 0.6f, true);
+  {
+    DriverOverride no_such_driver("nonexistent");
+    audio.open_device_in_background(&engine.log());
+    const VoiceId early = audio.play(kBlip);
+    EXPECT_TRUE(audio.is_playing(early));
+    settle();
+  }
+  ASSERT_EQ(log.entries().size(), 1u);
+  EXPECT_TRUE(log.entries()[0].message.ends_with("; the game runs on silent")) << log.entries()[0].message;
+  EXPECT_TRUE(audio.silent());
+  EXPECT_TRUE(audio.is_playing(music));
+
+  VoiceId shot = 0;
+  audio.set_paused(true);
+  {
+    DriverOverride dummy("dummy");
+    audio.open_device_in_background(&engine.log());
+    audio.open_device_in_background(&engine.log());  // asked again while opening: the one opening stands
+    shot = audio.play(kLong);
+    settle();
+  }
+  if (audio.silent()) GTEST_SKIP() << "no dummy audio driver: " << log.lines().back();
+  EXPECT_EQ(log.entries().size(), 1u);
+  EXPECT_TRUE(audio.is_playing(music));
+  EXPECT_FALSE(audio.is_playing(shot));
+  EXPECT_EQ(audio.voice_count(), 1);
+  audio.set_paused(false);
+  EXPECT_TRUE(audio.is_playing(music));
+  const VoiceId later = audio.play(kBlip);
+  EXPECT_TRUE(audio.is_playing(later));
+  audio.stop_all();
+  {
+    DriverOverride dummy("dummy");
+    Audio dropped;
+    dropped.open_device_in_background(&engine.log());
+    dropped.play(kBlip);
+  }
+  audio.set_bank(nullptr);
+}
+
+// Music wanted later (a boss's tune) is made ahead when asked, except in a run nobody hears, which
+// never synthesises anything.
+TEST_F(AudioTest, MusicPreparedAheadIsMadeOnlyWhereItWillBeHeard) {
+  Audio unheard;
+  unheard.set_bank(&bank);
+  unheard.set_lengths_only(true);
+  unheard.prepare(kTheme);
+  bank.wait();
+  EXPECT_EQ(bank.made_clip(kTheme), nullptr);
+  audio.prepare(kBlip);  // an effect: nothing to make ahead
+  audio.prepare(kTheme);
+  bank.wait();
+  EXPECT_EQ(bank.made_clip(kBlip), nullptr);
+  ASSERT_NE(bank.made_clip(kTheme), nullptr);
+  EXPECT_EQ(bank.made_clip(kTheme)->samples.size(), bank.outline(kTheme)->length);
+  unheard.set_bank(nullptr);
 }
 
 TEST_F(AudioTest, PlayRestartsAndStopEndsTheSourcesOwnVoiceOnly) {

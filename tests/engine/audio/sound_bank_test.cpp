@@ -305,3 +305,34 @@ TEST_F(SoundBankTest, ClipsAskedForDuringSynthesisAreWholeAndTheBankCanGoAnyTime
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// A window makes its effects at start and its music only when wanted: what a worker makes when asked
+// (make_soon) is sample for sample what the asking thread would have made at once.
+TEST(SoundBankLazyMusic, EffectsAreMadeAtStartAndMusicWhenAskedTheSameAsEagerly) {
+  const std::string text = std::string(kPiece) + "[blip]\nfreq = 900\nsustain = 0.05\n[hiss]\nwave = \"noise\"\n";
+  SoundBank lazy, eager;
+  lazy.load_text(text, "t.toml");
+  eager.load_text(text, "t.toml");
+  lazy.synthesize_async(false);
+  lazy.wait();
+  EXPECT_TRUE(lazy.effects_ready());
+  EXPECT_FALSE(lazy.ready());
+  EXPECT_NE(lazy.made_clip(SoundRef("blip")), nullptr);
+  EXPECT_EQ(lazy.made_clip(SoundRef("piece")), nullptr);
+
+  lazy.make_soon(SoundRef("piece"));
+  lazy.make_soon(SoundRef("piece"));  // asked twice: made once
+  lazy.wait();
+  EXPECT_TRUE(lazy.ready());
+  for (const std::string& name : eager.names()) {
+    ASSERT_NE(lazy.made_clip(SoundRef(name)), nullptr) << name;
+    EXPECT_EQ(lazy.made_clip(SoundRef(name))->samples, eager.clip(name)->samples) << name;
+    EXPECT_EQ(lazy.made_clip(SoundRef(name))->samples.size(), lazy.outline(SoundRef(name))->length) << name;
+  }
+}
+
+}  // namespace
+}  // namespace engine
