@@ -460,7 +460,8 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
   std::sort(f.keys.begin(), f.keys.end());
   // The largest covers only, the first made first among equals.
   if (f.covers.size() > kMostCovers) {
-    std::stable_sort(f.covers.begin(), f.covers.end(), [](const Cover& a, const Cover& b) { return a.area > b.area; });
+    std::sort(f.covers.begin(), f.covers.end(),  // not stable_sort, which takes a buffer from the heap
+              [](const Cover& a, const Cover& b) { return a.area != b.area ? a.area > b.area : a.first < b.first; });
     f.covers.resize(kMostCovers);
   }
   Frame::SortKey last_cover_key = 0;
