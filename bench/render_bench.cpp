@@ -186,6 +186,7 @@ void run(benchmark::State& state, SDL_Renderer* r, Scene& scene) {
   benchmark::DoNotOptimize(pixel);
   const auto& st = world.last_frame();
   state.counters["triangles"] = st.triangles;
+  state.counters["hidden_triangles"] = st.hidden_triangles;  // under a nearer opaque cover
   state.counters["glows"] = st.glows;
   state.counters["stars"] = st.stars;
   state.counters["particles"] = st.particles;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ namespace {
 const vec3 kToLight = glm::normalize(vec3(-0.45f, 0.75f, -0.55f));
 constexpr float kAmbient = 0.38f;
 constexpr int kGlowTextureSize = 64;
+// Covers: flat opaque runs of at most this many faces, filling at least this share of the view, and
+// at most this many a frame, so finding what they hide stays a small part of the frame.
+constexpr uint32_t kMostCoverTriangles = 64;
+constexpr float kLeastCoverShare = 1.0f / 64.0f;
+constexpr size_t kMostCovers = 16;
 
 Uint8 to8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 SDL_Color sdl_color(const Color& c) { return {to8(c.r), to8(c.g), to8(c.b), to8(c.a)}; }
@@ -105,6 +111,119 @@ void submit(SDL_Renderer* r, SDL_Texture* texture, const std::vector<SDL_Vertex>
   ++calls;
 }
 
+// Whether the segment p-q meets the closed rectangle [x0, x1] x [y0, y1] (clipped against it).
+bool segment_meets(SDL_FPoint p, SDL_FPoint q, float x0, float y0, float x1, float y1) {
+  float t0 = 0.0f, t1 = 1.0f;
+  const float dx = q.x - p.x, dy = q.y - p.y;
+  const auto clip = [&](float den, float num) {  // keeps the part where den * t <= num
+    if (den == 0.0f) return num >= 0.0f;
+    const float t = num / den;
+    if (den > 0.0f) t1 = std::min(t1, t);
+    else t0 = std::max(t0, t);
+    return t0 <= t1;
+  };
+  return clip(-dx, p.x - x0) && clip(dx, x1 - p.x) && clip(-dy, p.y - y0) && clip(dy, y1 - p.y);
+}
+
+float side_of(SDL_FPoint a, SDL_FPoint b, SDL_FPoint p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+
+bool same_point(SDL_FPoint a, SDL_FPoint b) { return a.x == b.x && a.y == b.y; }
+
+// A large flat opaque piece of one model facing the camera: a run of its triangles on one plane (a
+// prism's front, a wall's face), drawn from its farthest triangle's place in the sort on. Whatever
+// the sort puts before that place and lies wholly inside the piece's outline is painted over by it,
+// so it need not be drawn.
+struct Cover {
+  uint32_t first = 0, count = 0;  // triangles in the frame's list
+  uint64_t first_key = 0;         // the earliest of their sort keys
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // bounds in view pixels
+  float area = 0;                        // of its bounds in the view
+  uint32_t edges = 0, edge_count = 0;    // its outline in the frame's edge list
+};
+struct Edge {
+  SDL_FPoint p, q;
+};
+
+// Finds the outline of a cover: every triangle edge but those shared by two of its triangles that
+// lie on either side of it. Faces that overlap or leave gaps only add outline, which makes the
+// cover hide less, never more.
+void outline(Cover& c, const std::vector<SDL_Vertex>& tris, std::vector<Edge>& edges) {
+  c.edges = static_cast<uint32_t>(edges.size());
+  const auto corner = [&](uint32_t t, int k) { return tris[(c.first + t) * 3 + static_cast<uint32_t>(k % 3)].position; };
+  for (uint32_t t = 0; t < c.count; ++t) {
+    for (int k = 0; k < 3; ++k) {
+      const SDL_FPoint p = corner(t, k), q = corner(t, k + 1), o = corner(t, k + 2);
+      int shared = 0;
+      bool opposite = false;
+      for (uint32_t u = 0; u < c.count; ++u) {
+        if (u == t) continue;
+        for (int j = 0; j < 3; ++j) {
+          const SDL_FPoint a = corner(u, j), b = corner(u, j + 1);
+          if (!((same_point(a, p) && same_point(b, q)) || (same_point(a, q) && same_point(b, p)))) continue;
+          ++shared;
+          const float mine = side_of(p, q, o), theirs = side_of(p, q, corner(u, j + 2));
+          opposite = (mine > 0.0f && theirs < 0.0f) || (mine < 0.0f && theirs > 0.0f);
+        }
+      }
+      if (shared != 1 || !opposite) edges.push_back({p, q});
+    }
+  }
+  c.edge_count = static_cast<uint32_t>(edges.size()) - c.edges;
+}
+
+// Whether every pixel a thing within [x0, x1] x [y0, y1] could light is painted by the cover. The
+// rectangle grows by `margin` (the software renderer moves corners by up to a pixel), and only the
+// part in the view counts, as nothing is drawn outside it.
+bool hides(const Cover& c, const std::vector<SDL_Vertex>& tris, const std::vector<Edge>& edges, float x0, float y0,
+           float x1, float y1, float w, float h, float margin) {
+  x0 = std::max(x0, 0.0f) - margin, y0 = std::max(y0, 0.0f) - margin;
+  x1 = std::min(x1, w) + margin, y1 = std::min(y1, h) + margin;
+  if (!(x0 <= x1 && y0 <= y1)) return false;
+  if (x0 < c.x0 || y0 < c.y0 || x1 > c.x1 || y1 > c.y1) return false;
+  for (uint32_t i = c.edges; i < c.edges + c.edge_count; ++i)
+    if (segment_meets(edges[i].p, edges[i].q, x0, y0, x1, y1)) return false;
+  // No outline crosses the rectangle: it is all inside the cover or all outside. Its centre says
+  // which; on an edge between two faces it is inside both.
+  const SDL_FPoint m{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f};
+  for (uint32_t t = 0; t < c.count; ++t) {
+    const SDL_Vertex* v = &tris[(c.first + t) * 3];
+    const float s0 = side_of(v[0].position, v[1].position, m), s1 = side_of(v[1].position, v[2].position, m);
+    const float s2 = side_of(v[2].position, v[0].position, m);
+    if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0)) return true;
+  }
+  return false;
+}
+
+// Leaves out the hidden triangles of a batch without changing how the rest are drawn. The software
+// renderer fills two triangles that follow each other and form a rectangle as one rectangle, whose
+// edge pixels differ a little from the two triangles', so taking a triangle out of the list could
+// change how its neighbours pair up. A hidden triangle is therefore swapped for a stand-in that
+// pairs with nothing and lights nothing (all three corners on one point outside the view), and only
+// when its whole chain of possible partners (neighbours sharing two corners) is hidden too.
+// Returns how many triangles were swapped.
+int stand_in_for_hidden(std::vector<SDL_Vertex>& verts, const std::vector<uint8_t>& gone) {
+  const size_t n = verts.size() / 3;
+  const auto linked = [&](size_t i) {  // triangles i and i + 1 might pair up
+    int shared = 0;
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) shared += same_point(verts[i * 3 + static_cast<size_t>(a)].position,
+                                                       verts[(i + 1) * 3 + static_cast<size_t>(b)].position);
+    return shared >= 2;
+  };
+  int swapped = 0;
+  for (size_t start = 0; start < n;) {
+    size_t end = start + 1;  // the chain is [start, end)
+    bool all_gone = gone[start] != 0;
+    for (; end < n && linked(end - 1); ++end) all_gone = all_gone && gone[end] != 0;
+    if (all_gone) {
+      for (size_t i = start * 3; i < end * 3; ++i) verts[i].position = {-64.0f, -64.0f};
+      swapped += static_cast<int>(end - start);
+    }
+    start = end;
+  }
+  return swapped;
+}
+
 }  // namespace
 
 struct WorldRenderer::Frame {
@@ -130,6 +249,9 @@ struct WorldRenderer::Frame {
   std::vector<SDL_Vertex> puffs;  // soft smoke and haze, blended over the world
   std::vector<ParticleEmitter*> emitters;
   std::vector<StarField*> star_fields;
+  std::vector<Cover> covers;
+  std::vector<Edge> edges;
+  std::vector<uint8_t> gone;  // for each triangle of a batch, whether a cover hides it
   SDL_Renderer* glow_owner = nullptr;
   SDL_Texture* glow_texture = nullptr;
   SDL_Texture* puff_texture = nullptr;
@@ -215,65 +337,12 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
     return SDL_FPoint{p.x, h - p.y};
   };
 
-  // Background and stars.
-  const Color bg = camera ? camera->background : Color{0.02f, 0.02f, 0.06f, 1.0f};
-  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-  // The sky's own alpha: a window shows it opaque whatever it is, and a picture with a see-through
-  // sky (the game's icon) keeps only what the models cover.
-  SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), bg.a8());
-  if (camera && camera->has_gradient()) {
-    const Color top = camera->background_top;
-    SDL_RendererInfo info;
-    const bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    if (software) {
-      // Bands of plain colour a few pixels high: the software renderer fills a rectangle many times
-      // faster than it shades a full-view triangle pair pixel by pixel, and the steps between bands
-      // are a level or two of each channel, too fine to see.
-      constexpr int kBandPixels = 6;
-      const int bands = std::max(1, static_cast<int>(std::ceil(h / kBandPixels)));
-      for (int i = 0; i < bands; ++i) {
-        const float y0 = std::floor(h * static_cast<float>(i) / static_cast<float>(bands));
-        const float y1 = std::floor(h * static_cast<float>(i + 1) / static_cast<float>(bands));
-        const Color c = lerp(top, bg, (static_cast<float>(i) + 0.5f) / static_cast<float>(bands));
-        SDL_SetRenderDrawColor(r, c.r8(), c.g8(), c.b8(), 255);
-        const SDL_FRect band{0.0f, y0, w, y1 - y0};
-        SDL_RenderFillRectF(r, &band);
-      }
-    } else {
-      // A GPU blends the corner colours down the view for nothing, in one call.
-      const SDL_Color ct = sdl_color(top.with_alpha(1.0f)), cb = sdl_color(bg.with_alpha(1.0f));
-      const SDL_Vertex sky[6] = {{{0, 0}, ct, {0, 0}}, {{w, 0}, ct, {0, 0}}, {{w, h}, cb, {0, 0}},
-                                 {{0, 0}, ct, {0, 0}}, {{w, h}, cb, {0, 0}}, {{0, h}, cb, {0, 0}}};
-      SDL_RenderGeometry(r, nullptr, sky, 6, nullptr, 0);
-      ++stats_.geometry_calls;
-    }
-  } else if (fills_target(r)) {
-    SDL_RenderClear(r);  // a GPU clears far faster than it fills
-  } else {
-    SDL_RenderFillRect(r, nullptr);
-  }
-
-  f.verts.clear();
-  engine.find_objects_of_type<StarField>(f.star_fields);
-  const float ui = screen.ui_scale();
-  for (const StarField* field : f.star_fields) {
-    const int layers = std::max(field->layers, 1);
-    for (const StarField::Star& s : field->points()) {
-      const float depth = static_cast<float>(s.layer) / static_cast<float>(layers);  // 0 near .. <1 far
-      float x = s.place.x - field->layer_scroll(s.layer) / (2.0f * view.half_width);
-      x -= std::floor(x);
-      const float half = std::max(0.5f, (1.6f - 1.1f * depth) * ui);
-      const SDL_Color c = sdl_color(field->color.scaled(1.0f - 0.6f * depth));
-      push_quad(f.verts, x * w, s.place.y * h, half, c, false);
-      ++stats_.stars;
-    }
-  }
-  submit(r, nullptr, f.verts, stats_.geometry_calls);
-
   // Models: every visible triangle of the frame, then one painter's sort.
   f.tris.clear();
   f.keys.clear();
   f.glows.clear();
+  f.covers.clear();
+  f.edges.clear();
   bool translucent = false;
   const float glow_scale = px_per_unit;
   const PixelTest pixels = PixelTest::of(r, w, h);
@@ -319,6 +388,20 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
       const Color& lit = m->materials[1][static_cast<size_t>(index)];
       return Color{own.r + (lit.r - own.r) * tint, own.g + (lit.g - own.g) * tint, own.b + (lit.b - own.b) * tint, own.a};
     };
+    // The run of opaque faces on one plane the model's faces are in, which may hide what lies
+    // behind it; a face drawn elsewhere ends it (those not drawn leave at most a hole in its outline).
+    Cover run;
+    vec3 run_normal{0.0f};
+    float run_plane = 0.0f;
+    const auto end_run = [&] {
+      const float cw = std::min(run.x1, w) - std::max(run.x0, 0.0f), ch = std::min(run.y1, h) - std::max(run.y0, 0.0f);
+      if (run.count > 0 && run.count <= kMostCoverTriangles && cw > 0.0f && ch > 0.0f &&
+          cw * ch >= w * h * kLeastCoverShare) {
+        run.area = cw * ch;
+        f.covers.push_back(run);
+      }
+      run.count = 0;
+    };
     for (const ModelTriangle& t : m->triangles) {
       const vec3 n = glm::normalize(normal_m * t.normal);
       if (glm::dot(n, view.forward) >= 0.0f) continue;  // turned away from the camera
@@ -339,11 +422,32 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
         lit = {std::min(1.0f, lit.r + rim.x * k), std::min(1.0f, lit.g + rim.y * k), std::min(1.0f, lit.b + rim.z * k), lit.a};
       }
       const SDL_Color c = sdl_color(lit);
-      f.keys.push_back(Frame::key((a.z + b.z + cc.z) * (1.0f / 3.0f), static_cast<uint32_t>(f.tris.size() / 3)));
+      const uint32_t index = static_cast<uint32_t>(f.tris.size() / 3);
+      const Frame::SortKey sort_key = Frame::key((a.z + b.z + cc.z) * (1.0f / 3.0f), index);
+      f.keys.push_back(sort_key);
       f.tris.push_back({pa, c, {0, 0}});
       f.tris.push_back({mirror > 0.0f ? pb : pc, c, {0, 0}});
       f.tris.push_back({mirror > 0.0f ? pc : pb, c, {0, 0}});
+      const float plane = glm::dot(t.normal, t.a);
+      const bool on_plane = run.count > 0 && glm::dot(t.normal, run_normal) > 0.99999f &&
+                            std::abs(plane - run_plane) <= 1e-4f * (1.0f + std::abs(run_plane));
+      if (c.a != 255 || !on_plane) end_run();
+      if (c.a != 255) continue;
+      if (run.count == 0) {
+        run = {};
+        run.first = index;
+        run.first_key = sort_key;
+        run.x0 = run.y0 = std::numeric_limits<float>::max();
+        run.x1 = run.y1 = std::numeric_limits<float>::lowest();
+        run_normal = t.normal;
+        run_plane = plane;
+      }
+      ++run.count;
+      run.first_key = std::min(run.first_key, sort_key);
+      run.x0 = std::min({run.x0, pa.x, pb.x, pc.x}), run.y0 = std::min({run.y0, pa.y, pb.y, pc.y});
+      run.x1 = std::max({run.x1, pa.x, pb.x, pc.x}), run.y1 = std::max({run.y1, pa.y, pb.y, pc.y});
     }
+    end_run();
     for (const ModelGlow& g : m->glows) {
       const vec3 p = vec3(to_cam * vec4(g.position, 1.0f));
       const SDL_FPoint s = to_top_left(p);
@@ -354,14 +458,124 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
   // Farthest first; equal depths keep the order the objects gave, so the picture is the same every
   // run.
   std::sort(f.keys.begin(), f.keys.end());
+  // The largest covers only, the first made first among equals.
+  if (f.covers.size() > kMostCovers) {
+    std::sort(f.covers.begin(), f.covers.end(),  // not stable_sort, which takes a buffer from the heap
+              [](const Cover& a, const Cover& b) { return a.area != b.area ? a.area > b.area : a.first < b.first; });
+    f.covers.resize(kMostCovers);
+  }
+  Frame::SortKey last_cover_key = 0;
+  for (Cover& c : f.covers) {
+    outline(c, f.tris, f.edges);
+    last_cover_key = std::max(last_cover_key, c.first_key);
+  }
+  // A margin of two of the renderer's pixels, for the corners it snaps.
+  const float margin = 2.0f / std::max(std::min(pixels.scale_x, pixels.scale_y), 1e-3f);
+  // Whether a nearer cover drawn after the place `key` in the sort hides the rectangle.
+  const auto hidden = [&](Frame::SortKey key, float x0, float y0, float x1, float y1) {
+    for (const Cover& c : f.covers)
+      if (c.first_key > key && hides(c, f.tris, f.edges, x0, y0, x1, y1, w, h, margin)) return true;
+    return false;
+  };
+
+  // Background and stars, drawn before every model; what a cover hides is left out.
+  const Color bg = camera ? camera->background : Color{0.02f, 0.02f, 0.06f, 1.0f};
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+  // The sky's own alpha: a window shows it opaque whatever it is, and a picture with a see-through
+  // sky (the game's icon) keeps only what the models cover.
+  SDL_SetRenderDrawColor(r, bg.r8(), bg.g8(), bg.b8(), bg.a8());
+  const bool sky_hidden = !f.covers.empty() && hidden(0, 0.0f, 0.0f, w, h);
+  if (sky_hidden) {
+    ++stats_.hidden_sky;
+  } else if (camera && camera->has_gradient()) {
+    const Color top = camera->background_top;
+    SDL_RendererInfo info;
+    const bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software) {
+      // Bands of plain colour a few pixels high: the software renderer fills a rectangle many times
+      // faster than it shades a full-view triangle pair pixel by pixel, and the steps between bands
+      // are a level or two of each channel, too fine to see.
+      constexpr int kBandPixels = 6;
+      const int bands = std::max(1, static_cast<int>(std::ceil(h / kBandPixels)));
+      for (int i = 0; i < bands; ++i) {
+        const float y0 = std::floor(h * static_cast<float>(i) / static_cast<float>(bands));
+        const float y1 = std::floor(h * static_cast<float>(i + 1) / static_cast<float>(bands));
+        if (!f.covers.empty() && hidden(0, 0.0f, y0, w, y1)) {
+          ++stats_.hidden_sky;
+          continue;
+        }
+        const Color c = lerp(top, bg, (static_cast<float>(i) + 0.5f) / static_cast<float>(bands));
+        SDL_SetRenderDrawColor(r, c.r8(), c.g8(), c.b8(), 255);
+        const SDL_FRect band{0.0f, y0, w, y1 - y0};
+        SDL_RenderFillRectF(r, &band);
+      }
+    } else {
+      // A GPU blends the corner colours down the view in one call. Where covers hide every row from
+      // some height down, the call is clipped to the rows above: the same colours, less to fill.
+      const SDL_Color ct = sdl_color(top.with_alpha(1.0f)), cb = sdl_color(bg.with_alpha(1.0f));
+      const SDL_Vertex sky[6] = {{{0, 0}, ct, {0, 0}}, {{w, 0}, ct, {0, 0}}, {{w, h}, cb, {0, 0}},
+                                 {{0, 0}, ct, {0, 0}}, {{w, h}, cb, {0, 0}}, {{0, h}, cb, {0, 0}}};
+      int open_rows = static_cast<int>(std::ceil(h));
+      if (!f.covers.empty() && !SDL_RenderIsClipEnabled(r) && hidden(0, 0.0f, static_cast<float>(open_rows - 1), w, h)) {
+        int lo = 0, hi = open_rows - 1;  // the first hidden row lies in (lo, hi]
+        if (hidden(0, 0.0f, 0.0f, w, h)) hi = 0;
+        while (hi - lo > 1) {
+          const int mid = (lo + hi) / 2;
+          (hidden(0, 0.0f, static_cast<float>(mid), w, h) ? hi : lo) = mid;
+        }
+        open_rows = hi;
+      }
+      if (open_rows < static_cast<int>(std::ceil(h))) {
+        const SDL_Rect clip{0, 0, static_cast<int>(std::ceil(w)), open_rows};
+        SDL_RenderSetClipRect(r, &clip);
+        SDL_RenderGeometry(r, nullptr, sky, 6, nullptr, 0);
+        SDL_RenderSetClipRect(r, nullptr);
+        ++stats_.hidden_sky;
+      } else {
+        SDL_RenderGeometry(r, nullptr, sky, 6, nullptr, 0);
+      }
+      ++stats_.geometry_calls;
+    }
+  } else if (fills_target(r)) {
+    SDL_RenderClear(r);  // a GPU clears far faster than it fills
+  } else {
+    SDL_RenderFillRect(r, nullptr);
+  }
+
+  f.verts.clear();
+  f.gone.clear();
+  engine.find_objects_of_type<StarField>(f.star_fields);
+  const float ui = screen.ui_scale();
+  for (const StarField* field : f.star_fields) {
+    const int layers = std::max(field->layers, 1);
+    for (const StarField::Star& s : field->points()) {
+      const float depth = static_cast<float>(s.layer) / static_cast<float>(layers);  // 0 near .. <1 far
+      float x = s.place.x - field->layer_scroll(s.layer) / (2.0f * view.half_width);
+      x -= std::floor(x);
+      const float half = std::max(0.5f, (1.6f - 1.1f * depth) * ui);
+      const SDL_Color c = sdl_color(field->color.scaled(1.0f - 0.6f * depth));
+      const float sx = x * w, sy = s.place.y * h;
+      push_quad(f.verts, sx, sy, half, c, false);
+      const bool gone = !f.covers.empty() && hidden(0, sx - half, sy - half, sx + half, sy + half);
+      f.gone.push_back(gone);
+      f.gone.push_back(gone);
+      ++stats_.stars;
+    }
+  }
+  stats_.hidden_sky += stand_in_for_hidden(f.verts, f.gone);
+  submit(r, nullptr, f.verts, stats_.geometry_calls);
+
   // Blending costs the software renderer several times a plain fill, so only the runs of translucent
   // faces (a haze, a glass dome) are blended; a frame with none is still one call.
   f.verts.clear();
   bool run_blended = false;
+  f.gone.clear();
   const auto flush = [&] {
+    stats_.hidden_triangles += stand_in_for_hidden(f.verts, f.gone);
     SDL_SetRenderDrawBlendMode(r, run_blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     submit(r, nullptr, f.verts, stats_.geometry_calls);
     f.verts.clear();
+    f.gone.clear();
   };
   for (const Frame::SortKey k : f.keys) {
     const SDL_Vertex* v = &f.tris[static_cast<size_t>(k & 0xffffffffu) * 3];
@@ -369,6 +583,13 @@ void WorldRenderer::draw(Engine& engine, SDL_Renderer* r, const Screen& screen) 
     if (blended != run_blended && !f.verts.empty()) flush();
     run_blended = blended;
     f.verts.insert(f.verts.end(), v, v + 3);
+    bool gone = false;
+    if (k < last_cover_key) {
+      const SDL_FPoint a = v[0].position, b = v[1].position, c = v[2].position;
+      gone = hidden(k, std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}),
+                    std::max({a.y, b.y, c.y}));
+    }
+    f.gone.push_back(gone);
   }
   flush();
 

@@ -4,7 +4,9 @@
 // then particles and additive glows.
 //
 // A frame's model triangles are sorted back to front by their centres and drawn in one call; the
-// buffers are kept between frames, so a steady frame does not touch the heap. The soft glow sprite
+// buffers are kept between frames, so a steady frame does not touch the heap. What lies wholly
+// under a large flat opaque face drawn after it (a backdrop's hills over the far sky, say) is left
+// out, sky and stars included: only what could not show anyway, so the picture is the same. The soft glow sprite
 // is made once for the SDL_Renderer it is first drawn with: a WorldRenderer that outlives its
 // SDL_Renderer must be told with forget_renderer() before drawing into a new one. The same goes for
 // the soft puff sprite that large smoke and dust particles are drawn with.
@@ -40,6 +42,8 @@ class WorldRenderer {
     int culled_objects = 0;  // outside the view
     int triangles = 0;       // after back faces were dropped
     int unlit_triangles = 0;  // of those, left out as they would light no pixel
+    int hidden_triangles = 0;  // of those, left out as a nearer opaque face covers all they would light
+    int hidden_sky = 0;        // sky bands, stars and whole-view fills left out for the same reason
     int glows = 0;
     int particles = 0;
     int stars = 0;

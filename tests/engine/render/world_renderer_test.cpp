@@ -1,7 +1,8 @@
 // The world renderer, read back from a software-rendered picture: nearer models cover farther
 // ones whatever order they were made in, turning a model about x changes what shows, the camera's
 // world_to_screen lands on the drawn model (shake included), materials swap colours, the light
-// shades faces apart, and lights add to the picture. Checks look at regions and colours.
+// shades faces apart, lights add to the picture, and what an opaque backdrop hides is left out.
+// Checks look at regions and colours.
 //
 // Set ZONEFALL_RENDER_PNG to a folder to keep the pictures for a look.
 
@@ -12,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/screen.h"
@@ -240,6 +243,73 @@ TEST_F(WorldRendererTest, BigSmokeIsASoftRoundPuff) {
   EXPECT_LT(at(cx + 22, cy + 22).r, 60) << "rounded off: the square's corner is empty";
   EXPECT_GT(at(cx + 20, cy).r, at(cx + 33, cy).r) << "fading toward its edge";
   EXPECT_EQ(wr.last_frame().particles, 1);
+}
+
+TEST_F(WorldRendererTest, WhatAnOpaqueBackdropHidesIsLeftOutAndThePictureStaysTheSame) {
+  models.load_text(R"(
+[wall]
+colors = ["paint"]
+materials = [["#806040"]]
+[[wall.shape]]
+kind = "box"
+size = [30, 20, 0.2]
+color = "paint"
+
+[glass]
+colors = ["pane"]
+materials = [["#ffffff80"]]
+[[glass.shape]]
+kind = "box"
+size = [30, 20, 0.2]
+color = "pane"
+
+[panel]
+colors = ["paint"]
+materials = [["#806040"]]
+[[panel.shape]]
+kind = "prism"
+points = [[-3, -2], [3, -2], [3, 1.5], [0, 2.5], [-3, 1.5]]
+size = [1, 1, 0.2]
+color = "paint"
+)",
+                   "models/backdrops.toml");
+  const struct {
+    const char* name;
+    const char* backdrop;
+    vec3 far;  // where the far block stands, behind the backdrop at z 5
+    bool far_hidden, sky_hidden;
+  } cases[] = {
+      {"an opaque wall over the whole view", "wall", {0, 0, 10}, true, true},
+      {"a translucent wall over the whole view", "glass", {0, 0, 10}, false, false},
+      {"an opaque panel over the block", "panel", {0, 0, 10}, true, false},
+      {"an opaque panel beside the block", "panel", {4, 0, 10}, false, false},
+      {"an opaque panel half over the block", "panel", {2.6f, 0, 10}, false, false},
+  };
+  camera->background = Color{0.8f, 0.4f, 0.1f, 1.0f};
+  camera->background_top = Color{0.1f, 0.05f, 0.4f, 1.0f};
+  const size_t bytes = static_cast<size_t>(surface->pitch) * kH;
+  std::vector<Uint8> with_far(bytes);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorldRenderer wr(models);
+    GameObject& back = put(c.backdrop, {0, 0, 5});
+    GameObject& far = put("block", c.far);
+    GameObject& near = put("block", {0.5f, 0, -5}, 1);  // before the backdrop: always drawn
+    draw(wr, c.name);
+    const WorldRenderer::FrameStats st = wr.last_frame();
+    std::memcpy(with_far.data(), surface->pixels, bytes);
+    EXPECT_EQ(st.hidden_triangles > 0, c.far_hidden);
+    EXPECT_EQ(st.hidden_sky > 0, c.sky_hidden);
+    const Rgb front = at(px(0.5f), py(0));
+    EXPECT_GT(front.b, front.r + 60) << "the near block shows";
+    // Left out or not, the picture is what it would be without the far block wherever it is hidden.
+    far.set_active(false);
+    SDL_FillRect(surface, nullptr, 0);
+    draw(wr);
+    EXPECT_EQ(std::memcmp(with_far.data(), surface->pixels, bytes) == 0, c.far_hidden);
+    for (GameObject* o : {&back, &far, &near}) e.destroy(*o);
+    e.run_frames(1, 1.0 / 60);
+  }
 }
 
 TEST_F(WorldRendererTest, MaterialPicksTheColourSetAndAnUnknownOneFallsBackToTheFirst) {
