@@ -13,12 +13,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <sstream>
-#include <string>
 
-#include "app/session.h"
-#include "engine/core/engine.h"
-#include "engine/core/screen.h"
+#include "bench/headless_zone.h"
 #include "game/player/autopilot.h"
 #include "tests/helpers/alloc_counter.h"
 
@@ -28,28 +24,11 @@ constexpr double kStep = 1.0 / 60.0;
 
 void SteadyFramesOfZone1(benchmark::State& state) {
   const double from = static_cast<double>(state.range(0));
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "zonefall_steady_alloc_bench";
-  std::error_code ec;
-  std::filesystem::remove_all(data, ec);
-  app::Options o;
-  o.headless = true;
-  o.scene = "snake1";
-  o.zone = 1;
-  o.pilot = "auto";
-  o.seed = 1;
-  o.invincible = true;
-  o.data_dir = data.string();
-  o.config_dir = data.string();
-  o.log = "/dev/null";
+  const std::filesystem::path data = bench_support::fresh_data_folder("zonefall_steady_alloc_bench");
+  const app::Options o = bench_support::autopilot_options(data, 1, true);
   app::Session session(o);
+  if (!bench_support::start_headless(session, o, state)) return;
   engine::Engine& e = session.engine();
-  std::ostringstream err;
-  if (session.boot(err) >= 0) {
-    state.SkipWithError(err.str().c_str());
-    return;
-  }
-  session.presentation().start_headless(engine::Screen::fit(o.view_width, o.view_height));
-  e.set_drawn(false);  // as a headless run without a screenshot
   while (e.time().time() + 1e-6 < from) e.frame(kStep);
   game::Autopilot* pilot = e.find_object_of_type<game::Autopilot>();
   if (!pilot || !pilot->enabled()) {
@@ -84,7 +63,7 @@ void SteadyFramesOfZone1(benchmark::State& state) {
   state.counters["autopilot_allocs_per_update"] = static_cast<double>(update_allocs) / static_cast<double>(updates);
   state.counters["frame_allocs_per_frame"] = static_cast<double>(frame_allocs) / static_cast<double>(frames);
   state.counters["quiet_frames_pct"] = 100.0 * static_cast<double>(quiet) / static_cast<double>(frames);
-  std::filesystem::remove_all(data, ec);
+  bench_support::remove_data_folder(data);
 }
 BENCHMARK(SteadyFramesOfZone1)->Arg(30)->Arg(120)->Arg(250)->ArgName("from_s")->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -27,13 +27,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/session.h"
-#include "engine/core/engine.h"
-#include "engine/core/screen.h"
+#include "bench/headless_zone.h"
 
 namespace {
 
@@ -56,31 +53,11 @@ void Zone1AutopilotRun(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("zonefall_zone" + std::to_string(zone) + "_run_bench");
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
-    app::Options o;
-    o.headless = true;
-    o.scene = "snake1";
-    o.zone = zone;
-    o.pilot = "auto";
-    o.seed = 1;
-    o.invincible = invincible;
-    o.data_dir = data.string();
-    o.config_dir = data.string();
-    o.log = "/dev/null";
+        bench_support::fresh_data_folder("zonefall_zone" + std::to_string(zone) + "_run_bench");
+    const app::Options o = bench_support::autopilot_options(data, zone, invincible);
     app::Session session(o);
     engine::Engine& e = session.engine();
-    std::ostringstream err;
-    if (session.boot(err) >= 0) {
-      state.SkipWithError(err.str().c_str());
-      return;
-    }
-    session.presentation().start_headless(engine::Screen::fit(o.view_width, o.view_height));
-    e.set_drawn(false);  // as a headless run without a screenshot
-    // Headless, no sound is made (each plays by its length alone); were any being made by workers,
-    // the clock would start once they were, since that is loading, not game logic.
-    session.presentation().sounds().wait();
+    if (!bench_support::start_headless(session, o, state)) return;
     if (saves_on_frame) e.store().set_writer(nullptr);
     double death_ms = 0, death_at = 0;
     std::vector<double> frame_ms, frame_at;
@@ -131,7 +108,7 @@ void Zone1AutopilotRun(benchmark::State& state) {
       state.counters["boss_death_frame_ms"] = death_ms;
       state.counters["boss_death_at_s"] = death_at;
     }
-    std::filesystem::remove_all(data, ec);
+    bench_support::remove_data_folder(data);
     state.ResumeTiming();
   }
 }

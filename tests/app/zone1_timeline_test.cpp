@@ -10,46 +10,31 @@
 #include <cstdlib>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/session.h"
-#include "engine/core/log.h"
 #include "engine/platform/window.h"
 #include "game/levels/level_scripts.h"
-#include "game/menu/menu_start.h"
-#include "game/play/game_ui.h"
-#include "helpers/game_frame.h"
 #include "helpers/math_asserts.h"
 #include "helpers/temp_dir.h"
+#include "helpers/zone_timeline.h"
 
 namespace {
 
 using engine::vec3;
+using testing_support::line_index;
+using testing_support::logged_at;
 using testing_support::near;
+using testing_support::Spawn;
+using testing_support::Wave;
 
-struct Spawn {
-  std::string templ;
-  vec3 position;
-  std::string tag;
-  double time;
-  engine::quat rotation;
-};
-
-struct ZoneRun {
-  bool booted = false;
-  std::vector<Spawn> spawns;
-  std::vector<engine::LogEntry> log;
-  int warnings = 0;
-  double ground_stopped_at = -1;  // game time of the first frame that ended with the ground halted
+struct ZoneRun : testing_support::TimelineRun {
   struct Gone {
     std::string templ;
     float last_x;  // where it was seen last
   };
-  std::vector<Gone> removed;      // scenery and enemies, in the order they went
-  int enemies_left = 0;           // at the end of the run
-  int last_index_of_phase3 = -1;  // the script's yindex just before phase 4 began
+  std::vector<Gone> removed;  // scenery and enemies, in the order they went
+  int enemies_left = 0;       // at the end of the run
 };
 
 // The templates the script's wave calls spawn (not the emplacements the tiles carry, nor what those
@@ -62,39 +47,17 @@ bool is_wave(const std::string& templ) {
 
 ZoneRun run_zone1(double seconds, int music, int phase = 1) {
   ZoneRun out;
-  testing_support::TempDir data;
-  app::Options o = testing_support::headless_options(data.path());
-  o.scene = "snake1";
-  o.zone = 1;
-  o.phase = phase;
-  o.invincible = true;
-  game::run_state.menu.which_zone = 1;
-  game::run_state.ui.scense_stop = false;
-  app::Session session(o);
-  engine::LogCapture capture(session.engine().log());
-  std::ostringstream err;
-  if (session.boot(err) >= 0) {
-    ADD_FAILURE() << err.str();
-    return out;
-  }
-  out.booted = true;
-  game::run_state.menu.is_music_on = music;  // after the menu's choices were read from the store
-  engine::Engine& e = session.engine();
   struct Watched {
     engine::ObjectHandle handle;
     std::string templ;
     float x;
   };
   std::vector<Watched> watched;
-  e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
-    out.spawns.push_back({t.name, obj.position(), obj.tag().name(), e.time().time(), obj.rotation()});
+  testing_support::TimelinePlay play{.zone = 1, .phase = phase, .music = music, .seconds = seconds};
+  play.on_spawn = [&](engine::Engine&, const engine::GameObject& obj, const engine::Template& t) {
     if (is_wave(t.name) || t.name.rfind("Tile_", 0) == 0) watched.push_back({obj.handle(), t.name, obj.position().x});
   };
-  while (e.time().time() + 1e-6 < seconds) {
-    e.frame(1.0 / 60.0);
-    if (game::run_state.ui.scense_stop && out.ground_stopped_at < 0) out.ground_stopped_at = e.time().time();
-    if (const auto* script = e.find_object_of_type<game::Level1>(); script && script->gate() == 3)
-      out.last_index_of_phase3 = script->yindex();
+  play.after_frame = [&](engine::Engine& e) {
     std::erase_if(watched, [&](Watched& w) {
       const engine::GameObject* seen = e.get(w.handle);
       if (!seen)
@@ -103,26 +66,12 @@ ZoneRun run_zone1(double seconds, int music, int phase = 1) {
         w.x = seen->position().x;
       return !seen;
     });
-  }
+    return true;
+  };
+  testing_support::play_timeline<game::Level1>(play, out);
   out.enemies_left = static_cast<int>(
       std::count_if(watched.begin(), watched.end(), [](const Watched& w) { return is_wave(w.templ); }));
-  out.log = capture.entries();
-  out.warnings = capture.count_at_least(engine::LogLevel::warning);
-  game::run_state.menu.is_music_on = 1;
-  game::run_state.ui.scense_stop = false;
   return out;
-}
-
-// The game time of the first line `message`, -1 when it was never written.
-double logged_at(const ZoneRun& run, const std::string& message) {
-  for (const auto& entry : run.log)
-    if (entry.message == message) return entry.time;
-  return -1;
-}
-size_t line_index(const ZoneRun& run, const std::string& message) {
-  for (size_t i = 0; i < run.log.size(); ++i)
-    if (run.log[i].message == message) return i;
-  return run.log.size();
 }
 
 // Phases begin at 0, 32, 182 and 320 s of game time.
@@ -130,134 +79,130 @@ constexpr double kPhaseStart[] = {0, 32, 182, 320, 1e9};
 
 // The wave spawns of one phase, in firing order.
 std::vector<Spawn> waves_of(const ZoneRun& run, int phase) {
-  std::vector<Spawn> out;
-  for (const Spawn& s : run.spawns) {
-    if (is_wave(s.templ) && s.time >= kPhaseStart[phase - 1] - 1e-6 && s.time < kPhaseStart[phase] - 1e-6)
-      out.push_back(s);
-  }
-  return out;
+  return testing_support::spawns_in_phase(run.spawns, kPhaseStart, phase, is_wave);
 }
 
-// What each wave of zone 1 is: the heights, templates and tags, written out from the zone's tables.
-struct Wave {
-  double at;
-  int count;
-  double every;
-  const char* templ;
-  const char* tag;
-  std::vector<float> y;  // one per call, or one for all
-};
+// What each wave of zone 1 is: the heights, templates and tags, written out from the zone's tables;
+// the dragons come in at places of their own, just in front of the ground.
+Wave row(std::vector<double> at, const std::string& templ, const char* tag, const std::vector<float>& ys) {
+  const float x = templ == "Dragon1"   ? 4
+                  : templ == "Dragon2" ? -11
+                  : templ == "Dragon3" ? 18
+                  : templ == "Dragon4" ? -1
+                                       : 25;
+  const float z = templ.rfind("Dragon", 0) == 0 ? 0.1f : 0.0f;
+  Wave w{std::move(at), templ, tag, {}};
+  for (float y : ys) w.where.push_back({x, y, z});
+  return w;
+}
+using testing_support::every;
 
 const std::vector<Wave> kPhase1{
-    {3, 5, 0.4, "Enemy1", "Enemy11", {5}},         {6, 5, 0.4, "Enemy1", "Enemy12", {-5}},
-    {9, 5, 0.4, "Enemy1", "Enemy13", {7}},         {12, 5, 0.4, "Enemy1", "Enemy14", {-5}},
-    {15, 1, 0, "Enemy21", "Enemy", {9}},           {15.5, 1, 0, "Enemy22", "Enemy", {2}},
-    {16, 1, 0, "Enemy21", "Enemy", {-4}},          {17, 3, 0, "Enemy24", "Enemy", {9, 7, 5}},
-    {17.5, 3, 0, "Enemy23", "Enemy", {1, -1, -3}}, {18, 5, 0.4, "Enemy1", "Enemy11", {-6}},
-    {21, 3, 0, "Enemy3", "Enemy", {9, 2, -4}},     {23, 3, 0, "Enemy3", "Enemy", {8, 1, -3}},
-    {23, 5, 0.4, "Enemy1", "Enemy12", {8}},        {26, 5, 0.4, "Enemy1", "Enemy13", {-5}},
-    {29.5, 1, 0, "Enemy21", "Enemy", {8}},         {29.8, 1, 0, "Enemy23", "Enemy", {-2}},
-    {30.3, 1, 0, "Enemy24", "Enemy", {9}},         {31, 1, 0, "Enemy21", "Enemy", {-3}},
+    row(every(3, 5, 0.4), "Enemy1", "Enemy11", {5}),
+    row(every(6, 5, 0.4), "Enemy1", "Enemy12", {-5}),
+    row(every(9, 5, 0.4), "Enemy1", "Enemy13", {7}),
+    row(every(12, 5, 0.4), "Enemy1", "Enemy14", {-5}),
+    row({15}, "Enemy21", "Enemy", {9}),
+    row({15.5}, "Enemy22", "Enemy", {2}),
+    row({16}, "Enemy21", "Enemy", {-4}),
+    row(every(17, 3, 0), "Enemy24", "Enemy", {9, 7, 5}),
+    row(every(17.5, 3, 0), "Enemy23", "Enemy", {1, -1, -3}),
+    row(every(18, 5, 0.4), "Enemy1", "Enemy11", {-6}),
+    row(every(21, 3, 0), "Enemy3", "Enemy", {9, 2, -4}),
+    row(every(23, 3, 0), "Enemy3", "Enemy", {8, 1, -3}),
+    row(every(23, 5, 0.4), "Enemy1", "Enemy12", {8}),
+    row(every(26, 5, 0.4), "Enemy1", "Enemy13", {-5}),
+    row({29.5}, "Enemy21", "Enemy", {8}),
+    row({29.8}, "Enemy23", "Enemy", {-2}),
+    row({30.3}, "Enemy24", "Enemy", {9}),
+    row({31}, "Enemy21", "Enemy", {-3}),
 };
 const std::vector<Wave> kPhase2{
-    {5, 2, 1, "Enemy21", "Enemy", {5, -2}},
-    {10, 1, 0, "Enemy22", "Enemy", {0}},
-    {12, 2, 2, "Enemy15", "Enemy", {3, -3}},
-    {17, 1, 0, "Enemy16", "Enemy", {6}},
-    {20, 1, 0, "Enemy16", "Enemy", {-2}},
-    {22, 1, 0, "Enemy16", "Enemy", {3}},
-    {23, 1, 0, "Enemy16", "Enemy", {4}},
-    {25, 1, 0, "Enemy16", "Enemy", {0}},
-    {27, 1, 0, "Enemy16", "Enemy", {-1}},
-    {60, 3, 0.3, "Enemy21", "Enemy", {5, 3, 1}},
-    {65, 3, 0.3, "Enemy21", "Enemy", {5, 3, 1}},
-    {67, 3, 0.3, "Enemy15", "Enemy", {5, 3, 1}},
-    {90, 3, 1, "Enemy16", "Enemy", {0, 4, -4}},
-    {113, 6, 1, "Enemy16", "Enemy", {-7, -4, -2, 7, 4, 6}},
-    {137, 3, 0.3, "Enemy16", "Enemy", {-7, -4, -2}},
-    {139, 3, 0.3, "Enemy16", "Enemy", {7, 4, 6}},
-    {142, 3, 0.3, "Enemy3", "Enemy", {7, 0, -6}},
-    {148, 5, 0.4, "Enemy1", "Enemy11", {8}},
+    row(every(5, 2, 1), "Enemy21", "Enemy", {5, -2}),
+    row({10}, "Enemy22", "Enemy", {0}),
+    row(every(12, 2, 2), "Enemy15", "Enemy", {3, -3}),
+    row({17}, "Enemy16", "Enemy", {6}),
+    row({20}, "Enemy16", "Enemy", {-2}),
+    row({22}, "Enemy16", "Enemy", {3}),
+    row({23}, "Enemy16", "Enemy", {4}),
+    row({25}, "Enemy16", "Enemy", {0}),
+    row({27}, "Enemy16", "Enemy", {-1}),
+    row(every(60, 3, 0.3), "Enemy21", "Enemy", {5, 3, 1}),
+    row(every(65, 3, 0.3), "Enemy21", "Enemy", {5, 3, 1}),
+    row(every(67, 3, 0.3), "Enemy15", "Enemy", {5, 3, 1}),
+    row(every(90, 3, 1), "Enemy16", "Enemy", {0, 4, -4}),
+    row(every(113, 6, 1), "Enemy16", "Enemy", {-7, -4, -2, 7, 4, 6}),
+    row(every(137, 3, 0.3), "Enemy16", "Enemy", {-7, -4, -2}),
+    row(every(139, 3, 0.3), "Enemy16", "Enemy", {7, 4, 6}),
+    row(every(142, 3, 0.3), "Enemy3", "Enemy", {7, 0, -6}),
+    row(every(148, 5, 0.4), "Enemy1", "Enemy11", {8}),
 };
 const std::vector<Wave> kPhase3{
-    {3, 5, 0.4, "Enemy1", "Enemy11", {8}},     {5, 5, 0.4, "Enemy1", "Enemy12", {-4}},
-    {7, 3, 0, "Enemy23", "Enemy", {3, 0, -3}}, {7.5, 3, 0, "Enemy24", "Enemy", {5, 2, -1}},
-    {8.5, 1, 0, "Enemy15", "Enemy", {0}},      {10, 1, 0, "Enemy16", "Enemy", {-1}},
-    {16, 1, 0, "Dragon1", "Enemy", {-11}},     {30, 1, 0, "Dragon2", "Enemy", {-11}},
-    {40, 1, 0, "Dragon3", "Enemy", {13}},      {50, 1, 0, "Dragon4", "Enemy", {-11}},
-    {64, 1, 0, "Dragon1", "Enemy", {-11}},     {70, 1, 0, "Dragon2", "Enemy", {-11}},
-    {80, 1, 0, "Dragon4", "Enemy", {-11}},
+    row(every(3, 5, 0.4), "Enemy1", "Enemy11", {8}),
+    row(every(5, 5, 0.4), "Enemy1", "Enemy12", {-4}),
+    row(every(7, 3, 0), "Enemy23", "Enemy", {3, 0, -3}),
+    row(every(7.5, 3, 0), "Enemy24", "Enemy", {5, 2, -1}),
+    row({8.5}, "Enemy15", "Enemy", {0}),
+    row({10}, "Enemy16", "Enemy", {-1}),
+    row({16}, "Dragon1", "Enemy", {-11}),
+    row({30}, "Dragon2", "Enemy", {-11}),
+    row({40}, "Dragon3", "Enemy", {13}),
+    row({50}, "Dragon4", "Enemy", {-11}),
+    row({64}, "Dragon1", "Enemy", {-11}),
+    row({70}, "Dragon2", "Enemy", {-11}),
+    row({80}, "Dragon4", "Enemy", {-11}),
 };
 
 // The waves' single spawns, in firing order (ties in the order listed, as they were scheduled).
 std::vector<Spawn> expected(const std::vector<Wave>& waves, int phase) {
-  std::vector<Spawn> out;
-  for (const Wave& w : waves) {
-    for (int i = 0; i < w.count; ++i) {
-      const float y = w.y.size() == 1 ? w.y[0] : w.y[static_cast<size_t>(i)];
-      const std::string t = w.templ;
-      const float x = t == "Dragon1" ? 4 : t == "Dragon2" ? -11 : t == "Dragon3" ? 18 : t == "Dragon4" ? -1 : 25;
-      const float z = t.rfind("Dragon", 0) == 0 ? 0.1f : 0.0f;
-      out.push_back({t, {x, y, z}, w.tag, kPhaseStart[phase - 1] + w.at + w.every * i, {}});
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Spawn& a, const Spawn& b) { return a.time < b.time - 1e-6; });
-  return out;
+  return testing_support::in_firing_order(waves, kPhaseStart[phase - 1]);
 }
 
 // The checks of one run from the zone's start to its boss; ctest runs each test in a process of its
 // own, so they share the run by being one test.
-void phases_check_points_and_music_at_their_game_times(const ZoneRun* run) {
-  EXPECT_EQ(run->warnings, 0);
+void phases_check_points_and_music_at_their_game_times(const ZoneRun& run) {
+  EXPECT_EQ(run.warnings, 0);
   const std::pair<const char*, double> lines[] = {
       {"Level1_1 Started", 0},   {"Backgroud Music Start", 0}, {"Level1_2 Started", 32},  {"Check Point 2", 181.6},
       {"Level1_3 Started", 182}, {"Level1_4 Started", 320},    {"Boss Music Start", 320}, {"Check Point 3", 320},
   };
-  for (const auto& [message, at] : lines) EXPECT_NEAR(logged_at(*run, message), at, 1e-6) << message;
-  EXPECT_LT(line_index(*run, "Level1_4 Started"), line_index(*run, "Check Point 3"));
-  EXPECT_LT(line_index(*run, "Level1_1 Started"), line_index(*run, "Backgroud Music Start"));
+  for (const auto& [message, at] : lines) EXPECT_NEAR(logged_at(run, message), at, 1e-6) << message;
+  EXPECT_LT(line_index(run, "Level1_4 Started"), line_index(run, "Check Point 3"));
+  EXPECT_LT(line_index(run, "Level1_1 Started"), line_index(run, "Backgroud Music Start"));
 }
 
-void each_phase_takes_every_entry_of_its_table_in_firing_order(const ZoneRun* run) {
+void each_phase_takes_every_entry_of_its_table_in_firing_order(const ZoneRun& run) {
   const std::vector<std::vector<Wave>> phases{kPhase1, kPhase2, kPhase3};
   const size_t sizes[] = {54, 43, 25};
   for (int p = 1; p <= 3; ++p) {
     SCOPED_TRACE("phase " + std::to_string(p));
-    const std::vector<Spawn> got = waves_of(*run, p);
     const std::vector<Spawn> want = expected(phases[static_cast<size_t>(p - 1)], p);
     ASSERT_EQ(want.size(), sizes[p - 1]);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      SCOPED_TRACE("entry " + std::to_string(i));
-      EXPECT_EQ(got[i].templ, want[i].templ);
-      EXPECT_TRUE(near(got[i].position, want[i].position));
-      EXPECT_EQ(got[i].tag, want[i].tag);
-      EXPECT_NEAR(got[i].time, want[i].time, 1e-6);
-    }
+    ASSERT_NO_FATAL_FAILURE(testing_support::expect_same_spawns(waves_of(run, p), want));
   }
   // The three heavies at 21 s take entries 34 to 36 after the 34 spawns before them.
-  const std::vector<Spawn> first = waves_of(*run, 1);
+  const std::vector<Spawn> first = waves_of(run, 1);
   for (size_t i = 34; i < 37; ++i) {
     EXPECT_EQ(first[i].templ, "Enemy3");
     EXPECT_NEAR(first[i].time, 21, 1e-6);
   }
-  EXPECT_TRUE(waves_of(*run, 4).empty()) << "phase 4 brings only its boss";
+  EXPECT_TRUE(waves_of(run, 4).empty()) << "phase 4 brings only its boss";
 }
 
-void the_sand_wall_skips_an_entry_after_phase_three_has_read_its_table(const ZoneRun* run) {
+void the_sand_wall_skips_an_entry_after_phase_three_has_read_its_table(const ZoneRun& run) {
   std::vector<Spawn> walls;
-  std::copy_if(run->spawns.begin(), run->spawns.end(), std::back_inserter(walls),
+  std::copy_if(run.spawns.begin(), run.spawns.end(), std::back_inserter(walls),
                [](const Spawn& s) { return s.templ == "WallSand"; });
   ASSERT_EQ(walls.size(), 1u);
   EXPECT_NEAR(walls[0].time, 182 + 95, 1e-6);
   EXPECT_TRUE(near(walls[0].position, {30, 3, 0}));
   EXPECT_EQ(walls[0].tag, "Enemy");
-  const std::vector<Spawn> third = waves_of(*run, 3);
+  const std::vector<Spawn> third = waves_of(run, 3);
   EXPECT_LT(third.back().time, walls[0].time) << "all 25 entries were read before it";
-  EXPECT_EQ(run->last_index_of_phase3, 26) << "it moved the index on past the end without reading";
+  EXPECT_EQ(run.index_at_end[2], 26) << "it moved the index on past the end without reading";
 }
 
-void ground_tiles_come_at_their_clock_values_and_places(const ZoneRun* run) {
+void ground_tiles_come_at_their_clock_values_and_places(const ZoneRun& run) {
   struct Tile {
     double at;
     const char* templ;
@@ -273,7 +218,7 @@ void ground_tiles_come_at_their_clock_values_and_places(const ZoneRun* run) {
       {182 + 5, "Tile_Desert2", {128, 10.5f, 0}, true},
   };
   std::vector<Spawn> tiles;
-  std::copy_if(run->spawns.begin(), run->spawns.end(), std::back_inserter(tiles),
+  std::copy_if(run.spawns.begin(), run.spawns.end(), std::back_inserter(tiles),
                [](const Spawn& s) { return s.templ.rfind("Tile_", 0) == 0; });
   ASSERT_EQ(tiles.size(), std::size(want));
   for (size_t i = 0; i < tiles.size(); ++i) {
@@ -287,7 +232,7 @@ void ground_tiles_come_at_their_clock_values_and_places(const ZoneRun* run) {
   }
 }
 
-void the_removal_zones_take_tiles_as_they_leave_and_every_wave_is_gone_by_the_boss(const ZoneRun* run) {
+void the_removal_zones_take_tiles_as_they_leave_and_every_wave_is_gone_by_the_boss(const ZoneRun& run) {
   // A tile scrolls off to the left and goes once its far end has left the zone at x -34: phase 2's
   // long pieces and the rock during phase 3, and phase 3's not before the boss, whose fight they
   // frame. How far each reaches to the right of where it is laid, in the world:
@@ -296,7 +241,7 @@ void the_removal_zones_take_tiles_as_they_leave_and_every_wave_is_gone_by_the_bo
     return templ == "Tile_Desert2" || templ == "Tile_Desert4" ? 945.0f : 960.0f;
   };
   int tiles = 0;
-  for (const ZoneRun::Gone& g : run->removed) {
+  for (const ZoneRun::Gone& g : run.removed) {
     if (g.templ.rfind("Tile_", 0) != 0) continue;
     SCOPED_TRACE(g.templ);
     EXPECT_NEAR(g.last_x + reach(g.templ), -34.0f, 0.25f);
@@ -305,12 +250,12 @@ void the_removal_zones_take_tiles_as_they_leave_and_every_wave_is_gone_by_the_bo
   EXPECT_EQ(tiles, 5);
   // The waves fly off, time out or end themselves: none is left hanging about for the boss fight
   // (an invincible ship that shot nothing down).
-  EXPECT_EQ(run->enemies_left, 0);
+  EXPECT_EQ(run.enemies_left, 0);
 }
 
-void the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then(const ZoneRun* run) {
+void the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then(const ZoneRun& run) {
   std::optional<Spawn> boss, backdrop;
-  for (const Spawn& s : run->spawns) {
+  for (const Spawn& s : run.spawns) {
     if (s.templ == "L1_Boss") boss = s;
     if (s.templ == "L1_Bgb") backdrop = s;
   }
@@ -320,36 +265,18 @@ void the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then(const 
   EXPECT_EQ(boss->tag, "Enemy");
   EXPECT_NEAR(backdrop->time, 320, 1e-6) << "placed as phase 4 begins";
   EXPECT_TRUE(near(backdrop->position, {0, -3.3f, 300}));
-  EXPECT_NEAR(run->ground_stopped_at, 322, 1e-6) << "the ground scrolls through phases 1 to 3";
+  EXPECT_NEAR(run.ground_stopped_at, 322, 1e-6) << "the ground scrolls through phases 1 to 3";
 }
 
 TEST(Zone1Timeline, FromItsStartToItsBoss) {
   const ZoneRun run = run_zone1(322.5, 1);
   ASSERT_TRUE(run.booted);
-  {
-    SCOPED_TRACE("phases_check_points_and_music_at_their_game_times");
-    phases_check_points_and_music_at_their_game_times(&run);
-  }
-  {
-    SCOPED_TRACE("each_phase_takes_every_entry_of_its_table_in_firing_order");
-    each_phase_takes_every_entry_of_its_table_in_firing_order(&run);
-  }
-  {
-    SCOPED_TRACE("the_sand_wall_skips_an_entry_after_phase_three_has_read_its_table");
-    the_sand_wall_skips_an_entry_after_phase_three_has_read_its_table(&run);
-  }
-  {
-    SCOPED_TRACE("ground_tiles_come_at_their_clock_values_and_places");
-    ground_tiles_come_at_their_clock_values_and_places(&run);
-  }
-  {
-    SCOPED_TRACE("the_removal_zones_take_tiles_as_they_leave_and_every_wave_is_gone_by_the_boss");
-    the_removal_zones_take_tiles_as_they_leave_and_every_wave_is_gone_by_the_boss(&run);
-  }
-  {
-    SCOPED_TRACE("the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then");
-    the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then(&run);
-  }
+  TIMELINE_CHECK(phases_check_points_and_music_at_their_game_times, run);
+  TIMELINE_CHECK(each_phase_takes_every_entry_of_its_table_in_firing_order, run);
+  TIMELINE_CHECK(the_sand_wall_skips_an_entry_after_phase_three_has_read_its_table, run);
+  TIMELINE_CHECK(ground_tiles_come_at_their_clock_values_and_places, run);
+  TIMELINE_CHECK(the_removal_zones_take_tiles_as_they_leave_and_every_wave_is_gone_by_the_boss, run);
+  TIMELINE_CHECK(the_boss_comes_two_seconds_into_phase_four_and_the_ground_stops_then, run);
 }
 
 TEST(Zone1TimelineMusicOff, LogsBothMusicsStopped) {

@@ -31,26 +31,20 @@
 #include "helpers/game_frame.h"
 #include "helpers/math_asserts.h"
 #include "helpers/temp_dir.h"
+#include "helpers/zone_timeline.h"
 
 namespace {
 
 using engine::vec3;
+using testing_support::at_x;
+using testing_support::every;
+using testing_support::line_index;
+using testing_support::logged_at;
 using testing_support::near;
+using testing_support::Spawn;
+using testing_support::Wave;
 
-struct Spawn {
-  std::string templ;
-  vec3 position;
-  std::string tag;
-  double time;
-  engine::quat rotation;
-};
-
-struct ZoneRun {
-  bool booted = false;
-  std::vector<Spawn> spawns;
-  std::vector<engine::LogEntry> log;
-  int warnings = 0;
-  bool ground_stopped = false;
+struct ZoneRun : testing_support::TimelineRun {
   float boss_x = 0;  // where the boss was last seen
 };
 
@@ -66,148 +60,92 @@ bool is_emplacement(const std::string& templ) {
 
 ZoneRun run_zone2(double seconds, int music) {
   ZoneRun out;
-  testing_support::TempDir data;
-  app::Options o = testing_support::headless_options(data.path());
-  o.scene = "snake1";
-  o.zone = 2;
-  o.invincible = true;
-  game::MenuStart::which_zone = 2;
-  game::GameUI::scense_stop = false;
-  app::Session session(o);
-  engine::LogCapture capture(session.engine().log());
-  std::ostringstream err;
-  if (session.boot(err) >= 0) {
-    ADD_FAILURE() << err.str();
-    return out;
-  }
-  out.booted = true;
-  game::MenuStart::is_music_on = music;  // after the menu's choices were read from the store
-  engine::Engine& e = session.engine();
   engine::ObjectHandle boss;
-  e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
-    out.spawns.push_back({t.name, obj.position(), obj.tag().name(), e.time().time(), obj.rotation()});
+  testing_support::TimelinePlay play{.zone = 2, .music = music, .seconds = seconds};
+  play.on_spawn = [&](engine::Engine&, const engine::GameObject& obj, const engine::Template& t) {
     if (t.name == "L2_Boss") boss = obj.handle();
   };
-  while (e.time().time() + 1e-6 < seconds) {
-    e.frame(1.0 / 60.0);
-    out.ground_stopped = out.ground_stopped || game::GameUI::scense_stop;
+  play.after_frame = [&](engine::Engine& e) {
     if (const engine::GameObject* b = e.get(boss)) out.boss_x = b->position().x;
-  }
-  out.log = capture.entries();
-  out.warnings = capture.count_at_least(engine::LogLevel::warning);
-  game::MenuStart::is_music_on = 1;
-  game::MenuStart::which_zone = 1;
-  game::GameUI::scense_stop = false;
+    return true;
+  };
+  testing_support::play_timeline<game::Level2>(play, out);
   return out;
-}
-
-double logged_at(const std::vector<engine::LogEntry>& log, const std::string& message) {
-  for (const auto& entry : log)
-    if (entry.message == message) return entry.time;
-  return -1;
-}
-size_t line_index(const std::vector<engine::LogEntry>& log, const std::string& message) {
-  for (size_t i = 0; i < log.size(); ++i)
-    if (log[i].message == message) return i;
-  return log.size();
 }
 
 // Phases begin at 0, 38, 244 and 393 s of game time.
 constexpr double kPhaseStart[] = {0, 38, 244, 393, 1e9};
 
 std::vector<Spawn> waves_of(const ZoneRun& run, int phase) {
-  std::vector<Spawn> out;
-  for (const Spawn& s : run.spawns) {
-    if (is_wave(s.templ) && s.time >= kPhaseStart[phase - 1] - 1e-6 && s.time < kPhaseStart[phase] - 1e-6)
-      out.push_back(s);
-  }
-  return out;
+  return testing_support::spawns_in_phase(run.spawns, kPhaseStart, phase, is_wave);
 }
 
-// What each wave of zone 2 is, written out from the zone's tables: when, how many, the spacing (or
-// the times), the template, where it enters and the tag.
-struct Wave {
-  double at;
-  int count;
-  double every;
-  const char* templ;
-  float x;
-  const char* tag;
-  std::vector<float> y;        // one per call, or one for all
-  std::vector<double> times{};  // irregular times, when given
-};
-
+// What each wave of zone 2 is, written out from the zone's tables: when, the template, the tag and
+// where it enters (one height per call, or one for all).
 constexpr float kIn = 25, kNear = 22, kLeft = -21.5f;
 
 const std::vector<Wave> kPhase1{
-    {3, 5, 0.4, "Enemy1", kIn, "Enemy11", {8}},
-    {6, 5, 0.4, "Enemy1", kIn, "Enemy12", {-6}},
-    {9, 5, 0.4, "Enemy1", kIn, "Enemy13", {8}},
-    {12, 4, 0.4, "Enemy32", kIn, "Enemy", {8, 6, 4, -2}},
-    {15, 1, 0, "Enemy21", kIn, "Enemy", {9}},
-    {15.5, 1, 0, "Enemy22", kIn, "Enemy", {2}},
-    {16, 1, 0, "Enemy21", kIn, "Enemy", {-4}},
-    {17, 3, 0, "Enemy24", kIn, "Enemy", {9, 7, 5}},
-    {17.5, 3, 0, "Enemy23", kIn, "Enemy", {1, -1, -3}},
-    {18, 5, 0.4, "Enemy1", kIn, "Enemy11", {-6}},
-    {21, 3, 0, "Enemy3", kIn, "Enemy", {9, 2, -4}},
-    {23, 3, 0, "Enemy3", kIn, "Enemy", {8, 1, -3}},
-    {23, 5, 0.4, "Enemy1", kIn, "Enemy12", {8}},
-    {26, 4, 0.4, "Enemy32", kIn, "Enemy", {8, 6, 0, 4}},
-    {29, 5, 0.4, "Enemy1", kIn, "Enemy13", {-6}},
-    {32.5, 1, 0, "Enemy21", kIn, "Enemy", {8}},
-    {32.8, 1, 0, "Enemy23", kIn, "Enemy", {-2}},
-    {33.3, 1, 0, "Enemy24", kIn, "Enemy", {9}},
-    {33.7, 1, 0, "Enemy21", kIn, "Enemy", {-3}},
-    {34, 3, 0, "Enemy24", kIn, "Enemy", {10, 8, 6}},
-    {35, 3, 0, "Enemy23", kIn, "Enemy", {1, -1, -3}},
-    {36, 4, 0.4, "Enemy32", kIn, "Enemy", {2, -1, -4, 6}},
+    {every(3, 5, 0.4), "Enemy1", "Enemy11", at_x(kIn, {8})},
+    {every(6, 5, 0.4), "Enemy1", "Enemy12", at_x(kIn, {-6})},
+    {every(9, 5, 0.4), "Enemy1", "Enemy13", at_x(kIn, {8})},
+    {every(12, 4, 0.4), "Enemy32", "Enemy", at_x(kIn, {8, 6, 4, -2})},
+    {{15}, "Enemy21", "Enemy", at_x(kIn, {9})},
+    {{15.5}, "Enemy22", "Enemy", at_x(kIn, {2})},
+    {{16}, "Enemy21", "Enemy", at_x(kIn, {-4})},
+    {every(17, 3, 0), "Enemy24", "Enemy", at_x(kIn, {9, 7, 5})},
+    {every(17.5, 3, 0), "Enemy23", "Enemy", at_x(kIn, {1, -1, -3})},
+    {every(18, 5, 0.4), "Enemy1", "Enemy11", at_x(kIn, {-6})},
+    {every(21, 3, 0), "Enemy3", "Enemy", at_x(kIn, {9, 2, -4})},
+    {every(23, 3, 0), "Enemy3", "Enemy", at_x(kIn, {8, 1, -3})},
+    {every(23, 5, 0.4), "Enemy1", "Enemy12", at_x(kIn, {8})},
+    {every(26, 4, 0.4), "Enemy32", "Enemy", at_x(kIn, {8, 6, 0, 4})},
+    {every(29, 5, 0.4), "Enemy1", "Enemy13", at_x(kIn, {-6})},
+    {{32.5}, "Enemy21", "Enemy", at_x(kIn, {8})},
+    {{32.8}, "Enemy23", "Enemy", at_x(kIn, {-2})},
+    {{33.3}, "Enemy24", "Enemy", at_x(kIn, {9})},
+    {{33.7}, "Enemy21", "Enemy", at_x(kIn, {-3})},
+    {every(34, 3, 0), "Enemy24", "Enemy", at_x(kIn, {10, 8, 6})},
+    {every(35, 3, 0), "Enemy23", "Enemy", at_x(kIn, {1, -1, -3})},
+    {every(36, 4, 0.4), "Enemy32", "Enemy", at_x(kIn, {2, -1, -4, 6})},
 };
 const std::vector<Wave> kPhase2{
-    {2, 1, 0, "Enemy15", kIn, "Enemy", {-4}},
-    {3, 1, 0, "Enemy16", kIn, "Enemy", {-2}},
-    {4, 1, 0, "Enemy21", kIn, "Enemy", {6}},
-    {5, 1, 0, "Enemy22", kIn, "Enemy", {8}},
-    {5.2, 3, 0.2, "Enemy15", kIn, "Enemy", {-6}},
-    {0, 5, 0, "Enemy1", kIn, "Enemy11", {6}, {5.8, 6.2, 6.4, 6.6, 6.8}},
-    {205, 3, 0.2, "Enemy15", kIn, "Enemy", {-5, -3, 6}},
+    {{2}, "Enemy15", "Enemy", at_x(kIn, {-4})},
+    {{3}, "Enemy16", "Enemy", at_x(kIn, {-2})},
+    {{4}, "Enemy21", "Enemy", at_x(kIn, {6})},
+    {{5}, "Enemy22", "Enemy", at_x(kIn, {8})},
+    {every(5.2, 3, 0.2), "Enemy15", "Enemy", at_x(kIn, {-6})},
+    {{5.8, 6.2, 6.4, 6.6, 6.8}, "Enemy1", "Enemy11", at_x(kIn, {6})},
+    {every(205, 3, 0.2), "Enemy15", "Enemy", at_x(kIn, {-5, -3, 6})},
 };
 const std::vector<Wave> kPhase3{
-    {60.2, 2, 0, "Enemy15", kIn, "Enemy", {-4, -5}},
-    {60.4, 3, 0.2, "Enemy15", kIn, "Enemy", {-6, -5, -4}},
-    {62.2, 2, 0, "Enemy15", kIn, "Enemy", {-6, -5}},
-    {62.4, 3, 0.2, "Enemy15", kIn, "Enemy", {-4, -5, -6}},
-    {66, 3, 0.4, "Enemy32", kIn, "Enemy", {6, 0, -6}},
-    {68, 3, 0.4, "Enemy32", kIn, "Enemy", {6, 0, -6}},
-    {70, 3, 0.4, "Enemy32", kIn, "Enemy", {6, 0, -6}},
-    {75, 2, 1, "EnemyMoai21", kNear, "Enemy", {6, -5}},
-    {93, 2, 0, "EnemyMoai21", kNear, "Enemy", {6, -5}},
-    {0, 9, 0, "Enemy32", kIn, "Enemy", {6, -6, 2, -2, -6, 6, 0, -6, 1},
-     {105, 105.4, 105.8, 106, 106.4, 106.8, 107, 107.4, 107.8}},
-    {108, 2, 0.8, "Enemy16", kLeft, "Enemy", {4, 6}},
+    {every(60.2, 2, 0), "Enemy15", "Enemy", at_x(kIn, {-4, -5})},
+    {every(60.4, 3, 0.2), "Enemy15", "Enemy", at_x(kIn, {-6, -5, -4})},
+    {every(62.2, 2, 0), "Enemy15", "Enemy", at_x(kIn, {-6, -5})},
+    {every(62.4, 3, 0.2), "Enemy15", "Enemy", at_x(kIn, {-4, -5, -6})},
+    {every(66, 3, 0.4), "Enemy32", "Enemy", at_x(kIn, {6, 0, -6})},
+    {every(68, 3, 0.4), "Enemy32", "Enemy", at_x(kIn, {6, 0, -6})},
+    {every(70, 3, 0.4), "Enemy32", "Enemy", at_x(kIn, {6, 0, -6})},
+    {every(75, 2, 1), "EnemyMoai21", "Enemy", at_x(kNear, {6, -5})},
+    {every(93, 2, 0), "EnemyMoai21", "Enemy", at_x(kNear, {6, -5})},
+    {{105, 105.4, 105.8, 106, 106.4, 106.8, 107, 107.4, 107.8},
+     "Enemy32",
+     "Enemy",
+     at_x(kIn, {6, -6, 2, -2, -6, 6, 0, -6, 1})},
+    {every(108, 2, 0.8), "Enemy16", "Enemy", at_x(kLeft, {4, 6})},
 };
 const std::vector<Wave> kPhase4{
-    {8, 3, 0.3, "Enemy16", kIn, "Enemy", {9, 7, 5}},
-    {10, 1, 0, "Enemy16", kLeft, "Enemy", {-6}},
-    {12, 1, 0, "Enemy32", kIn, "Enemy", {7}},
-    {20, 1, 0, "Enemy16", kLeft, "Enemy", {6}},
-    {23, 1, 0, "Enemy32", kIn, "Enemy", {7}},
-    {30, 1, 0, "Enemy16", kLeft, "Enemy", {0}},
-    {33, 1, 0, "Enemy32", kIn, "Enemy", {8}},
-    {45, 2, 2, "Enemy16", kLeft, "Enemy", {-3, 4}},
+    {every(8, 3, 0.3), "Enemy16", "Enemy", at_x(kIn, {9, 7, 5})},
+    {{10}, "Enemy16", "Enemy", at_x(kLeft, {-6})},
+    {{12}, "Enemy32", "Enemy", at_x(kIn, {7})},
+    {{20}, "Enemy16", "Enemy", at_x(kLeft, {6})},
+    {{23}, "Enemy32", "Enemy", at_x(kIn, {7})},
+    {{30}, "Enemy16", "Enemy", at_x(kLeft, {0})},
+    {{33}, "Enemy32", "Enemy", at_x(kIn, {8})},
+    {every(45, 2, 2), "Enemy16", "Enemy", at_x(kLeft, {-3, 4})},
 };
 
 std::vector<Spawn> expected(const std::vector<Wave>& waves, int phase) {
-  std::vector<Spawn> out;
-  for (const Wave& w : waves) {
-    for (int i = 0; i < w.count; ++i) {
-      const float y = w.y.size() == 1 ? w.y[0] : w.y[static_cast<size_t>(i)];
-      const double at = w.times.empty() ? w.at + w.every * i : w.times[static_cast<size_t>(i)];
-      out.push_back({w.templ, {w.x, y, 0}, w.tag, kPhaseStart[phase - 1] + at, {}});
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Spawn& a, const Spawn& b) { return a.time < b.time - 1e-6; });
-  return out;
+  return testing_support::in_firing_order(waves, kPhaseStart[phase - 1]);
 }
 
 void phases_check_points_and_music_at_their_game_times(const ZoneRun& run) {
@@ -216,11 +154,11 @@ void phases_check_points_and_music_at_their_game_times(const ZoneRun& run) {
       {"Level2_1 Started", 0},   {"Backgroud Music Start", 0}, {"Level2_2 Started", 38},  {"Check Point 2", 244},
       {"Level2_3 Started", 244}, {"Level2_4 Started", 393},    {"Boss Music Start", 393}, {"Check Point 3", 393},
   };
-  for (const auto& [message, at] : lines) EXPECT_NEAR(logged_at(run.log, message), at, 1e-6) << message;
+  for (const auto& [message, at] : lines) EXPECT_NEAR(logged_at(run, message), at, 1e-6) << message;
   // Check point 2 just before phase 3's start line, check point 3 right after phase 4's.
-  EXPECT_LT(line_index(run.log, "Check Point 2"), line_index(run.log, "Level2_3 Started"));
-  EXPECT_LT(line_index(run.log, "Level2_4 Started"), line_index(run.log, "Check Point 3"));
-  EXPECT_LT(line_index(run.log, "Level2_4 Started"), line_index(run.log, "Boss Music Start"));
+  EXPECT_LT(line_index(run, "Check Point 2"), line_index(run, "Level2_3 Started"));
+  EXPECT_LT(line_index(run, "Level2_4 Started"), line_index(run, "Check Point 3"));
+  EXPECT_LT(line_index(run, "Level2_4 Started"), line_index(run, "Boss Music Start"));
 }
 
 void each_phase_takes_every_entry_of_its_table_in_firing_order(const ZoneRun& run) {
@@ -228,17 +166,9 @@ void each_phase_takes_every_entry_of_its_table_in_firing_order(const ZoneRun& ru
   const size_t sizes[] = {67, 15, 34, 11};
   for (int p = 1; p <= 4; ++p) {
     SCOPED_TRACE("phase " + std::to_string(p));
-    const std::vector<Spawn> got = waves_of(run, p);
     const std::vector<Spawn> want = expected(phases[static_cast<size_t>(p - 1)], p);
     ASSERT_EQ(want.size(), sizes[p - 1]);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      SCOPED_TRACE("entry " + std::to_string(i) + " " + want[i].templ);
-      EXPECT_EQ(got[i].templ, want[i].templ);
-      EXPECT_TRUE(near(got[i].position, want[i].position));
-      EXPECT_EQ(got[i].tag, want[i].tag);
-      EXPECT_NEAR(got[i].time, want[i].time, 1e-6);
-    }
+    ASSERT_NO_FATAL_FAILURE(testing_support::expect_same_spawns(waves_of(run, p), want));
   }
   // Phase 2 reads 15 of its 17 entries: the last spawn, at 205.4 s, takes the fifteenth, y 6.
   const std::vector<Spawn> second = waves_of(run, 2);
@@ -325,63 +255,42 @@ void the_boss_comes_as_phase_four_begins_and_slides_in(const ZoneRun& run) {
   EXPECT_TRUE(near(bosses[0].position, {21, -3, 0}));
   EXPECT_EQ(bosses[0].tag, "Enemy");
   EXPECT_NEAR(run.boss_x, 13.0f, 0.05f) << "it slid in to x 13 and stayed";
-  EXPECT_FALSE(run.ground_stopped) << "the forest goes on scrolling under the boss";
+  EXPECT_FALSE(run.ground_stopped()) << "the forest goes on scrolling under the boss";
 }
 
 TEST(Zone2Timeline, FromItsStartThroughTheBossAndItsEscorts) {
   const ZoneRun run = run_zone2(393 + 47.5, 1);
   ASSERT_TRUE(run.booted);
-  {
-    SCOPED_TRACE("phases_check_points_and_music_at_their_game_times");
-    phases_check_points_and_music_at_their_game_times(run);
-  }
-  {
-    SCOPED_TRACE("each_phase_takes_every_entry_of_its_table_in_firing_order");
-    each_phase_takes_every_entry_of_its_table_in_firing_order(run);
-  }
-  {
-    SCOPED_TRACE("forest_tiles_come_at_their_clock_values_with_their_heads");
-    forest_tiles_come_at_their_clock_values_with_their_heads(run);
-  }
-  {
-    SCOPED_TRACE("the_boss_comes_as_phase_four_begins_and_slides_in");
-    the_boss_comes_as_phase_four_begins_and_slides_in(run);
-  }
+  TIMELINE_CHECK(phases_check_points_and_music_at_their_game_times, run);
+  TIMELINE_CHECK(each_phase_takes_every_entry_of_its_table_in_firing_order, run);
+  TIMELINE_CHECK(forest_tiles_come_at_their_clock_values_with_their_heads, run);
+  TIMELINE_CHECK(the_boss_comes_as_phase_four_begins_and_slides_in, run);
 }
 
 TEST(Zone2TimelineMusicOff, LogsBothMusicsStopped) {
   const ZoneRun silent = run_zone2(393.5, 0);
   ASSERT_TRUE(silent.booted);
-  EXPECT_NEAR(logged_at(silent.log, "Backgroud Music Stop"), 0, 1e-6);
-  EXPECT_NEAR(logged_at(silent.log, "Boss Music Stop"), 393, 1e-6);
-  EXPECT_EQ(logged_at(silent.log, "Backgroud Music Start"), -1);
-  EXPECT_EQ(logged_at(silent.log, "Boss Music Start"), -1);
+  EXPECT_NEAR(logged_at(silent, "Backgroud Music Stop"), 0, 1e-6);
+  EXPECT_NEAR(logged_at(silent, "Boss Music Stop"), 393, 1e-6);
+  EXPECT_EQ(logged_at(silent, "Backgroud Music Start"), -1);
+  EXPECT_EQ(logged_at(silent, "Boss Music Start"), -1);
 }
 
 // The boss killed 9 s into phase 4 (reached at once by the shortcut): the escorts due from 10 s on
 // never come, the run is saved into zone 3 and the game scene reloads into it.
 TEST(Zone2BossDefeat, KillingTheBossCancelsItsEscortsAndOpensZoneThree) {
   testing_support::TempDir data;
-  app::Options o = testing_support::headless_options(data.path());
-  o.scene = "snake1";
-  o.zone = 2;
-  o.phase = 4;
-  o.invincible = true;
   game::MenuStart::which_zone = 2;
-  app::Session session(o);
+  app::Session session(testing_support::invincible_zone_options(data.path(), 2, 4));
   engine::LogCapture capture(session.engine().log());
   std::ostringstream err;
   ASSERT_LT(session.boot(err), 0) << err.str();
   engine::Engine& e = session.engine();
   std::vector<Spawn> spawns;
-  e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
-    spawns.push_back({t.name, obj.position(), obj.tag().name(), e.time().time(), obj.rotation()});
-  };
+  testing_support::record_spawns(e, spawns);
   e.run_seconds(9.0, 1.0 / 60.0);
   EXPECT_NEAR(logged_at(capture.entries(), "Level2_4 Started"), 0, 1e-6);
-  engine::GameObject* boss = nullptr;
-  for (engine::GameObject* each : e.objects())
-    if (each->source_template() && each->source_template()->name == "L2_Boss" && !each->parent()) boss = each;
+  engine::GameObject* boss = testing_support::find_root(e, "L2_Boss");
   ASSERT_NE(boss, nullptr) << "the boss is there at once";
   auto* ship = e.find_object_of_type<game::PlayerController1>();
   ASSERT_NE(ship, nullptr);

@@ -12,35 +12,26 @@
 #include <cstdlib>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/content.h"
-#include "app/session.h"
 #include "engine/core/log.h"
 #include "game/levels/level_scripts.h"
-#include "game/menu/menu_start.h"
-#include "game/play/game_ui.h"
-#include "game/state/run_state.h"
 #include "game/state/tags.h"
 #include "game/weapons/damage_manager.h"
 #include "helpers/files.h"
-#include "helpers/game_frame.h"
 #include "helpers/math_asserts.h"
 #include "helpers/temp_dir.h"
+#include "helpers/zone_timeline.h"
 
 namespace {
 
 using engine::vec3;
+using testing_support::line_index;
+using testing_support::logged_at;
 using testing_support::near;
-
-struct Spawn {
-  std::string templ;
-  vec3 position;
-  std::string tag;
-  double time;
-};
+using testing_support::Spawn;
 
 // What the level script makes: the waves, the columns and dragons, and the clock's flames and suns.
 bool is_scripted(const std::string& templ) {
@@ -55,11 +46,7 @@ bool is_clock_piece(const std::string& templ) {
   return templ == "Fire1" || templ == "Fire2" || templ == "Fire3" || templ == "Sun";
 }
 
-struct ZoneRun {
-  bool booted = false;
-  std::vector<Spawn> spawns;
-  std::vector<engine::LogEntry> log;
-  int warnings = 0;
+struct ZoneRun : testing_support::TimelineRun {
   double boss_killed_at = -1;
   int boss_hp = 0;  // at the kill
 };
@@ -67,72 +54,38 @@ struct ZoneRun {
 // Zone 3 from its start, with the fire bird shot down `kill_after` seconds after it came.
 ZoneRun run_zone3(double seconds, int phase = 1, double kill_after = 3.0, int music = 1) {
   ZoneRun out;
-  testing_support::TempDir data;
-  app::Options o = testing_support::headless_options(data.path());
-  o.scene = "snake1";
-  o.zone = 3;
-  o.phase = phase;
-  o.invincible = true;
-  game::MenuStart::which_zone = 3;
-  game::GameUI::scense_stop = false;
-  app::Session session(o);
-  engine::LogCapture capture(session.engine().log());
-  std::ostringstream err;
-  if (session.boot(err) >= 0) {
-    ADD_FAILURE() << err.str();
-    return out;
-  }
-  out.booted = true;
-  game::MenuStart::is_music_on = music;  // after the menu's choices were read from the store
-  engine::Engine& e = session.engine();
   engine::ObjectHandle boss;
   double boss_at = -1;
-  e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
-    if (!is_scripted(t.name)) return;
-    out.spawns.push_back({t.name, obj.position(), obj.tag().name(), e.time().time()});
+  testing_support::TimelinePlay play{.zone = 3, .phase = phase, .music = music, .seconds = seconds};
+  play.keep = is_scripted;
+  play.on_spawn = [&](engine::Engine& e, const engine::GameObject& obj, const engine::Template& t) {
     if (t.name == "L3_Boss") {
       boss = obj.handle();
       boss_at = e.time().time();
     }
   };
-  while (e.time().time() + 1e-6 < seconds) {
-    e.frame(1.0 / 60.0);
+  play.after_frame = [&](engine::Engine& e) {
     engine::GameObject* bird = e.get(boss);
     if (bird && out.boss_killed_at < 0 && e.time().time() >= boss_at + kill_after - 1e-6) {
       engine::GameObject* hull = bird->find_child("hull");
       auto* hp = hull ? hull->get_component<game::DamageManager>() : nullptr;
       if (!hp) {
         ADD_FAILURE() << "the fire bird has no hit points on its hull";
-        break;
+        return false;
       }
       out.boss_hp = hp->HP;
       engine::GameObject* ship = e.find_with_tag(game::GameTags::get().Player);
       if (!ship) {
         ADD_FAILURE() << "no ship to shoot the fire bird down";
-        break;
+        return false;
       }
       hp->ApplyDamage(hp->HP, ship);
       out.boss_killed_at = e.time().time();
     }
-  }
-  out.log = capture.entries();
-  out.warnings = capture.count_at_least(engine::LogLevel::warning);
-  game::MenuStart::which_zone = game::MenuStart::play_zone = 1;
-  game::MenuStart::is_music_on = 1;
-  game::GameUI::scense_stop = false;
-  game::run_state.score.Score = 0;
+    return true;
+  };
+  testing_support::play_timeline<game::Level3>(play, out);
   return out;
-}
-
-double logged_at(const ZoneRun& run, const std::string& message, double from = -1) {
-  for (const auto& entry : run.log)
-    if (entry.message == message && entry.time >= from) return entry.time;
-  return -1;
-}
-size_t line_index(const ZoneRun& run, const std::string& message) {
-  for (size_t i = 0; i < run.log.size(); ++i)
-    if (run.log[i].message == message) return i;
-  return run.log.size();
 }
 
 // Phases begin at 0, 40, 152 and 295 s of game time; the boss comes at 297.
@@ -141,14 +94,14 @@ constexpr double kBossAt = 297;
 
 // One scheduled row of a phase: the template, the tag, the times after the phase began and the
 // table entries its calls read, one per call.
-struct Wave {
+struct Row {
   const char* templ;
   const char* tag;
   std::vector<double> at;
   std::vector<float> entry;
 };
 
-const std::vector<Wave> kPhase1{
+const std::vector<Row> kPhase1{
     {"Enemy1", "Enemy11", {3, 3.4, 3.8, 4.2, 4.6}, {5, 5, 5, 5, 5}},
     {"Enemy1", "Enemy12", {6, 6.4, 6.8, 7.2, 7.6}, {-6, -6, -6, -6, -6}},
     {"Enemy1", "Enemy13", {9, 9.4, 9.8, 10.2, 10.6}, {8, 8, 8, 8, 8}},
@@ -173,7 +126,7 @@ const std::vector<Wave> kPhase1{
     {"Enemy1", "Enemy11", {36, 36.4, 36.8, 37.2, 37.6}, {5, 5, 5, 5, 5}},
     {"Enemy16", "Enemy", {37.8, 38.1, 38.4, 38.7, 39}, {-6, -6, -6, -6, -6}},
 };
-const std::vector<Wave> kPhase2{
+const std::vector<Row> kPhase2{
     {"Enemy61", "Enemy", {3}, {5}},
     {"Enemy15", "Enemy", {6, 7, 8}, {0, -3, -5}},
     {"EnemyFire1", "Enemy", {10}, {12}},
@@ -225,7 +178,7 @@ const std::vector<Wave> kPhase2{
     {"Enemy3", "Enemy", {99.6, 99.9, 100.2, 100.5}, {6, 3, -3, -6}},
     {"Enemy32", "Enemy", {110, 110.2, 110.4, 110.6}, {6, 3, -3, -6}},
 };
-const std::vector<Wave> kPhase3{
+const std::vector<Row> kPhase3{
     {"Enemy22", "Enemy", {3.5, 3.9, 4.3}, {9, 8, 7}},
     {"EnemyFDragon2", "Enemy", {6.5}, {-4}},
     {"Enemy22", "Enemy", {7}, {0}},
@@ -259,39 +212,38 @@ const std::vector<Wave> kPhase3{
 // The fire dragons' own x table, read in order through phase 3.
 const float kDragonX[] = {12, 6, 20, -7, -2, -1, 12, -12, 8, -5, 14, -15, -12, 13, 13};
 
-struct Expected {
-  Spawn spawn;
-  size_t index;  // the phase table's entry it took
-};
-
-std::vector<Expected> expected(const std::vector<Wave>& waves, int phase) {
-  std::vector<Expected> out;
-  size_t index = 0, dragon = 0;
-  for (const Wave& w : waves) {
-    for (size_t i = 0; i < w.at.size(); ++i) {
-      const std::string t = w.templ;
-      const float v = w.entry[i];
+// A phase's rows as the zone places them: the waves at x 25 (the bats at 22) on the entry's height,
+// the fire columns at the entry's x on the ground, the dragons on the entry's height at the next x
+// of their own table.
+std::vector<testing_support::Wave> placed(const std::vector<Row>& rows) {
+  std::vector<testing_support::Wave> out;
+  size_t dragon = 0;
+  for (const Row& w : rows) {
+    testing_support::Wave row{w.at, w.templ, w.tag, {}};
+    const std::string t = w.templ;
+    for (const float v : w.entry) {
       vec3 p{25, v, 0};
       if (t == "Enemy61") p = {22, v, 0};
       if (t == "EnemyFire1") p = {v, -8, 0};
       if (t == "EnemyFire2") p = {v, -12, 0};
       if (t.rfind("EnemyFDragon", 0) == 0) p = {kDragonX[dragon++], v, 0};
-      out.push_back({{t, p, w.tag, kPhaseStart[phase - 1] + w.at[i]}, index++});
+      row.where.push_back(p);
     }
+    out.push_back(std::move(row));
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Expected& a, const Expected& b) { return a.spawn.time < b.spawn.time - 1e-6; });
   return out;
 }
 
+// In firing order; `listed` receives the place of each in the phase's table.
+std::vector<Spawn> expected(const std::vector<Row>& rows, int phase, std::vector<size_t>& listed) {
+  return testing_support::in_firing_order(placed(rows), kPhaseStart[phase - 1], &listed);
+}
+
+// What a phase's table placed: all the script makes in it but the clock's pieces and the boss.
 std::vector<Spawn> spawns_of(const ZoneRun& run, int phase) {
-  std::vector<Spawn> out;
-  for (const Spawn& s : run.spawns) {
-    if (!is_clock_piece(s.templ) && s.templ != "L3_Boss" && s.time >= kPhaseStart[phase - 1] - 1e-6 &&
-        s.time < kPhaseStart[phase] - 1e-6)
-      out.push_back(s);
-  }
-  return out;
+  return testing_support::spawns_in_phase(run.spawns, kPhaseStart, phase, [](const std::string& templ) {
+    return !is_clock_piece(templ) && templ != "L3_Boss";
+  });
 }
 
 void phases_check_points_and_music_at_their_game_times(const ZoneRun& run) {
@@ -307,22 +259,16 @@ void phases_check_points_and_music_at_their_game_times(const ZoneRun& run) {
 }
 
 void each_phase_takes_every_entry_of_its_table_in_firing_order(const ZoneRun& run) {
-  const std::vector<std::vector<Wave>> phases{kPhase1, kPhase2, kPhase3};
+  const std::vector<std::vector<Row>> phases{kPhase1, kPhase2, kPhase3};
   const size_t sizes[] = {63, 100, 56};
   for (int p = 1; p <= 3; ++p) {
     SCOPED_TRACE("phase " + std::to_string(p));
-    const std::vector<Spawn> got = spawns_of(run, p);
-    const std::vector<Expected> want = expected(phases[static_cast<size_t>(p - 1)], p);
+    std::vector<size_t> listed;
+    const std::vector<Spawn> want = expected(phases[static_cast<size_t>(p - 1)], p, listed);
     ASSERT_EQ(want.size(), sizes[p - 1]);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      SCOPED_TRACE("spawn " + std::to_string(i) + ", table entry " + std::to_string(want[i].index));
-      EXPECT_EQ(want[i].index, i) << "spawns take their entries in firing order";
-      EXPECT_EQ(got[i].templ, want[i].spawn.templ);
-      EXPECT_TRUE(near(got[i].position, want[i].spawn.position));
-      EXPECT_EQ(got[i].tag, want[i].spawn.tag);
-      EXPECT_NEAR(got[i].time, want[i].spawn.time, 1e-6);
-    }
+    ASSERT_NO_FATAL_FAILURE(testing_support::expect_same_spawns(spawns_of(run, p), want));
+    for (size_t i = 0; i < want.size(); ++i)
+      EXPECT_EQ(listed[i], i) << "spawn " << i << ": spawns take their entries in firing order";
   }
   // Phase 2 mixes 22 fire columns (their x) with 78 waves (their y) on one index.
   const std::vector<Spawn> second = spawns_of(run, 2);
@@ -391,22 +337,10 @@ void the_boss_comes_297_s_in_and_its_death_ends_the_zone(const ZoneRun& run) {
 TEST(Zone3Timeline, FromItsStartToItsBossAndOnToZoneFour) {
   const ZoneRun run = run_zone3(kBossAt + 3 + 3.5);
   ASSERT_TRUE(run.booted);
-  {
-    SCOPED_TRACE("phases_check_points_and_music_at_their_game_times");
-    phases_check_points_and_music_at_their_game_times(run);
-  }
-  {
-    SCOPED_TRACE("each_phase_takes_every_entry_of_its_table_in_firing_order");
-    each_phase_takes_every_entry_of_its_table_in_firing_order(run);
-  }
-  {
-    SCOPED_TRACE("the_clock_sends_flames_in_phase_two_and_suns_in_phase_three");
-    the_clock_sends_flames_in_phase_two_and_suns_in_phase_three(run);
-  }
-  {
-    SCOPED_TRACE("the_boss_comes_297_s_in_and_its_death_ends_the_zone");
-    the_boss_comes_297_s_in_and_its_death_ends_the_zone(run);
-  }
+  TIMELINE_CHECK(phases_check_points_and_music_at_their_game_times, run);
+  TIMELINE_CHECK(each_phase_takes_every_entry_of_its_table_in_firing_order, run);
+  TIMELINE_CHECK(the_clock_sends_flames_in_phase_two_and_suns_in_phase_three, run);
+  TIMELINE_CHECK(the_boss_comes_297_s_in_and_its_death_ends_the_zone, run);
 }
 
 TEST(Zone3TimelineShortcut, PhaseFourMeetsTheBossAtOnce) {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,27 +25,19 @@
 #include "helpers/game_frame.h"
 #include "helpers/math_asserts.h"
 #include "helpers/temp_dir.h"
+#include "helpers/zone_timeline.h"
 
 namespace {
 
 using engine::vec3;
+using testing_support::every;
+using testing_support::line_index;
+using testing_support::logged_at;
 using testing_support::near;
+using testing_support::Spawn;
+using testing_support::Wave;
 
-struct Spawn {
-  std::string templ;
-  vec3 position;
-  std::string tag;
-  double time;
-  engine::quat rotation;
-};
-
-struct ZoneRun {
-  bool booted = false;
-  std::vector<Spawn> spawns;
-  std::vector<engine::LogEntry> log;
-  int warnings = 0;
-  double ground_stopped_at = -1;  // game time of the first frame that ended with the cavern halted
-};
+using ZoneRun = testing_support::TimelineRun;
 
 // What the script's calls spawn (not the emplacements the tiles carry, nor what those release).
 bool is_wave(const std::string& templ) {
@@ -59,142 +50,80 @@ bool is_wave(const std::string& templ) {
 
 ZoneRun run_zone4(double seconds, int music = 1) {
   ZoneRun out;
-  testing_support::TempDir data;
-  app::Options o = testing_support::headless_options(data.path());
-  o.scene = "snake1";
-  o.zone = 4;
-  o.invincible = true;
-  game::run_state.menu.which_zone = 4;
-  game::run_state.ui.scense_stop = false;
-  app::Session session(o);
-  engine::LogCapture capture(session.engine().log());
-  std::ostringstream err;
-  if (session.boot(err) >= 0) {
-    ADD_FAILURE() << err.str();
-    return out;
-  }
-  out.booted = true;
-  game::run_state.menu.is_music_on = music;
-  engine::Engine& e = session.engine();
-  e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
-    out.spawns.push_back({t.name, obj.position(), obj.tag().name(), e.time().time(), obj.rotation()});
-  };
-  while (e.time().time() + 1e-6 < seconds) {
-    e.frame(1.0 / 60.0);
-    if (game::run_state.ui.scense_stop && out.ground_stopped_at < 0) out.ground_stopped_at = e.time().time();
-  }
-  out.log = capture.entries();
-  out.warnings = capture.count_at_least(engine::LogLevel::warning);
-  game::run_state.menu.is_music_on = 1;
-  game::run_state.menu.which_zone = 1;
-  game::run_state.ui.scense_stop = false;
+  testing_support::play_timeline<game::Level4>({.zone = 4, .music = music, .seconds = seconds}, out);
   return out;
-}
-
-double logged_at(const ZoneRun& run, const std::string& message) {
-  for (const auto& entry : run.log)
-    if (entry.message == message) return entry.time;
-  return -1;
-}
-size_t line_index(const ZoneRun& run, const std::string& message) {
-  for (size_t i = 0; i < run.log.size(); ++i)
-    if (run.log[i].message == message) return i;
-  return run.log.size();
 }
 
 // Phases begin at 0, 38, 152 and 231 s of game time.
 constexpr double kPhaseStart[] = {0, 38, 152, 231, 1e9};
 
 std::vector<Spawn> waves_of(const ZoneRun& run, int phase) {
-  std::vector<Spawn> out;
-  for (const Spawn& s : run.spawns) {
-    if (is_wave(s.templ) && s.time >= kPhaseStart[phase - 1] - 1e-6 && s.time < kPhaseStart[phase] - 1e-6)
-      out.push_back(s);
-  }
-  return out;
+  return testing_support::spawns_in_phase(run.spawns, kPhaseStart, phase, is_wave);
 }
 
-// Each wave as the zone's tables have it: times after the phase began, template, tag, heights.
-struct Wave {
-  std::vector<double> at;  // one per call
-  const char* templ;
-  const char* tag;
-  std::vector<float> y;  // one per call, or one for all
-};
-std::vector<double> every(double first, int count, double spacing) {
-  std::vector<double> out;
-  for (int i = 0; i < count; ++i) out.push_back(first + spacing * i);
-  return out;
+// Each wave as the zone's tables have it: times after the phase began, template, tag, heights (one
+// per call, or one for all) at the x its spawner sends it in from.
+Wave row(std::vector<double> at, const std::string& templ, const char* tag, const std::vector<float>& ys) {
+  float x = 25;
+  if (templ == "Enemy71" || templ == "EnemyIce1") x = 22;
+  if (templ.rfind("EnemyIceB", 0) == 0) x = 19;
+  return {std::move(at), templ, tag, testing_support::at_x(x, ys)};
 }
 
 const std::vector<Wave> kPhase1{
-    {every(3, 5, 0.4), "Enemy1", "Enemy11", {5}},
-    {every(6, 5, 0.4), "Enemy1", "Enemy12", {-6}},
-    {every(9, 5, 0.4), "Enemy1", "Enemy13", {8}},
-    {every(12, 5, 0.4), "Enemy1", "Enemy14", {-6}},
-    {{14.6}, "Enemy71", "Enemy", {8}},
-    {every(14.8, 2, 0.4), "Enemy21", "Enemy", {6, 0}},
-    {{15.4}, "Enemy71", "Enemy", {-7}},
-    {every(16, 5, 0.4), "Enemy15", "Enemy", {8}},
-    {{17.8}, "Enemy71", "Enemy", {7}},
-    {{18}, "Enemy16", "Enemy", {-7}},
-    {{18.4}, "Enemy71", "Enemy", {0}},
-    {{18.8}, "EnemyIce1", "Enemy", {3}},
-    {every(19, 5, 0.4), "Enemy15", "Enemy", {-3}},
-    {{21}, "EnemyIce1", "Enemy", {7}},
-    {every(23, 5, 0.4), "Enemy15", "Enemy", {0}},
-    {every(25, 3, 0.5), "Enemy3", "Enemy", {-7, -4, 6}},
-    {{27}, "Enemy71", "Enemy", {0}},
-    {{28, 28.3, 28.6, 29, 29.3, 29.6}, "Enemy21", "Enemy", {7, 6, 5, -4, -3, -2}},
-    {{30.2}, "Enemy71", "Enemy", {5}},
-    {every(31, 5, 0.4), "Enemy1", "Enemy11", {5}},
-    {every(33, 2, 0.5), "Enemy32", "Enemy", {9, -4}},
-    {{34}, "EnemyIce1", "Enemy", {-5}},
-    {every(34.5, 2, 0.5), "Enemy71", "Enemy", {4, 0}},
-    {every(35.2, 4, 0.2), "Enemy23", "Enemy", {-5}},
-    {every(36.2, 4, 0.2), "Enemy24", "Enemy", {5}},
+    row(every(3, 5, 0.4), "Enemy1", "Enemy11", {5}),
+    row(every(6, 5, 0.4), "Enemy1", "Enemy12", {-6}),
+    row(every(9, 5, 0.4), "Enemy1", "Enemy13", {8}),
+    row(every(12, 5, 0.4), "Enemy1", "Enemy14", {-6}),
+    row({14.6}, "Enemy71", "Enemy", {8}),
+    row(every(14.8, 2, 0.4), "Enemy21", "Enemy", {6, 0}),
+    row({15.4}, "Enemy71", "Enemy", {-7}),
+    row(every(16, 5, 0.4), "Enemy15", "Enemy", {8}),
+    row({17.8}, "Enemy71", "Enemy", {7}),
+    row({18}, "Enemy16", "Enemy", {-7}),
+    row({18.4}, "Enemy71", "Enemy", {0}),
+    row({18.8}, "EnemyIce1", "Enemy", {3}),
+    row(every(19, 5, 0.4), "Enemy15", "Enemy", {-3}),
+    row({21}, "EnemyIce1", "Enemy", {7}),
+    row(every(23, 5, 0.4), "Enemy15", "Enemy", {0}),
+    row(every(25, 3, 0.5), "Enemy3", "Enemy", {-7, -4, 6}),
+    row({27}, "Enemy71", "Enemy", {0}),
+    row({28, 28.3, 28.6, 29, 29.3, 29.6}, "Enemy21", "Enemy", {7, 6, 5, -4, -3, -2}),
+    row({30.2}, "Enemy71", "Enemy", {5}),
+    row(every(31, 5, 0.4), "Enemy1", "Enemy11", {5}),
+    row(every(33, 2, 0.5), "Enemy32", "Enemy", {9, -4}),
+    row({34}, "EnemyIce1", "Enemy", {-5}),
+    row(every(34.5, 2, 0.5), "Enemy71", "Enemy", {4, 0}),
+    row(every(35.2, 4, 0.2), "Enemy23", "Enemy", {-5}),
+    row(every(36.2, 4, 0.2), "Enemy24", "Enemy", {5}),
 };
 const std::vector<Wave> kPhase2{
-    {{100, 103, 107, 109, 110}, "EnemyIce1", "Enemy", {0, 3, -3, 0, 2}},
+    row({100, 103, 107, 109, 110}, "EnemyIce1", "Enemy", {0, 3, -3, 0, 2}),
 };
 const std::vector<Wave> kPhase3{
-    {{1}, "EnemyIceB1", "Scene", {7}},          {{4}, "EnemyIceB3", "Scene", {10}},
-    {{10.5}, "EnemyIceB2", "Scene", {-2}},      {{12.5}, "EnemyIceB4", "Scene", {-10}},
-    {{16}, "EnemyIceB3", "Scene", {8}},         {{18}, "EnemyIceB5", "Scene", {0}},
-    {{19}, "EnemyIceB1", "Scene", {7}},         {{19.3}, "EnemyIceB2", "Scene", {-2}},
-    {{22, 23}, "EnemyIceB5", "Scene", {7, -5}}, {{24, 26}, "EnemyIceB6", "Scene", {3, -5}},
-    {{28}, "EnemyIceB3", "Scene", {3}},         {{30, 33}, "EnemyIceB2", "Scene", {-2}},
-    {{36}, "EnemyIceB1", "Scene", {7}},         {{39}, "EnemyIceB3", "Scene", {5}},
-    {{42}, "EnemyIceB4", "Scene", {-5}},        {{44}, "EnemyIceB6", "Scene", {8}},
-    {{45}, "EnemyIceB2", "Scene", {-3}},        {{47}, "EnemyIceB5", "Scene", {0}},
-    {{52}, "EnemyIceB6", "Scene", {-3}},        {{53}, "EnemyIceB2", "Scene", {5}},
-    {{55}, "EnemyIceB4", "Scene", {-3}},        {{56, 58, 60}, "EnemyIceB6", "Scene", {7, 0, -5}},
-    {{62}, "EnemyIceB5", "Scene", {3}},         {{67}, "EnemyIceB3", "Scene", {10}},
-    {{67.5}, "EnemyIceB4", "Scene", {-2}},      {{70}, "EnemyIceB5", "Scene", {-1}},
-    {{73.5}, "EnemyIceB4", "Scene", {-3}},      {{75, 76}, "EnemyIceB5", "Scene", {-4, 6}},
+    row({1}, "EnemyIceB1", "Scene", {7}),          row({4}, "EnemyIceB3", "Scene", {10}),
+    row({10.5}, "EnemyIceB2", "Scene", {-2}),      row({12.5}, "EnemyIceB4", "Scene", {-10}),
+    row({16}, "EnemyIceB3", "Scene", {8}),         row({18}, "EnemyIceB5", "Scene", {0}),
+    row({19}, "EnemyIceB1", "Scene", {7}),         row({19.3}, "EnemyIceB2", "Scene", {-2}),
+    row({22, 23}, "EnemyIceB5", "Scene", {7, -5}), row({24, 26}, "EnemyIceB6", "Scene", {3, -5}),
+    row({28}, "EnemyIceB3", "Scene", {3}),         row({30, 33}, "EnemyIceB2", "Scene", {-2}),
+    row({36}, "EnemyIceB1", "Scene", {7}),         row({39}, "EnemyIceB3", "Scene", {5}),
+    row({42}, "EnemyIceB4", "Scene", {-5}),        row({44}, "EnemyIceB6", "Scene", {8}),
+    row({45}, "EnemyIceB2", "Scene", {-3}),        row({47}, "EnemyIceB5", "Scene", {0}),
+    row({52}, "EnemyIceB6", "Scene", {-3}),        row({53}, "EnemyIceB2", "Scene", {5}),
+    row({55}, "EnemyIceB4", "Scene", {-3}),        row({56, 58, 60}, "EnemyIceB6", "Scene", {7, 0, -5}),
+    row({62}, "EnemyIceB5", "Scene", {3}),         row({67}, "EnemyIceB3", "Scene", {10}),
+    row({67.5}, "EnemyIceB4", "Scene", {-2}),      row({70}, "EnemyIceB5", "Scene", {-1}),
+    row({73.5}, "EnemyIceB4", "Scene", {-3}),      row({75, 76}, "EnemyIceB5", "Scene", {-4, 6}),
 };
 const std::vector<Wave> kPhase4{
-    {every(2, 5, 0.4), "Enemy1", "Enemy11", {5}},
-    {every(5, 5, 0.4), "Enemy1", "Enemy12", {-6}},
-    {{7, 8}, "Enemy22", "Enemy", {0, 5}},
+    row(every(2, 5, 0.4), "Enemy1", "Enemy11", {5}),
+    row(every(5, 5, 0.4), "Enemy1", "Enemy12", {-6}),
+    row({7, 8}, "Enemy22", "Enemy", {0, 5}),
 };
 
-float x_of(const std::string& templ) {
-  if (templ == "Enemy71" || templ == "EnemyIce1") return 22;
-  if (templ.rfind("EnemyIceB", 0) == 0) return 19;
-  return 25;
-}
-
 std::vector<Spawn> expected(const std::vector<Wave>& waves, int phase) {
-  std::vector<Spawn> out;
-  for (const Wave& w : waves) {
-    for (size_t i = 0; i < w.at.size(); ++i) {
-      const float y = w.y.size() == 1 ? w.y[0] : w.y[i];
-      out.push_back({w.templ, {x_of(w.templ), y, 0}, w.tag, kPhaseStart[phase - 1] + w.at[i], {}});
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Spawn& a, const Spawn& b) { return a.time < b.time - 1e-6; });
-  return out;
+  return testing_support::in_firing_order(waves, kPhaseStart[phase - 1]);
 }
 
 void phases_check_points_and_music_at_their_game_times(const ZoneRun& run) {
@@ -214,17 +143,9 @@ void each_phase_takes_every_entry_of_its_table_in_firing_order(const ZoneRun& ru
   const size_t sizes[] = {73, 5, 34, 12};
   for (int p = 1; p <= 4; ++p) {
     SCOPED_TRACE("phase " + std::to_string(p));
-    const std::vector<Spawn> got = waves_of(run, p);
     const std::vector<Spawn> want = expected(*phases[p - 1], p);
     ASSERT_EQ(want.size(), sizes[p - 1]);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      SCOPED_TRACE("entry " + std::to_string(i));
-      EXPECT_EQ(got[i].templ, want[i].templ);
-      EXPECT_TRUE(near(got[i].position, want[i].position));
-      EXPECT_EQ(got[i].tag, want[i].tag);
-      EXPECT_NEAR(got[i].time, want[i].time, 1e-6);
-    }
+    ASSERT_NO_FATAL_FAILURE(testing_support::expect_same_spawns(waves_of(run, p), want));
   }
   // Phase 2's last frost wraith comes 4 s before phase 3 begins.
   EXPECT_NEAR(waves_of(run, 2).back().time, 152 - 4, 1e-6);
@@ -278,22 +199,10 @@ void the_boss_comes_232_s_in_and_the_cavern_stands_still_for_it(const ZoneRun& r
 TEST(Zone4Timeline, FromItsStartToItsBoss) {
   const ZoneRun run = run_zone4(240);
   ASSERT_TRUE(run.booted);
-  {
-    SCOPED_TRACE("phases_check_points_and_music_at_their_game_times");
-    phases_check_points_and_music_at_their_game_times(run);
-  }
-  {
-    SCOPED_TRACE("each_phase_takes_every_entry_of_its_table_in_firing_order");
-    each_phase_takes_every_entry_of_its_table_in_firing_order(run);
-  }
-  {
-    SCOPED_TRACE("the_cavern_comes_at_its_clock_values_and_places");
-    the_cavern_comes_at_its_clock_values_and_places(run);
-  }
-  {
-    SCOPED_TRACE("the_boss_comes_232_s_in_and_the_cavern_stands_still_for_it");
-    the_boss_comes_232_s_in_and_the_cavern_stands_still_for_it(run);
-  }
+  TIMELINE_CHECK(phases_check_points_and_music_at_their_game_times, run);
+  TIMELINE_CHECK(each_phase_takes_every_entry_of_its_table_in_firing_order, run);
+  TIMELINE_CHECK(the_cavern_comes_at_its_clock_values_and_places, run);
+  TIMELINE_CHECK(the_boss_comes_232_s_in_and_the_cavern_stands_still_for_it, run);
 }
 
 TEST(Zone4Timeline, TheContentCheckCallsItComplete) {
@@ -318,9 +227,7 @@ class Zone4BossDeathTest : public ::testing::Test {
     session = testing_support::boot_invincible_zone(data.path(), 4, 4);
     ASSERT_TRUE(session);
     capture = std::make_unique<engine::LogCapture>(engine().log());
-    engine().on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
-      spawns.push_back({t.name, obj.position(), obj.tag().name(), engine().time().time(), obj.rotation()});
-    };
+    testing_support::record_spawns(engine(), spawns);
   }
   void TearDown() override {
     game::run_state.menu.which_zone = game::run_state.menu.play_zone = 1;
@@ -328,11 +235,7 @@ class Zone4BossDeathTest : public ::testing::Test {
     game::run_state.ui.scense_stop = false;
   }
   engine::Engine& engine() { return session->engine(); }
-  engine::GameObject* find(const std::string& templ) {
-    for (engine::GameObject* o : engine().objects())
-      if (o->source_template() && o->source_template()->name == templ && !o->parent()) return o;
-    return nullptr;
-  }
+  engine::GameObject* find(const std::string& templ) { return testing_support::find_root(engine(), templ); }
 
   testing_support::TempDir data;
   std::unique_ptr<app::Session> session;

@@ -11,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,31 +29,21 @@
 #include "helpers/game_frame.h"
 #include "helpers/math_asserts.h"
 #include "helpers/temp_dir.h"
+#include "helpers/zone_timeline.h"
 
 namespace {
 
 using engine::vec3;
+using testing_support::every;
+using testing_support::line_index;
+using testing_support::logged_at;
 using testing_support::near;
+using testing_support::Spawn;
+using testing_support::Wave;
 
-constexpr double kStep = 1.0 / 60.0;
+constexpr double kStep = testing_support::kFrameStep;
 
-struct Spawn {
-  std::string templ;
-  vec3 position;
-  std::string tag;
-  double time;
-  engine::quat rotation;
-  std::string parent;  // the template of the object it was made under, if any
-};
-
-struct ZoneRun {
-  bool booted = false;
-  std::vector<Spawn> spawns;
-  std::vector<engine::LogEntry> log;
-  int warnings = 0;
-  double ground_stopped_at = -1;
-  int last_index_of_phase3 = -1;
-};
+using ZoneRun = testing_support::TimelineRun;
 
 bool is_wave(const std::string& templ) {
   static const std::set<std::string> waves{"Enemy1",  "Enemy15", "Enemy16", "Enemy21", "Enemy22",
@@ -71,161 +60,94 @@ bool is_emplacement(const std::string& templ) {
 
 ZoneRun run_zone5(double seconds, int phase = 1, int music = 1) {
   ZoneRun out;
-  testing_support::TempDir data;
-  app::Options o = testing_support::headless_options(data.path());
-  o.scene = "snake1";
-  o.zone = 5;
-  o.phase = phase;
-  o.invincible = true;
-  game::run_state.menu.which_zone = 5;
-  game::run_state.ui.scense_stop = false;
-  app::Session session(o);
-  engine::LogCapture capture(session.engine().log());
-  std::ostringstream err;
-  if (session.boot(err) >= 0) {
-    ADD_FAILURE() << err.str();
-    return out;
-  }
-  out.booted = true;
-  game::run_state.menu.is_music_on = music;  // after the menu's choices were read from the store
-  engine::Engine& e = session.engine();
-  e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
-    const engine::GameObject* parent = obj.parent();
-    const engine::Template* pt = parent && parent->parent() ? parent->parent()->source_template() : nullptr;
-    if (!pt && parent) pt = parent->source_template();
-    out.spawns.push_back({t.name, obj.position(), obj.tag().name(), e.time().time(), obj.rotation(), pt ? pt->name : ""});
-  };
-  while (e.time().time() + 1e-6 < seconds) {
-    e.frame(kStep);
-    if (game::run_state.ui.scense_stop && out.ground_stopped_at < 0) out.ground_stopped_at = e.time().time();
-    if (const auto* script = e.find_object_of_type<game::Level5>(); script && script->gate() == 3)
-      out.last_index_of_phase3 = script->yindex();
-  }
-  out.log = capture.entries();
-  out.warnings = capture.count_at_least(engine::LogLevel::warning);
-  game::run_state.menu.is_music_on = 1;
-  game::run_state.ui.scense_stop = false;
-  game::run_state.menu.which_zone = game::run_state.menu.play_zone = 1;
+  testing_support::play_timeline<game::Level5>({.zone = 5, .phase = phase, .music = music, .seconds = seconds}, out);
   return out;
-}
-
-double logged_at(const ZoneRun& run, const std::string& message) {
-  for (const auto& entry : run.log)
-    if (entry.message == message) return entry.time;
-  return -1;
-}
-size_t line_index(const ZoneRun& run, const std::string& message) {
-  for (size_t i = 0; i < run.log.size(); ++i)
-    if (run.log[i].message == message) return i;
-  return run.log.size();
 }
 
 // Phases begin at 0, 43, 187 and 332 s of game time: 43 + 144 + 145 s.
 constexpr double kPhaseStart[] = {0, 43, 187, 332, 1e9};
 
 std::vector<Spawn> waves_of(const ZoneRun& run, int phase) {
-  std::vector<Spawn> out;
-  for (const Spawn& s : run.spawns) {
-    if (is_wave(s.templ) && s.time >= kPhaseStart[phase - 1] - 1e-6 && s.time < kPhaseStart[phase] - 1e-6)
-      out.push_back(s);
-  }
-  return out;
+  return testing_support::spawns_in_phase(run.spawns, kPhaseStart, phase, is_wave);
 }
 
-// What each wave of zone 5 is: written out from the zone's tables, with the x of its spawner.
-struct Wave {
-  std::vector<double> at;  // one time per call
-  const char* templ;
-  const char* tag;
-  std::vector<float> y;  // one per call, or one for all
-  float x = 25;
-};
-
-std::vector<double> every(double first, int count, double spacing) {
-  std::vector<double> out;
-  for (int i = 0; i < count; ++i) out.push_back(first + spacing * i);
-  return out;
+// What each wave of zone 5 is: written out from the zone's tables, one time per call, the heights
+// (one per call, or one for all) at the x of its spawner.
+Wave row(std::vector<double> at, const char* templ, const char* tag, const std::vector<float>& ys, float x = 25) {
+  return {std::move(at), templ, tag, testing_support::at_x(x, ys)};
 }
 
 const std::vector<Wave> kPhase1{
-    {every(3, 5, 0.4), "Enemy1", "Enemy11", {5}},
-    {every(6, 5, 0.4), "Enemy1", "Enemy12", {-6}},
-    {every(9, 5, 0.4), "Enemy1", "Enemy13", {8}},
-    {every(12, 5, 0.4), "Enemy1", "Enemy14", {-6}},
-    {{14.6}, "Enemy71", "Enemy", {8}, 22},
-    {every(14.8, 2, 0.4), "Enemy21", "Enemy", {6, 0}},
-    {{15.4}, "Enemy71", "Enemy", {-7}, 22},
-    {every(16, 5, 0.4), "Enemy15", "Enemy", {8}},
-    {{17.8}, "Enemy71", "Enemy", {7}, 22},
-    {{18}, "Enemy16", "Enemy", {-7}},
-    {{18.4}, "Enemy71", "Enemy", {0}, 22},
-    {{18.8, 19, 19.4}, "Enemy15", "Enemy", {3, -3, -3}},
-    {every(19.8, 3, 0.4), "Enemy71", "Enemy", {-3}, 22},
-    {{21, 23, 23.4, 23.8}, "Enemy15", "Enemy", {7, 0, 0, 0}},
-    {every(24.2, 2, 0.4), "Enemy71", "Enemy", {0}, 22},
-    {every(25, 3, 0.5), "Enemy3", "Enemy", {-7, -4, 6}},
-    {{27}, "Enemy71", "Enemy", {0}, 22},
-    {{28}, "Enemy21", "Enemy", {7}},
-    {{28.3}, "Enemy71", "Enemy", {6}, 22},
-    {{28.6}, "Enemy21", "Enemy", {5}},
-    {{29}, "Enemy71", "Enemy", {-4}, 22},
-    {every(29.3, 2, 0.3), "Enemy21", "Enemy", {-3, -2}},
-    {{30.2}, "Enemy71", "Enemy", {5}, 22},
-    {every(31, 5, 0.4), "Enemy1", "Enemy11", {5}},
-    {{33, 34, 35.2, 35.8, 36.2, 39.2, 40.6, 41.2, 42.6}, "Enemy72", "Enemy", {0}, 22},
-    {{33.5, 35, 35.6, 36.4, 36.6, 36.8, 39.4, 40.8, 41.4, 42.8}, "Enemy73", "Enemy", {0}, 22},
-    {{34.5, 35.4}, "Enemy71", "Enemy", {0}, 22},
-    {every(37, 5, 0.4), "Enemy1", "Enemy11", {0}},
+    row(every(3, 5, 0.4), "Enemy1", "Enemy11", {5}),
+    row(every(6, 5, 0.4), "Enemy1", "Enemy12", {-6}),
+    row(every(9, 5, 0.4), "Enemy1", "Enemy13", {8}),
+    row(every(12, 5, 0.4), "Enemy1", "Enemy14", {-6}),
+    row({14.6}, "Enemy71", "Enemy", {8}, 22),
+    row(every(14.8, 2, 0.4), "Enemy21", "Enemy", {6, 0}),
+    row({15.4}, "Enemy71", "Enemy", {-7}, 22),
+    row(every(16, 5, 0.4), "Enemy15", "Enemy", {8}),
+    row({17.8}, "Enemy71", "Enemy", {7}, 22),
+    row({18}, "Enemy16", "Enemy", {-7}),
+    row({18.4}, "Enemy71", "Enemy", {0}, 22),
+    row({18.8, 19, 19.4}, "Enemy15", "Enemy", {3, -3, -3}),
+    row(every(19.8, 3, 0.4), "Enemy71", "Enemy", {-3}, 22),
+    row({21, 23, 23.4, 23.8}, "Enemy15", "Enemy", {7, 0, 0, 0}),
+    row(every(24.2, 2, 0.4), "Enemy71", "Enemy", {0}, 22),
+    row(every(25, 3, 0.5), "Enemy3", "Enemy", {-7, -4, 6}),
+    row({27}, "Enemy71", "Enemy", {0}, 22),
+    row({28}, "Enemy21", "Enemy", {7}),
+    row({28.3}, "Enemy71", "Enemy", {6}, 22),
+    row({28.6}, "Enemy21", "Enemy", {5}),
+    row({29}, "Enemy71", "Enemy", {-4}, 22),
+    row(every(29.3, 2, 0.3), "Enemy21", "Enemy", {-3, -2}),
+    row({30.2}, "Enemy71", "Enemy", {5}, 22),
+    row(every(31, 5, 0.4), "Enemy1", "Enemy11", {5}),
+    row({33, 34, 35.2, 35.8, 36.2, 39.2, 40.6, 41.2, 42.6}, "Enemy72", "Enemy", {0}, 22),
+    row({33.5, 35, 35.6, 36.4, 36.6, 36.8, 39.4, 40.8, 41.4, 42.8}, "Enemy73", "Enemy", {0}, 22),
+    row({34.5, 35.4}, "Enemy71", "Enemy", {0}, 22),
+    row(every(37, 5, 0.4), "Enemy1", "Enemy11", {0}),
 };
 
 std::vector<Wave> phase2_waves() {
   std::vector<Wave> w{
-      {every(1, 3, 0.5), "Enemy15", "Enemy", {6, 0, 3}},
-      {every(6, 3, 0.5), "Enemy71", "Enemy", {8, 7, 6}, 22},
-      {every(13, 3, 1), "Enemy32", "Enemy", {8, 7, 6}},
-      {every(23, 6, 0.5), "Enemy16", "Enemy", {6, 4, 2, 2, 4, 6}},
-      {{32, 32.5, 32.6, 33.1, 33.2}, "Enemy16", "Enemy", {2, 4, 0, 6, -2}},
+      row(every(1, 3, 0.5), "Enemy15", "Enemy", {6, 0, 3}),
+      row(every(6, 3, 0.5), "Enemy71", "Enemy", {8, 7, 6}, 22),
+      row(every(13, 3, 1), "Enemy32", "Enemy", {8, 7, 6}),
+      row(every(23, 6, 0.5), "Enemy16", "Enemy", {6, 4, 2, 2, 4, 6}),
+      row({32, 32.5, 32.6, 33.1, 33.2}, "Enemy16", "Enemy", {2, 4, 0, 6, -2}),
   };
   // The darts' streams: four-dart crosses, then fives high and low.
-  for (double at : {43, 63, 75}) w.push_back({every(at, 4, 0.5), "Enemy16", "Enemy", {0, 4, -2, 1}});
-  for (double at : {48, 70, 80}) w.push_back({every(at, 4, 0.5), "Enemy16", "Enemy", {1, -2, 4, 0}});
-  for (double at : {90, 100, 113}) w.push_back({every(at, 5, 0.5), "Enemy16", "Enemy", {8}});
-  for (double at : {93, 103, 116}) w.push_back({every(at, 5, 0.5), "Enemy16", "Enemy", {-2}});
-  w.push_back({every(126, 4, 0.5), "Enemy16", "Enemy", {-6, -2, -4, 0}});
-  w.push_back({every(130, 4, 0.5), "Enemy16", "Enemy", {-4, 0, -4, 0}});
-  w.push_back({every(133, 5, 0.5), "Enemy16", "Enemy", {-3}});
-  w.push_back({every(137, 5, 0.5), "Enemy16", "Enemy", {8}});
-  w.push_back({every(140, 5, 0.5), "Enemy1", "Enemy11", {-7}});
-  w.push_back({{143}, "Enemy22", "Enemy", {3}});
-  w.push_back({{143.5}, "Enemy16", "Enemy", {-4}});
+  for (double at : {43, 63, 75}) w.push_back(row(every(at, 4, 0.5), "Enemy16", "Enemy", {0, 4, -2, 1}));
+  for (double at : {48, 70, 80}) w.push_back(row(every(at, 4, 0.5), "Enemy16", "Enemy", {1, -2, 4, 0}));
+  for (double at : {90, 100, 113}) w.push_back(row(every(at, 5, 0.5), "Enemy16", "Enemy", {8}));
+  for (double at : {93, 103, 116}) w.push_back(row(every(at, 5, 0.5), "Enemy16", "Enemy", {-2}));
+  w.push_back(row(every(126, 4, 0.5), "Enemy16", "Enemy", {-6, -2, -4, 0}));
+  w.push_back(row(every(130, 4, 0.5), "Enemy16", "Enemy", {-4, 0, -4, 0}));
+  w.push_back(row(every(133, 5, 0.5), "Enemy16", "Enemy", {-3}));
+  w.push_back(row(every(137, 5, 0.5), "Enemy16", "Enemy", {8}));
+  w.push_back(row(every(140, 5, 0.5), "Enemy1", "Enemy11", {-7}));
+  w.push_back(row({143}, "Enemy22", "Enemy", {3}));
+  w.push_back(row({143.5}, "Enemy16", "Enemy", {-4}));
   return w;
 }
 
 const std::vector<Wave> kPhase3{
-    {{5}, "Enemy22", "Enemy", {4}},
-    {{5.2}, "Enemy16", "Enemy", {2}, -21.5f},
-    {every(20.2, 3, 0.4), "Enemy21", "Enemy", {2, 0, 2}},
-    {{31, 31.2, 32.2, 34.2}, "Enemy16", "Enemy", {4, 2, 2, 4}, -21.5f},
-    {every(47.2, 2, 1), "Enemy16", "Enemy", {4, 5}, -21.5f},
-    {{64.2, 65, 65.6}, "Enemy21", "Enemy", {3, 1, 2}},
-    {{84}, "Enemy16", "Enemy", {3}, -21.5f},
+    row({5}, "Enemy22", "Enemy", {4}),
+    row({5.2}, "Enemy16", "Enemy", {2}, -21.5f),
+    row(every(20.2, 3, 0.4), "Enemy21", "Enemy", {2, 0, 2}),
+    row({31, 31.2, 32.2, 34.2}, "Enemy16", "Enemy", {4, 2, 2, 4}, -21.5f),
+    row(every(47.2, 2, 1), "Enemy16", "Enemy", {4, 5}, -21.5f),
+    row({64.2, 65, 65.6}, "Enemy21", "Enemy", {3, 1, 2}),
+    row({84}, "Enemy16", "Enemy", {3}, -21.5f),
 };
 
 const std::vector<Wave> kPhase4{
-    {{1.5, 2.5, 3.5}, "Enemy22", "Enemy", {7, -4, 0}},
-    {{2, 3}, "Enemy16", "Enemy", {4, -7}},
+    row({1.5, 2.5, 3.5}, "Enemy22", "Enemy", {7, -4, 0}),
+    row({2, 3}, "Enemy16", "Enemy", {4, -7}),
 };
 
 std::vector<Spawn> expected(const std::vector<Wave>& waves, int phase) {
-  std::vector<Spawn> out;
-  for (const Wave& w : waves) {
-    for (size_t i = 0; i < w.at.size(); ++i) {
-      const float y = w.y.size() == 1 ? w.y[0] : w.y[i];
-      out.push_back({w.templ, {w.x, y, 0}, w.tag, kPhaseStart[phase - 1] + w.at[i], {}, ""});
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Spawn& a, const Spawn& b) { return a.time < b.time - 1e-6; });
-  return out;
+  return testing_support::in_firing_order(waves, kPhaseStart[phase - 1]);
 }
 
 void phases_check_points_and_music_at_their_game_times(const ZoneRun& run) {
@@ -254,17 +176,9 @@ void each_phase_takes_every_entry_of_its_table_in_firing_order(const ZoneRun& ru
   const size_t sizes[] = {86, 99, 15, 5};
   for (int p = 1; p <= 4; ++p) {
     SCOPED_TRACE("phase " + std::to_string(p));
-    const std::vector<Spawn> got = waves_of(run, p);
     const std::vector<Spawn> want = expected(phases[static_cast<size_t>(p - 1)], p);
     ASSERT_EQ(want.size(), sizes[p - 1]);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      SCOPED_TRACE("entry " + std::to_string(i));
-      EXPECT_EQ(got[i].templ, want[i].templ);
-      EXPECT_TRUE(near(got[i].position, want[i].position));
-      EXPECT_EQ(got[i].tag, want[i].tag);
-      EXPECT_NEAR(got[i].time, want[i].time, 1e-6);
-    }
+    ASSERT_NO_FATAL_FAILURE(testing_support::expect_same_spawns(waves_of(run, p), want));
   }
   // Phase 1's last 26 spawns all fly on the middle line; phase 2 is darts for the most part.
   const std::vector<Spawn> first = waves_of(run, 1);
@@ -272,7 +186,7 @@ void each_phase_takes_every_entry_of_its_table_in_firing_order(const ZoneRun& ru
   const std::vector<Spawn> second = waves_of(run, 2);
   EXPECT_EQ(std::count_if(second.begin(), second.end(), [](const Spawn& s) { return s.templ == "Enemy16"; }), 84);
   // Phase 3 read its whole table by 84 s and nothing more falls in its last 61 s.
-  EXPECT_EQ(run.last_index_of_phase3, 15);
+  EXPECT_EQ(run.index_at_end[2], 15);
   EXPECT_LT(waves_of(run, 3).back().time, kPhaseStart[2] + 84 + 1e-6);
 }
 
@@ -375,26 +289,11 @@ void the_boss_comes_333_seconds_in_and_the_ground_halts_for_it(const ZoneRun& ru
 TEST(Zone5Timeline, FromItsStartToItsBoss) {
   const ZoneRun run = run_zone5(336.6);
   ASSERT_TRUE(run.booted);
-  {
-    SCOPED_TRACE("phases_check_points_and_music_at_their_game_times");
-    phases_check_points_and_music_at_their_game_times(run);
-  }
-  {
-    SCOPED_TRACE("the_bonus_pod_comes_as_phase_one_begins");
-    the_bonus_pod_comes_as_phase_one_begins(run);
-  }
-  {
-    SCOPED_TRACE("each_phase_takes_every_entry_of_its_table_in_firing_order");
-    each_phase_takes_every_entry_of_its_table_in_firing_order(run);
-  }
-  {
-    SCOPED_TRACE("tiles_come_at_their_clock_values_and_places_with_what_they_carry");
-    tiles_come_at_their_clock_values_and_places_with_what_they_carry(run);
-  }
-  {
-    SCOPED_TRACE("the_boss_comes_333_seconds_in_and_the_ground_halts_for_it");
-    the_boss_comes_333_seconds_in_and_the_ground_halts_for_it(run);
-  }
+  TIMELINE_CHECK(phases_check_points_and_music_at_their_game_times, run);
+  TIMELINE_CHECK(the_bonus_pod_comes_as_phase_one_begins, run);
+  TIMELINE_CHECK(each_phase_takes_every_entry_of_its_table_in_firing_order, run);
+  TIMELINE_CHECK(tiles_come_at_their_clock_values_and_places_with_what_they_carry, run);
+  TIMELINE_CHECK(the_boss_comes_333_seconds_in_and_the_ground_halts_for_it, run);
 }
 
 // The content check finds nothing missing or wrong in the zone.
@@ -453,8 +352,7 @@ class Boss5DefeatTest : public ::testing::Test {
     capture = std::make_unique<engine::LogCapture>(engine().log());
     engine().on_spawn = [&](const engine::GameObject&, const engine::Template& t) { spawned.push_back(t.name); };
     engine().run_seconds(1.1, kStep);  // the boss comes 1 s into phase 4
-    for (engine::GameObject* each : engine().objects())
-      if (each->source_template() && each->source_template()->name == "L5_Boss" && !each->parent()) boss = each;
+    boss = testing_support::find_root(engine(), "L5_Boss");
     ASSERT_NE(boss, nullptr);
   }
   void TearDown() override {

@@ -9,48 +9,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/content.h"
-#include "app/session.h"
 #include "engine/core/log.h"
 #include "engine/platform/key_store.h"
 #include "game/levels/level_scripts.h"
-#include "game/menu/menu_start.h"
-#include "game/play/game_ui.h"
 #include "game/player/player_controller1.h"
 #include "game/weapons/damage_manager.h"
-#include "helpers/game_frame.h"
 #include "helpers/math_asserts.h"
-#include "helpers/temp_dir.h"
+#include "helpers/zone_timeline.h"
 
 namespace {
 
 using engine::vec3;
+using testing_support::at_x;
+using testing_support::every;
+using testing_support::line_index;
+using testing_support::logged_at;
 using testing_support::near;
+using testing_support::points;
+using testing_support::Spawn;
+using testing_support::Wave;
 
 // Phases begin at 0, 45, 191 and 356 s of game time; the boss 1 s into the fourth.
 constexpr double kPhaseStart[] = {0, 45, 191, 356, 1e9};
 constexpr double kBossAt = 357;
 constexpr double kKillAt = 366;  // after the first escort mine (364 s), before the others
 
-struct Spawn {
-  std::string templ;
-  vec3 position;
-  std::string tag;
-  double time;
-};
-
-struct ZoneRun {
-  bool booted = false;
-  std::vector<Spawn> spawns;
-  std::vector<engine::LogEntry> log;
-  int warnings = 0;
-  int index_at_end[4] = {-1, -1, -1, -1};  // each phase's yindex just before the next began
-  bool ring_placed_hidden = false;         // Level6Obj stood in the scene, hidden, as the zone began
+struct ZoneRun : testing_support::TimelineRun {
+  bool ring_placed_hidden = false;  // Level6Obj stood in the scene, hidden, as the zone began
   double ring_shown_at = -1;
   bool boss_killed = false;
   bool zone7_running = false;
@@ -72,108 +63,44 @@ engine::GameObject* named(engine::Engine& e, const std::string& name) {
 // From the zone's start to 3.5 s after its boss has been shot down at kKillAt (or to `seconds`).
 ZoneRun run_zone6(double seconds, int phase = 1, int music = 1) {
   ZoneRun out;
-  testing_support::TempDir data;
-  app::Options o = testing_support::headless_options(data.path());
-  o.scene = "snake1";
-  o.zone = 6;
-  o.phase = phase;
-  o.invincible = true;
-  game::run_state.menu.which_zone = 6;
-  game::run_state.ui.scense_stop = false;
-  app::Session session(o);
-  engine::LogCapture capture(session.engine().log());
-  std::ostringstream err;
-  if (session.boot(err) >= 0) {
-    ADD_FAILURE() << err.str();
-    return out;
-  }
-  out.booted = true;
-  game::run_state.menu.is_music_on = music;
-  engine::Engine& e = session.engine();
-  e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
-    out.spawns.push_back({t.name, obj.position(), obj.tag().name(), e.time().time()});
-  };
   double kill_at = -1;
   bool ring_seen = false;
-  while (e.time().time() + 1e-6 < seconds) {
-    e.frame(1.0 / 60.0);
+  testing_support::TimelinePlay play{.zone = 6, .phase = phase, .music = music, .seconds = seconds};
+  play.after_frame = [&](engine::Engine& e) {
     if (engine::GameObject* ring = named(e, "Level6Obj"); ring && !ring_seen) {
       ring_seen = true;
       out.ring_placed_hidden = !ring->active_self() && e.time().time() < 0.1;
     }
     if (const auto* script = e.find_object_of_type<game::Level6>(); script && script->enabled()) {
-      out.index_at_end[script->gate() - 1] = script->yindex();
       if (engine::GameObject* ring = named(e, "Level6Obj"); ring && ring->active_self() && out.ring_shown_at < 0)
         out.ring_shown_at = e.time().time();
     }
     if (!out.boss_killed && e.time().time() >= kKillAt - 1e-6 && phase == 1) {
-      for (engine::GameObject* each : e.objects()) {
-        if (!each->source_template() || each->source_template()->name != "L6_Boss" || each->parent()) continue;
-        auto* hp = each->get_component<game::DamageManager>();
-        auto* ship = e.find_object_of_type<game::PlayerController1>();
-        if (!hp || !ship) continue;
+      engine::GameObject* boss = testing_support::find_root(e, "L6_Boss");
+      auto* hp = boss ? boss->get_component<game::DamageManager>() : nullptr;
+      auto* ship = e.find_object_of_type<game::PlayerController1>();
+      if (hp && ship) {
         hp->ApplyDamage(hp->HP, &ship->game_object());
         out.boss_killed = true;
         kill_at = e.time().time();
       }
     }
-    if (kill_at > 0 && e.time().time() > kill_at + 3.4) break;
-  }
-  const auto* seven = e.find_object_of_type<game::Level7>();
-  out.zone7_running = seven && seven->enabled();
-  out.which_zone_stored = e.store().get_int("which_zone", 0);
-  out.log = capture.entries();
-  out.warnings = capture.count_at_least(engine::LogLevel::warning);
-  game::run_state.menu.is_music_on = 1;
-  game::run_state.menu.which_zone = game::run_state.menu.play_zone = 1;
-  game::run_state.ui.scense_stop = false;
+    return !(kill_at > 0 && e.time().time() > kill_at + 3.4);
+  };
+  play.at_end = [&](engine::Engine& e) {
+    const auto* seven = e.find_object_of_type<game::Level7>();
+    out.zone7_running = seven && seven->enabled();
+    out.which_zone_stored = e.store().get_int("which_zone", 0);
+  };
+  testing_support::play_timeline<game::Level6>(play, out);
   return out;
-}
-
-double logged_at(const ZoneRun& run, const std::string& message) {
-  for (const auto& entry : run.log)
-    if (entry.message == message) return entry.time;
-  return -1;
-}
-size_t line_index(const ZoneRun& run, const std::string& message) {
-  for (size_t i = 0; i < run.log.size(); ++i)
-    if (run.log[i].message == message) return i;
-  return run.log.size();
 }
 
 std::vector<Spawn> waves_of(const ZoneRun& run, int phase) {
-  std::vector<Spawn> out;
-  for (const Spawn& s : run.spawns)
-    if (is_wave(s.templ) && s.time >= kPhaseStart[phase - 1] - 1e-6 && s.time < kPhaseStart[phase] - 1e-6)
-      out.push_back(s);
-  return out;
+  return testing_support::spawns_in_phase(run.spawns, kPhaseStart, phase, is_wave);
 }
 
-// One row of a phase's schedule, written out from the zone's design: when its calls fall, what they
-// make with which tag, and where (one point per call, or one for all).
-struct Wave {
-  std::vector<double> at;  // the call times
-  const char* templ;
-  const char* tag;
-  std::vector<vec3> where;
-};
-std::vector<double> every(double first, int count, double spacing) {
-  std::vector<double> t;
-  for (int i = 0; i < count; ++i) t.push_back(first + spacing * i);
-  return t;
-}
-// Heights at a fixed x; points where the calls place their enemies.
-std::vector<vec3> at_x(float x, std::initializer_list<float> ys) {
-  std::vector<vec3> out;
-  for (float y : ys) out.push_back({x, y, 0});
-  return out;
-}
-std::vector<vec3> points(std::initializer_list<std::pair<float, float>> xy) {
-  std::vector<vec3> out;
-  for (const auto& [x, y] : xy) out.push_back({x, y, 0});
-  return out;
-}
-
+// Each phase's rows, written out from the zone's design.
 const char* const E = "Enemy";
 const std::vector<Wave> kPhase1{
     {every(4, 5, 0.4), "Enemy1", "Enemy11", at_x(25, {4})},
@@ -293,15 +220,7 @@ const std::vector<Wave> kPhase3{
 };
 
 std::vector<Spawn> expected(const std::vector<Wave>& waves, int phase) {
-  std::vector<Spawn> out;
-  for (const Wave& w : waves) {
-    for (size_t i = 0; i < w.at.size(); ++i) {
-      const vec3 p = w.where.size() == 1 ? w.where[0] : w.where.at(i);
-      out.push_back({w.templ, p, w.tag, kPhaseStart[phase - 1] + w.at[i]});
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Spawn& a, const Spawn& b) { return a.time < b.time - 1e-6; });
-  return out;
+  return testing_support::in_firing_order(waves, kPhaseStart[phase - 1]);
 }
 
 void phases_check_points_and_music_at_their_game_times(const ZoneRun& run) {
@@ -321,17 +240,9 @@ void each_phase_takes_every_entry_of_its_tables_in_firing_order(const ZoneRun& r
   const size_t sizes[] = {86, 111, 42};
   for (int p = 1; p <= 3; ++p) {
     SCOPED_TRACE("phase " + std::to_string(p));
-    const std::vector<Spawn> got = waves_of(run, p);
     const std::vector<Spawn> want = expected(*phases[p - 1], p);
     ASSERT_EQ(want.size(), sizes[p - 1]);
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < want.size(); ++i) {
-      SCOPED_TRACE("entry " + std::to_string(i));
-      EXPECT_EQ(got[i].templ, want[i].templ);
-      EXPECT_TRUE(near(got[i].position, want[i].position));
-      EXPECT_EQ(got[i].tag, want[i].tag);
-      EXPECT_NEAR(got[i].time, want[i].time, 1e-6);
-    }
+    ASSERT_NO_FATAL_FAILURE(testing_support::expect_same_spawns(waves_of(run, p), want));
     EXPECT_EQ(run.index_at_end[p - 1], static_cast<int>(sizes[p - 1])) << "every entry read, none past the end";
   }
   // Phase 2 comes from every edge: the top, the bottom, the interceptors' launch line and the right.
@@ -418,22 +329,10 @@ void the_boss_comes_357_s_in_and_its_death_ends_the_zone(const ZoneRun& run) {
 TEST(Zone6Timeline, FromItsStartToItsBossAndOnIntoZoneSeven) {
   const ZoneRun run = run_zone6(400);
   ASSERT_TRUE(run.booted);
-  {
-    SCOPED_TRACE("phases_check_points_and_music_at_their_game_times");
-    phases_check_points_and_music_at_their_game_times(run);
-  }
-  {
-    SCOPED_TRACE("each_phase_takes_every_entry_of_its_tables_in_firing_order");
-    each_phase_takes_every_entry_of_its_tables_in_firing_order(run);
-  }
-  {
-    SCOPED_TRACE("the_pod_the_ring_and_the_clock");
-    the_pod_the_ring_and_the_clock(run);
-  }
-  {
-    SCOPED_TRACE("the_boss_comes_357_s_in_and_its_death_ends_the_zone");
-    the_boss_comes_357_s_in_and_its_death_ends_the_zone(run);
-  }
+  TIMELINE_CHECK(phases_check_points_and_music_at_their_game_times, run);
+  TIMELINE_CHECK(each_phase_takes_every_entry_of_its_tables_in_firing_order, run);
+  TIMELINE_CHECK(the_pod_the_ring_and_the_clock, run);
+  TIMELINE_CHECK(the_boss_comes_357_s_in_and_its_death_ends_the_zone, run);
 }
 
 TEST(Zone6TimelineShortcut, PhaseFourBringsTheBossAtOnceUnderTheRingInSilenceAndItsThreeMines) {

@@ -28,26 +28,22 @@
 #include "helpers/game_frame.h"
 #include "helpers/math_asserts.h"
 #include "helpers/temp_dir.h"
+#include "helpers/zone_timeline.h"
 
 namespace {
 
 using engine::vec3;
+using testing_support::every;
+using testing_support::line_index;
+using testing_support::logged_at;
 using testing_support::near;
+using testing_support::points;
+using testing_support::Spawn;
+using testing_support::Wave;
 
-constexpr double kStep = 1.0 / 60.0;
+constexpr double kStep = testing_support::kFrameStep;
 
-struct Spawn {
-  std::string templ;
-  vec3 position;
-  std::string tag;
-  double time;
-};
-
-struct ZoneRun {
-  bool booted = false;
-  std::vector<Spawn> spawns;
-  std::vector<engine::LogEntry> log;
-  int warnings = 0;
+struct ZoneRun : testing_support::TimelineRun {
   double core_shown_at = -1;  // game time of the first frame that ended with Level7Obj showing
   bool core_placed = false;   // Level7Obj stood in the scene from the first frame
   // How near each warden of phase 2 came to the ship, which nobody flies: they lunge at it from
@@ -72,39 +68,20 @@ engine::GameObject* named(engine::Engine& e, const std::string& name) {
 
 ZoneRun run_zone7(double seconds, int music = 1, int phase = 1) {
   ZoneRun out;
-  testing_support::TempDir data;
-  app::Options o = testing_support::headless_options(data.path());
-  o.scene = "snake1";
-  o.zone = 7;
-  o.phase = phase;
-  o.invincible = true;
-  game::run_state.menu.which_zone = 7;
-  game::run_state.ui.scense_stop = false;
-  app::Session session(o);
-  engine::LogCapture capture(session.engine().log());
-  std::ostringstream err;
-  if (session.boot(err) >= 0) {
-    ADD_FAILURE() << err.str();
-    return out;
-  }
-  out.booted = true;
-  game::run_state.menu.is_music_on = music;  // after the menu's choices were read from the store
-  engine::Engine& e = session.engine();
   struct Watched {
     engine::ObjectHandle handle;
     size_t index;
   };
   std::vector<Watched> wardens;
-  e.on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
-    out.spawns.push_back({t.name, obj.position(), obj.tag().name(), e.time().time()});
+  testing_support::TimelinePlay play{.zone = 7, .phase = phase, .music = music, .seconds = seconds};
+  play.on_spawn = [&](engine::Engine& e, const engine::GameObject& obj, const engine::Template& t) {
     if (t.name == "EnemyB1" && e.time().time() > 46 && e.time().time() < 192) {
       wardens.push_back({obj.handle(), out.warden_closest.size()});
       out.warden_closest.push_back(1e9f);
     }
   };
   bool first = true;
-  while (e.time().time() + 1e-6 < seconds) {
-    e.frame(kStep);
+  play.after_frame = [&](engine::Engine& e) {
     engine::GameObject* core = named(e, "Level7Obj");
     if (first) {
       out.core_placed = core != nullptr;
@@ -127,58 +104,23 @@ ZoneRun run_zone7(double seconds, int music = 1, int phase = 1) {
         }
       }
     }
-  }
-  out.log = capture.entries();
-  out.warnings = capture.count_at_least(engine::LogLevel::warning);
-  game::run_state.menu.is_music_on = 1;
-  game::run_state.menu.which_zone = 1;
+    return true;
+  };
+  testing_support::play_timeline<game::Level7>(play, out);
   return out;
-}
-
-double logged_at(const ZoneRun& run, const std::string& message) {
-  for (const auto& entry : run.log)
-    if (entry.message == message) return entry.time;
-  return -1;
-}
-size_t line_index(const ZoneRun& run, const std::string& message) {
-  for (size_t i = 0; i < run.log.size(); ++i)
-    if (run.log[i].message == message) return i;
-  return run.log.size();
 }
 
 // Phases begin at 0, 46, 192 and 357 s of game time.
 constexpr double kPhaseStart[] = {0, 46, 192, 357, 1e9};
 
 std::vector<Spawn> waves_of(const ZoneRun& run, int phase) {
-  std::vector<Spawn> out;
-  for (const Spawn& s : run.spawns) {
-    if (is_wave(s.templ) && s.time >= kPhaseStart[phase - 1] - 1e-6 && s.time < kPhaseStart[phase] - 1e-6)
-      out.push_back(s);
-  }
-  return out;
+  return testing_support::spawns_in_phase(run.spawns, kPhaseStart, phase, is_wave);
 }
 
-// One row of a phase's schedule, written out from the zone's tables: its times after the phase
-// began, the template and tag each call makes, and where each lands (one point for all, or one per
-// call).
-struct Wave {
-  std::vector<double> at;
-  const char* templ;
-  const char* tag;
-  std::vector<engine::vec2> where;
-};
-std::vector<double> every(double first, int count, double spacing) {
-  std::vector<double> t;
-  for (int i = 0; i < count; ++i) t.push_back(first + spacing * i);
-  return t;
-}
 // Rows of phases 1, 3 and 4: x 25, or 22 for the shards and wardens; y one per call or one for all.
-Wave row(std::vector<double> at, const char* templ, const char* tag, std::vector<float> ys) {
-  const std::string t = templ;
-  const float x = t == "Enemy71" || t == "EnemyB1" ? 22.0f : 25.0f;
-  Wave w{std::move(at), templ, tag, {}};
-  for (float y : ys) w.where.push_back({x, y});
-  return w;
+Wave row(std::vector<double> at, const std::string& templ, const char* tag, const std::vector<float>& ys) {
+  const float x = templ == "Enemy71" || templ == "EnemyB1" ? 22.0f : 25.0f;
+  return {std::move(at), templ, tag, testing_support::at_x(x, ys)};
 }
 
 const std::vector<Wave> kPhase1{
@@ -225,25 +167,25 @@ const std::vector<Wave> kPhase1{
 };
 // Phase 2 places every call by both tables: from the left, the right, the top and the bottom.
 const std::vector<Wave> kPhase2{
-    {every(3, 2, 2), "EnemyB1", "Enemy", {{-16, 2}}},
-    {every(40, 2, 2), "EnemyB1", "Enemy", {{22, 6}, {22, -6}}},
-    {every(47, 2, 2), "EnemyB1", "Enemy", {{0, 12}, {4, -12}}},
-    {every(54, 2, 3), "EnemyB1", "Enemy", {{22, 8}, {22, -8}}},
-    {{61, 64, 67, 68, 70}, "EnemyB1", "Enemy", {{-16, 0}, {22, 4}, {22, -4}, {22, 7}, {22, -7}}},
-    {{74}, "EnemyB1", "Enemy", {{-16, 0}}},
-    {{78}, "EnemyB1", "Enemy", {{-16, 6}}},
-    {{83}, "EnemyB1", "Enemy", {{-16, -6}}},
-    {every(86, 5, 0.5), "Enemy16", "Enemy", {{22, -7}}},
-    {every(90, 5, 0.5), "Enemy16", "Enemy", {{22, 9}}},
-    {every(100, 5, 0.5), "Enemy16", "Enemy", {{22, 9}}},
-    {every(106, 5, 0.5), "Enemy16", "Enemy", {{22, -7}}},
-    {every(114, 5, 0.5), "Enemy16", "Enemy", {{22, 9}}},
-    {every(120, 5, 0.5), "Enemy16", "Enemy", {{22, 9}}},
-    {every(130, 5, 0.5), "Enemy16", "Enemy", {{22, 9}}},
-    {every(136, 5, 0.5), "Enemy16", "Enemy", {{22, -7}}},
-    {every(140, 5, 0.4), "Enemy1", "Enemy11", {{25, -7}}},
-    {every(143, 5, 0.3), "Enemy1", "Enemy12", {{25, 9}}},
-    {{145}, "Enemy22", "Enemy", {{25, 0}}},
+    {every(3, 2, 2), "EnemyB1", "Enemy", points({{-16, 2}})},
+    {every(40, 2, 2), "EnemyB1", "Enemy", points({{22, 6}, {22, -6}})},
+    {every(47, 2, 2), "EnemyB1", "Enemy", points({{0, 12}, {4, -12}})},
+    {every(54, 2, 3), "EnemyB1", "Enemy", points({{22, 8}, {22, -8}})},
+    {{61, 64, 67, 68, 70}, "EnemyB1", "Enemy", points({{-16, 0}, {22, 4}, {22, -4}, {22, 7}, {22, -7}})},
+    {{74}, "EnemyB1", "Enemy", points({{-16, 0}})},
+    {{78}, "EnemyB1", "Enemy", points({{-16, 6}})},
+    {{83}, "EnemyB1", "Enemy", points({{-16, -6}})},
+    {every(86, 5, 0.5), "Enemy16", "Enemy", points({{22, -7}})},
+    {every(90, 5, 0.5), "Enemy16", "Enemy", points({{22, 9}})},
+    {every(100, 5, 0.5), "Enemy16", "Enemy", points({{22, 9}})},
+    {every(106, 5, 0.5), "Enemy16", "Enemy", points({{22, -7}})},
+    {every(114, 5, 0.5), "Enemy16", "Enemy", points({{22, 9}})},
+    {every(120, 5, 0.5), "Enemy16", "Enemy", points({{22, 9}})},
+    {every(130, 5, 0.5), "Enemy16", "Enemy", points({{22, 9}})},
+    {every(136, 5, 0.5), "Enemy16", "Enemy", points({{22, -7}})},
+    {every(140, 5, 0.4), "Enemy1", "Enemy11", points({{25, -7}})},
+    {every(143, 5, 0.3), "Enemy1", "Enemy12", points({{25, 9}})},
+    {{145}, "Enemy22", "Enemy", points({{25, 0}})},
 };
 const std::vector<Wave> kPhase3{row({160, 163, 164}, "EnemyB1", "Enemy", {6, 2, -6})};
 const std::vector<Wave> kPhase4{row({15}, "EnemyB1", "Enemy", {0}),  row({25}, "EnemyB1", "Enemy", {-8}),
@@ -251,15 +193,7 @@ const std::vector<Wave> kPhase4{row({15}, "EnemyB1", "Enemy", {0}),  row({25}, "
                                 row({50}, "EnemyB1", "Enemy", {-8})};
 
 std::vector<Spawn> expected(const std::vector<Wave>& waves, int phase) {
-  std::vector<Spawn> out;
-  for (const Wave& w : waves) {
-    for (size_t i = 0; i < w.at.size(); ++i) {
-      const engine::vec2 p = w.where.size() == 1 ? w.where[0] : w.where[i];
-      out.push_back({w.templ, {p.x, p.y, 0}, w.tag, kPhaseStart[phase - 1] + w.at[i]});
-    }
-  }
-  std::stable_sort(out.begin(), out.end(), [](const Spawn& a, const Spawn& b) { return a.time < b.time - 1e-6; });
-  return out;
+  return testing_support::in_firing_order(waves, kPhaseStart[phase - 1]);
 }
 
 void phases_check_points_clock_and_music_at_their_game_times(const ZoneRun& run) {
@@ -311,13 +245,9 @@ void each_phase_takes_every_entry_of_its_tables_in_firing_order(const ZoneRun& r
     const std::vector<float>& table = *tables[static_cast<size_t>(p - 1)];
     ASSERT_EQ(want.size(), sizes[p - 1]);
     ASSERT_EQ(table.size(), sizes[p - 1]);
-    ASSERT_EQ(got.size(), want.size());
+    ASSERT_NO_FATAL_FAILURE(testing_support::expect_same_spawns(got, want));
     for (size_t i = 0; i < want.size(); ++i) {
       SCOPED_TRACE("entry " + std::to_string(i));
-      EXPECT_EQ(got[i].templ, want[i].templ);
-      EXPECT_TRUE(near(got[i].position, want[i].position)) << got[i].position.x << " " << got[i].position.y;
-      EXPECT_EQ(got[i].tag, want[i].tag);
-      EXPECT_NEAR(got[i].time, want[i].time, 1e-6);
       // The i-th spawn of the phase took entry i of its table (and of x2posion in phase 2).
       EXPECT_FLOAT_EQ(got[i].position.y, table[i]);
       if (p == 2) {
@@ -362,22 +292,10 @@ void the_boss_comes_358_seconds_in_far_right_and_low(const ZoneRun& run) {
 TEST(Zone7Timeline, FromItsStartToItsBossAndEscorts) {
   const ZoneRun run = run_zone7(407.5);
   ASSERT_TRUE(run.booted);
-  {
-    SCOPED_TRACE("phases_check_points_clock_and_music_at_their_game_times");
-    phases_check_points_clock_and_music_at_their_game_times(run);
-  }
-  {
-    SCOPED_TRACE("each_phase_takes_every_entry_of_its_tables_in_firing_order");
-    each_phase_takes_every_entry_of_its_tables_in_firing_order(run);
-  }
-  {
-    SCOPED_TRACE("the_zone_lays_no_ground_and_the_core_shows_as_phase_two_begins");
-    the_zone_lays_no_ground_and_the_core_shows_as_phase_two_begins(run);
-  }
-  {
-    SCOPED_TRACE("the_boss_comes_358_seconds_in_far_right_and_low");
-    the_boss_comes_358_seconds_in_far_right_and_low(run);
-  }
+  TIMELINE_CHECK(phases_check_points_clock_and_music_at_their_game_times, run);
+  TIMELINE_CHECK(each_phase_takes_every_entry_of_its_tables_in_firing_order, run);
+  TIMELINE_CHECK(the_zone_lays_no_ground_and_the_core_shows_as_phase_two_begins, run);
+  TIMELINE_CHECK(the_boss_comes_358_seconds_in_far_right_and_low, run);
 }
 
 TEST(Zone7Timeline, TheContentCheckReportsTheZoneComplete) {
@@ -408,31 +326,20 @@ TEST(Zone7TimelineShortcut, PhaseFourBringsTheBossAtOnceWithTheCoreUpAndMusicOff
 class Boss7DefeatTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    app::Options o = testing_support::headless_options(data.path());
-    o.zone = 7;
-    o.phase = 4;
-    o.scene = "snake1";
-    o.invincible = true;
     game::run_state.menu.which_zone = 7;
     game::run_state.menu.play_zone = 7;
-    session = std::make_unique<app::Session>(o);
+    session = std::make_unique<app::Session>(testing_support::invincible_zone_options(data.path(), 7, 4));
     capture = std::make_unique<engine::LogCapture>(session->engine().log());
     std::ostringstream err;
     ASSERT_LT(session->boot(err), 0) << err.str();
-    engine().on_spawn = [&](const engine::GameObject& obj, const engine::Template& t) {
-      spawns.push_back({t.name, obj.position(), obj.tag().name(), engine().time().time()});
-    };
+    testing_support::record_spawns(engine(), spawns);
   }
   void TearDown() override {
     game::run_state.score.Score = 0;
     game::run_state.menu.which_zone = game::run_state.menu.play_zone = 1;
   }
   engine::Engine& engine() { return session->engine(); }
-  engine::GameObject* boss() {
-    for (engine::GameObject* o : engine().objects())
-      if (o->source_template() && o->source_template()->name == "L7_Boss" && !o->parent()) return o;
-    return nullptr;
-  }
+  engine::GameObject* boss() { return testing_support::find_root(engine(), "L7_Boss"); }
   int spawned(const std::string& templ, double after) const {
     return static_cast<int>(std::count_if(spawns.begin(), spawns.end(),
                                           [&](const Spawn& s) { return s.templ == templ && s.time > after; }));

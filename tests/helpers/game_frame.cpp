@@ -25,15 +25,19 @@ app::Options headless_options(const std::string& data_dir) {
   return o;
 }
 
-std::unique_ptr<app::Session> boot_invincible_zone(const std::string& data_dir, int zone, int phase) {
+app::Options invincible_zone_options(const std::string& data_dir, int zone, int phase) {
   app::Options o = headless_options(data_dir);
   o.scene = "snake1";
   o.zone = zone;
   o.phase = phase;
   o.invincible = true;
+  return o;
+}
+
+std::unique_ptr<app::Session> boot_invincible_zone(const std::string& data_dir, int zone, int phase) {
   game::run_state.menu.which_zone = zone;
   game::run_state.ui.scense_stop = false;
-  auto session = std::make_unique<app::Session>(o);
+  auto session = std::make_unique<app::Session>(invincible_zone_options(data_dir, zone, phase));
   std::ostringstream err;
   const int code = session->boot(err);
   EXPECT_LT(code, 0) << err.str();

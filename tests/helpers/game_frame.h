@@ -18,6 +18,10 @@ namespace testing_support {
 // Headless, the key store and settings in `data_dir`, no log file (tests capture the log).
 app::Options headless_options(const std::string& data_dir);
 
+// The options of the game scene of `zone` from `phase` (0: from its start) with an invincible ship,
+// headless on `data_dir`.
+app::Options invincible_zone_options(const std::string& data_dir, int zone, int phase);
+
 // The game scene of `zone` from `phase` (0: from its start) with an invincible ship, booted headless
 // and one frame in; null after a failed boot, which has been reported.
 std::unique_ptr<app::Session> boot_invincible_zone(const std::string& data_dir, int zone, int phase = 0);
