@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/audio/sound_bank.h"
 #include "engine/core/content_error.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/plain_toml.h"
 #include "engine/input/input.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/house_ads.h"
@@ -95,6 +98,16 @@ void scenes(const uint8_t* data, size_t size) {
 }
 
 void models(const uint8_t* data, size_t size) {
+  // The quick reader takes only what the full one reads, and to the same table.
+  if (const std::optional<toml::table> plain = engine::read_plain_toml(text_of(data, size))) {
+    toml::table full;
+    try {
+      full = toml::parse(text_of(data, size));
+    } catch (const toml::parse_error&) {
+      std::abort();
+    }
+    if (full != *plain) std::abort();
+  }
   engine::ModelLibrary lib;
   try {
     lib.load_text(text_of(data, size), "models.toml");

@@ -12,6 +12,7 @@
 #include "engine/core/content_files.h"
 #include "engine/core/load_context.h"
 #include "engine/core/lookups.h"
+#include "engine/core/plain_toml.h"
 
 namespace engine {
 
@@ -233,6 +234,7 @@ constexpr const char* kKinds = "box, wedge, sphere, cylinder, cone, prism, glow"
 struct ModelReader {
   LoadContext& ctx;
   Model& model;
+  bool geometry = true;
 
   int color_index(const toml::node& n) {
     if (!n.is_string()) {
@@ -336,7 +338,7 @@ struct ModelReader {
         radius = number(*r, "radius", ctx);
         if (!(radius > 0.0f)) fail_key(ctx, *r, "radius", "must be positive");
       }
-      model.glows.push_back({position, radius, color});
+      if (geometry) model.glows.push_back({position, radius, color});
       return;
     }
 
@@ -365,6 +367,7 @@ struct ModelReader {
     const size_t first = model.triangles.size();
     Mesh mesh{model.triangles, color};
     const vec3 h = size * 0.5f;
+    if (!geometry && kind != "prism") return;
     if (kind == "box") build_box(mesh, h);
     else if (kind == "wedge") build_wedge(mesh, h);
     else if (kind == "sphere") build_ellipsoid(mesh, h, detail);
@@ -386,7 +389,10 @@ struct ModelReader {
                      std::to_string(pa->size()));
       std::vector<vec2> pts;
       for (const toml::node& p : *pa) pts.push_back(numbers<2>(p, "points", ctx));
-      if (!build_prism(mesh, pts, h.z)) fail_key(ctx, *pn, "points", "the outline is not a simple polygon (its edges cross or it has no area)");
+      // Without geometry the outline is still cut into triangles: that is what finds a crossing one.
+      std::vector<std::array<vec2, 3>> caps;
+      if (geometry ? !build_prism(mesh, pts, h.z) : !triangulate_polygon(pts, caps))
+        fail_key(ctx, *pn, "points", "the outline is not a simple polygon (its edges cross or it has no area)");
     }
     for (size_t i = first; i < model.triangles.size(); ++i) {
       ModelTriangle& t = model.triangles[i];
@@ -423,7 +429,21 @@ struct ModelReader {
 
 }  // namespace
 
+struct ModelLibrary::TableLoader {
+  static void load(ModelLibrary& lib, const toml::table& root, const std::string& file);
+};
+
 void ModelLibrary::load_text(std::string_view text, const std::string& file) {
+  // Most model files are plain TOML, which the quick reader takes in a fraction of the full one's
+  // time. A fault it cannot place (its tables carry no lines and columns) sends the file to the
+  // full reader, which reports it where it stands.
+  if (const std::optional<toml::table> plain = read_plain_toml(text)) {
+    try {
+      TableLoader::load(*this, *plain, file);
+      return;
+    } catch (const ContentError&) {
+    }
+  }
   toml::table root;
   try {
     root = toml::parse(text, std::string_view{file});
@@ -431,6 +451,10 @@ void ModelLibrary::load_text(std::string_view text, const std::string& file) {
     throw ContentError(file, static_cast<int>(err.source().begin.line), static_cast<int>(err.source().begin.column),
                        std::string(err.description()));
   }
+  TableLoader::load(*this, root, file);
+}
+
+void ModelLibrary::TableLoader::load(ModelLibrary& lib, const toml::table& root, const std::string& file) {
   LoadContext ctx;
   ctx.file = file;
   // A file loads whole or not at all, so a fault leaves the library as it was.
@@ -441,17 +465,17 @@ void ModelLibrary::load_text(std::string_view text, const std::string& file) {
       ctx.key = name;
       wrong_type(ctx, v, "model table");
     }
-    if (auto it = models_.find(name); it != models_.end())
-      fail_at(ctx, k.source(), "model " + in_quotes(name) + " already defined in " + files_.at(name));
+    if (auto it = lib.models_.find(name); it != lib.models_.end())
+      fail_at(ctx, k.source(), "model " + in_quotes(name) + " already defined in " + lib.files_.at(name));
     Model m;
     m.name = name;
-    ModelReader reader{ctx, m};
+    ModelReader reader{ctx, m, lib.geometry_};
     reader.read(*v.as_table());
     loaded.emplace(name, std::move(m));
   }
   for (auto& [name, m] : loaded) {
-    files_[name] = file;
-    models_.emplace(name, std::move(m));
+    lib.files_[name] = file;
+    lib.models_.emplace(name, std::move(m));
   }
 }
 

@@ -52,6 +52,11 @@ class ModelLibrary {
   size_t load_content(const std::string& root);
   void load_text(std::string_view text, const std::string& file);
   const Model* find(std::string_view name) const;
+  // A run that never draws (headless, no screenshot) reads its models without their triangles and
+  // glows: every fault is still found, and names, colours and materials are as a drawn run's. Set
+  // before loading; it holds for what is loaded after.
+  void set_geometry(bool built) { geometry_ = built; }
+  bool geometry() const { return geometry_; }
   std::vector<std::string> names() const;
 
   // Colour sets: other colours for some models' named colours, so one model can be drawn in each
@@ -68,6 +73,9 @@ class ModelLibrary {
   std::vector<std::string> colour_sets() const;
 
  private:
+  // Adds one file's models from its tables, whole or not at all (model.cpp).
+  struct TableLoader;
+  friend struct TableLoader;
   struct Recolour {
     std::string model;
     size_t color;
@@ -78,6 +86,7 @@ class ModelLibrary {
   std::map<std::string, std::vector<Recolour>, std::less<>> colour_sets_;
   std::map<std::string, std::vector<Color>, std::less<>> own_colours_;  // first materials a set changed
   std::string colours_in_use_;
+  bool geometry_ = true;
 };
 
 }  // namespace engine

@@ -165,9 +165,12 @@ TEST_F(ModelTest, FaultsNameFileLineAndColumn) {
       {"unknown key", "kind = \"box\"\nsize = [1, 1, 1]\ncolor = \"hull\"\nsegments = 3", ":8:1:", "unknown shape key \"segments\""},
       {"bad detail", "kind = \"sphere\"\nsize = [1, 1, 1]\ncolor = \"hull\"\ndetail = 2", ":8:10:", "detail: segments run from 3 to 64"},
   };
+  // A run that draws nothing reads without building triangles, and must find every fault all the same.
+  for (const bool geometry : {true, false})
   for (const BadModel& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (geometry ? "" : ", without geometry"));
     ModelLibrary fresh;
+    fresh.set_geometry(geometry);
     try {
       fresh.load_text(head + c.text + "\n", "models/bad.toml");
       ADD_FAILURE() << "loaded";
@@ -275,6 +278,25 @@ TEST_F(ModelTest, TheGamesModelsLoad) {
     ASSERT_NE(m, nullptr);
     EXPECT_FALSE(m->triangles.empty());
     EXPECT_GT(volume(*m), 0.0f);
+  }
+}
+
+// What a run that draws nothing reads of the game's models: the same models with the same colours
+// and materials (a hit flash is found by its second material), and nothing to draw.
+TEST_F(ModelTest, WithoutGeometryTheModelsKeepAllButTheirTriangles) {
+  lib.load_content(ZONEFALL_CONTENT_DIR);
+  ModelLibrary bare;
+  bare.set_geometry(false);
+  bare.load_content(ZONEFALL_CONTENT_DIR);
+  ASSERT_EQ(bare.names(), lib.names());
+  EXPECT_EQ(bare.colour_sets(), lib.colour_sets());
+  for (const std::string& name : lib.names()) {
+    SCOPED_TRACE(name);
+    const Model* m = bare.find(name);
+    EXPECT_EQ(m->color_names, lib.find(name)->color_names);
+    EXPECT_EQ(m->materials, lib.find(name)->materials);
+    EXPECT_TRUE(m->triangles.empty());
+    EXPECT_TRUE(m->glows.empty());
   }
 }
 
