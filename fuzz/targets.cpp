@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -108,10 +109,36 @@ void models(const uint8_t* data, size_t size) {
     }
     if (full != *plain) std::abort();
   }
-  engine::ModelLibrary lib;
+  // And the quick model reader takes only what the full one takes, to the same models.
+  engine::ModelLibrary lib, full;
+  bool loaded = false, full_loaded = false;
   try {
     lib.load_text(text_of(data, size), "models.toml");
+    loaded = true;
   } catch (const engine::ContentError&) {
+  }
+  try {
+    full.load_text(text_of(data, size), "models.toml", true);
+    full_loaded = true;
+  } catch (const engine::ContentError&) {
+  }
+  if (loaded != full_loaded || lib.names() != full.names()) std::abort();
+  for (const std::string& name : lib.names()) {
+    const engine::Model& a = *lib.find(name);
+    const engine::Model& b = *full.find(name);
+    const auto same = [](engine::vec3 p, engine::vec3 q) { return std::memcmp(&p, &q, sizeof p) == 0; };
+    bool equal = a.color_names == b.color_names && a.materials == b.materials &&
+                 a.triangles.size() == b.triangles.size() && a.glows.size() == b.glows.size() &&
+                 std::memcmp(&a.bound_radius, &b.bound_radius, sizeof a.bound_radius) == 0;
+    for (size_t i = 0; equal && i < a.triangles.size(); ++i) {
+      const engine::ModelTriangle &s = a.triangles[i], &t = b.triangles[i];
+      equal = same(s.a, t.a) && same(s.b, t.b) && same(s.c, t.c) && same(s.normal, t.normal) && s.color == t.color;
+    }
+    for (size_t i = 0; equal && i < a.glows.size(); ++i) {
+      equal = same(a.glows[i].position, b.glows[i].position) && a.glows[i].color == b.glows[i].color &&
+              std::memcmp(&a.glows[i].radius, &b.glows[i].radius, sizeof(float)) == 0;
+    }
+    if (!equal) std::abort();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -72,7 +73,7 @@ struct Reader {
     return s.substr(b, i - b);
   }
 
-  bool string(std::string& out) {
+  bool string(PlainValue& out) {
     ++i;
     if (next_is("\"\"")) return false;  // a multi-line string
     const size_t b = i;
@@ -81,13 +82,13 @@ struct Reader {
       ++i;
     }
     if (at_end()) return false;
-    out.assign(s.substr(b, i - b));
+    out.type = PlainValue::Type::string;
+    out.string = s.substr(b, i - b);
     ++i;
     return true;
   }
 
-  template <typename Put>
-  bool number(Put&& put) {
+  bool number(PlainValue& out) {
     const size_t b = i;
     if (peek() == '-') ++i;
     const size_t digits = i;
@@ -112,17 +113,20 @@ struct Reader {
       const auto r = std::from_chars(first, last, v);
       // Out of range or below the normal numbers: how far the full reader takes those is its own.
       if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v) || (v != 0.0 && std::abs(v) < DBL_MIN)) return false;
-      put(v);
+      out.type = PlainValue::Type::real;
+      out.real = v;
     } else {
       int64_t v = 0;
       const auto r = std::from_chars(first, last, v);
       if (r.ec != std::errc() || r.ptr != last) return false;
-      put(v);
+      out.type = PlainValue::Type::integer;
+      out.integer = v;
     }
     return true;
   }
 
-  bool array(toml::array& out, int depth) {
+  bool array(PlainValue& out, int depth) {
+    out.type = PlainValue::Type::array;
     ++i;
     if (!gaps()) return false;
     if (peek() == ']') {
@@ -130,7 +134,7 @@ struct Reader {
       return true;
     }
     for (;;) {
-      if (!value([&](auto&& v) { out.push_back(std::forward<decltype(v)>(v)); }, depth)) return false;
+      if (!value(out.items.emplace_back(), depth)) return false;
       if (!gaps()) return false;
       if (peek() == ',') {
         ++i;
@@ -143,35 +147,85 @@ struct Reader {
     }
   }
 
-  template <typename Put>
-  bool value(Put&& put, int depth) {
+  // Into `out`, a fresh value whose place holds still while it is read (an array's items are
+  // read into a local array, moved into place when whole).
+  bool value(PlainValue& out, int depth) {
     const char c = peek();
-    if (c == '"') {
-      std::string text;
-      if (!string(text)) return false;
-      put(std::move(text));
-      return true;
-    }
+    if (c == '"') return string(out);
     if (c == '[') {
       if (depth >= kMaxDepth) return false;
-      toml::array a;
+      PlainValue a;
       if (!array(a, depth + 1)) return false;
-      put(std::move(a));
+      out = std::move(a);
       return true;
     }
-    if (c == '-' || is_digit(c)) return number(put);
+    if (c == '-' || is_digit(c)) return number(out);
     return false;
   }
 };
 
+const PlainValue* find_field(const std::vector<std::pair<std::string_view, PlainValue>>& fields, std::string_view key) {
+  for (const auto& [k, v] : fields) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
+void add_to(toml::array& out, const PlainValue& v);
+
+toml::table to_table(const PlainValue& t) {
+  toml::table out;
+  for (const auto& [k, v] : t.fields) {
+    switch (v.type) {
+      case PlainValue::Type::string: out.insert(k, std::string(v.string)); break;
+      case PlainValue::Type::integer: out.insert(k, v.integer); break;
+      case PlainValue::Type::real: out.insert(k, v.real); break;
+      case PlainValue::Type::table: out.insert(k, to_table(v)); break;
+      case PlainValue::Type::array: {
+        toml::array a;
+        for (const PlainValue& e : v.items) add_to(a, e);
+        out.insert(k, std::move(a));
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+void add_to(toml::array& out, const PlainValue& v) {
+  switch (v.type) {
+    case PlainValue::Type::string: out.push_back(std::string(v.string)); break;
+    case PlainValue::Type::integer: out.push_back(v.integer); break;
+    case PlainValue::Type::real: out.push_back(v.real); break;
+    case PlainValue::Type::table: out.push_back(to_table(v)); break;
+    case PlainValue::Type::array: {
+      toml::array a;
+      for (const PlainValue& e : v.items) add_to(a, e);
+      out.push_back(std::move(a));
+      break;
+    }
+  }
+}
+
 }  // namespace
 
-std::optional<toml::table> read_plain_toml(std::string_view text) {
+const PlainValue* PlainValue::get(std::string_view key) const { return find_field(fields, key); }
+
+PlainValue* PlainValue::get(std::string_view key) { return const_cast<PlainValue*>(find_field(fields, key)); }
+
+std::optional<PlainValue> read_plain(std::string_view text) {
   Reader r{text};
-  toml::table root;
-  toml::table* current = &root;
-  // The arrays of tables made by [[ ]] headers, the only arrays such a header may add to.
-  std::vector<const toml::array*> lists;
+  PlainValue root;
+  // Where keys go: a table of the root (`top`), or the last table of a [[ ]] list in one (`list`).
+  // Kept as places rather than pointers, since the tables' fields grow as they are read.
+  bool at_root = true;
+  size_t top = 0;
+  std::optional<size_t> list;
+  const auto current = [&]() -> PlainValue& {
+    if (at_root) return root;
+    PlainValue& t = root.fields[top].second;
+    return list ? t.fields[*list].second.items.back() : t;
+  };
   for (;;) {
     if (!r.gaps()) return std::nullopt;
     if (r.at_end()) return root;
@@ -184,19 +238,26 @@ std::optional<toml::table> read_plain_toml(std::string_view text) {
       if (name.empty() || !r.next_is("]]")) return std::nullopt;
       r.i += 2;
       if (!r.line_end()) return std::nullopt;
-      toml::table* owner = nullptr;
-      if (toml::node* p = root.get(parent)) owner = p->as_table();
-      else owner = root.insert(parent, toml::table{}).first->second.as_table();
-      if (!owner) return std::nullopt;
-      toml::array* list = nullptr;
-      if (toml::node* l = owner->get(name)) {
-        list = l->as_array();
-        if (std::find(lists.begin(), lists.end(), list) == lists.end()) return std::nullopt;
-      } else {
-        list = owner->insert(name, toml::array{}).first->second.as_array();
-        lists.push_back(list);
+      size_t owner = 0;
+      while (owner < root.fields.size() && root.fields[owner].first != parent) ++owner;
+      if (owner == root.fields.size()) root.fields.emplace_back(parent, PlainValue{});
+      PlainValue& t = root.fields[owner].second;
+      if (t.type != PlainValue::Type::table) return std::nullopt;
+      size_t at = 0;
+      while (at < t.fields.size() && t.fields[at].first != name) ++at;
+      if (at == t.fields.size()) {
+        PlainValue made;
+        made.type = PlainValue::Type::array;
+        made.header_list = true;
+        t.fields.emplace_back(name, std::move(made));
       }
-      current = &list->emplace_back<toml::table>();
+      PlainValue& l = t.fields[at].second;
+      // Only a list its own headers made takes more tables.
+      if (!l.header_list) return std::nullopt;
+      l.items.emplace_back();
+      at_root = false;
+      top = owner;
+      list = at;
       continue;
     }
     if (r.peek() == '[') {
@@ -206,8 +267,11 @@ std::optional<toml::table> read_plain_toml(std::string_view text) {
       ++r.i;
       if (!r.line_end()) return std::nullopt;
       // A table defined twice, or one a [[ ]] header already made, is the full reader's to judge.
-      if (root.contains(name)) return std::nullopt;
-      current = root.insert(name, toml::table{}).first->second.as_table();
+      if (root.get(name)) return std::nullopt;
+      root.fields.emplace_back(name, PlainValue{});
+      at_root = false;
+      top = root.fields.size() - 1;
+      list.reset();
       continue;
     }
     const std::string_view key = r.bare_key();
@@ -216,11 +280,19 @@ std::optional<toml::table> read_plain_toml(std::string_view text) {
     if (r.peek() != '=') return std::nullopt;
     ++r.i;
     r.blanks();
-    if (current->contains(key)) return std::nullopt;
-    toml::table& into = *current;
-    if (!r.value([&](auto&& v) { into.insert(key, std::forward<decltype(v)>(v)); }, 0)) return std::nullopt;
+    PlainValue& into = current();
+    if (into.get(key)) return std::nullopt;
+    PlainValue v;
+    if (!r.value(v, 0)) return std::nullopt;
+    into.fields.emplace_back(key, std::move(v));
     if (!r.line_end()) return std::nullopt;
   }
+}
+
+std::optional<toml::table> read_plain_toml(std::string_view text) {
+  std::optional<PlainValue> root = read_plain(text);
+  if (!root) return std::nullopt;
+  return to_table(*root);
 }
 
 }  // namespace engine

@@ -16,11 +16,36 @@
 
 #include <toml++/toml.h>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
+// A value as the quick reader reads it. Strings point into the text read, which must outlive it.
+struct PlainValue {
+  enum class Type : uint8_t { string, integer, real, array, table };
+  Type type = Type::table;
+  bool header_list = false;  // an array of tables made by [[ ]] headers
+  int64_t integer = 0;
+  double real = 0;
+  std::string_view string;
+  std::vector<PlainValue> items;                                // an array's
+  std::vector<std::pair<std::string_view, PlainValue>> fields;  // a table's, in the file's order
+
+  // A table's field, or null.
+  const PlainValue* get(std::string_view key) const;
+  PlainValue* get(std::string_view key);
+  bool is_number() const { return type == Type::integer || type == Type::real; }
+  double number() const { return type == Type::integer ? static_cast<double>(integer) : real; }
+};
+
+// The file's root table, or nothing when the file is not plain TOML (or not TOML).
+std::optional<PlainValue> read_plain(std::string_view text);
+
+// The same, as the full reader's table (without positions): what the quick reader is checked by.
 std::optional<toml::table> read_plain_toml(std::string_view text);
 
 }  // namespace engine

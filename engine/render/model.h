@@ -50,7 +50,9 @@ class ModelLibrary {
   // then each zone's colour set, named for its folder ("2-forest").
   // Returns how many files it read.
   size_t load_content(const std::string& root);
-  void load_text(std::string_view text, const std::string& file);
+  // Plain model files are read by a quick reader, any other file (or one with a fault) by the full
+  // one; `full_reader_only` leaves out the quick one, so the two can be checked against each other.
+  void load_text(std::string_view text, const std::string& file, bool full_reader_only = false);
   const Model* find(std::string_view name) const;
   // A run that never draws (headless, no screenshot) reads its models without their triangles and
   // glows: every fault is still found, and names, colours and materials are as a drawn run's. Set

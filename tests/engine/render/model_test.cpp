@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/content_error.h"
+#include "engine/core/content_files.h"
 #include "engine/render/model.h"
 
 namespace engine {
@@ -278,6 +279,37 @@ TEST_F(ModelTest, TheGamesModelsLoad) {
     ASSERT_NE(m, nullptr);
     EXPECT_FALSE(m->triangles.empty());
     EXPECT_GT(volume(*m), 0.0f);
+  }
+}
+
+// Both readers of model files give the same models, to the last bit of every corner: the quick one
+// reads the game's files, the full one the same files again, and the two libraries must match.
+TEST_F(ModelTest, TheQuickAndTheFullReaderGiveTheSameModels) {
+  const auto files = read_content_kind(ZONEFALL_CONTENT_DIR, ContentKind::models);
+  ModelLibrary full;
+  for (const ContentFile& f : files) {
+    lib.load_text(f.text, f.name);
+    full.load_text(f.text, f.name, true);
+  }
+  ASSERT_EQ(lib.names(), full.names());
+  const auto same = [](vec3 a, vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  for (const std::string& name : lib.names()) {
+    SCOPED_TRACE(name);
+    const Model& q = *lib.find(name);
+    const Model& f = *full.find(name);
+    EXPECT_EQ(q.color_names, f.color_names);
+    EXPECT_EQ(q.materials, f.materials);
+    EXPECT_EQ(q.bound_radius, f.bound_radius);
+    ASSERT_EQ(q.triangles.size(), f.triangles.size());
+    for (size_t i = 0; i < q.triangles.size(); ++i) {
+      const ModelTriangle &a = q.triangles[i], &b = f.triangles[i];
+      ASSERT_TRUE(same(a.a, b.a) && same(a.b, b.b) && same(a.c, b.c) && same(a.normal, b.normal) && a.color == b.color) << i;
+    }
+    ASSERT_EQ(q.glows.size(), f.glows.size());
+    for (size_t i = 0; i < q.glows.size(); ++i) {
+      EXPECT_TRUE(same(q.glows[i].position, f.glows[i].position) && q.glows[i].radius == f.glows[i].radius &&
+                  q.glows[i].color == f.glows[i].color);
+    }
   }
 }
 
