@@ -164,7 +164,7 @@ struct Reader {
   }
 };
 
-const PlainValue* find_field(const std::vector<std::pair<std::string_view, PlainValue>>& fields, std::string_view key) {
+const PlainValue* find_field(const std::vector<PlainField>& fields, std::string_view key) {
   for (const auto& [k, v] : fields) {
     if (k == key) return &v;
   }
@@ -223,8 +223,8 @@ std::optional<PlainValue> read_plain(std::string_view text) {
   std::optional<size_t> list;
   const auto current = [&]() -> PlainValue& {
     if (at_root) return root;
-    PlainValue& t = root.fields[top].second;
-    return list ? t.fields[*list].second.items.back() : t;
+    PlainValue& t = root.fields[top].value;
+    return list ? t.fields[*list].value.items.back() : t;
   };
   for (;;) {
     if (!r.gaps()) return std::nullopt;
@@ -239,19 +239,19 @@ std::optional<PlainValue> read_plain(std::string_view text) {
       r.i += 2;
       if (!r.line_end()) return std::nullopt;
       size_t owner = 0;
-      while (owner < root.fields.size() && root.fields[owner].first != parent) ++owner;
-      if (owner == root.fields.size()) root.fields.emplace_back(parent, PlainValue{});
-      PlainValue& t = root.fields[owner].second;
+      while (owner < root.fields.size() && root.fields[owner].key != parent) ++owner;
+      if (owner == root.fields.size()) root.fields.push_back({parent, PlainValue{}});
+      PlainValue& t = root.fields[owner].value;
       if (t.type != PlainValue::Type::table) return std::nullopt;
       size_t at = 0;
-      while (at < t.fields.size() && t.fields[at].first != name) ++at;
+      while (at < t.fields.size() && t.fields[at].key != name) ++at;
       if (at == t.fields.size()) {
         PlainValue made;
         made.type = PlainValue::Type::array;
         made.header_list = true;
-        t.fields.emplace_back(name, std::move(made));
+        t.fields.push_back({name, std::move(made)});
       }
-      PlainValue& l = t.fields[at].second;
+      PlainValue& l = t.fields[at].value;
       // Only a list its own headers made takes more tables.
       if (!l.header_list) return std::nullopt;
       l.items.emplace_back();
@@ -268,7 +268,7 @@ std::optional<PlainValue> read_plain(std::string_view text) {
       if (!r.line_end()) return std::nullopt;
       // A table defined twice, or one a [[ ]] header already made, is the full reader's to judge.
       if (root.get(name)) return std::nullopt;
-      root.fields.emplace_back(name, PlainValue{});
+      root.fields.push_back({name, PlainValue{}});
       at_root = false;
       top = root.fields.size() - 1;
       list.reset();
@@ -284,7 +284,7 @@ std::optional<PlainValue> read_plain(std::string_view text) {
     if (into.get(key)) return std::nullopt;
     PlainValue v;
     if (!r.value(v, 0)) return std::nullopt;
-    into.fields.emplace_back(key, std::move(v));
+    into.fields.push_back({key, std::move(v)});
     if (!r.line_end()) return std::nullopt;
   }
 }

@@ -19,10 +19,11 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace engine {
+
+struct PlainField;
 
 // A value as the quick reader reads it. Strings point into the text read, which must outlive it.
 struct PlainValue {
@@ -33,13 +34,18 @@ struct PlainValue {
   double real = 0;
   std::string_view string;
   std::vector<PlainValue> items;                                // an array's
-  std::vector<std::pair<std::string_view, PlainValue>> fields;  // a table's, in the file's order
+  std::vector<PlainField> fields;  // a table's, in the file's order
 
   // A table's field, or null.
   const PlainValue* get(std::string_view key) const;
   PlainValue* get(std::string_view key);
   bool is_number() const { return type == Type::integer || type == Type::real; }
   double number() const { return type == Type::integer ? static_cast<double>(integer) : real; }
+};
+
+struct PlainField {
+  std::string_view key;
+  PlainValue value;
 };
 
 // The file's root table, or nothing when the file is not plain TOML (or not TOML).

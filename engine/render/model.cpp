@@ -248,12 +248,12 @@ int color_slot(Model& model, std::string_view name) {
   return static_cast<int>(model.color_names.size() - 1);
 }
 
-enum class ShapeKind { box, wedge, sphere, cylinder, cone, prism, glow };
+enum class SolidKind { box, wedge, sphere, cylinder, cone, prism, glow };
 constexpr std::string_view kKindNames[] = {"box", "wedge", "sphere", "cylinder", "cone", "prism", "glow"};
 
-std::optional<ShapeKind> shape_kind(std::string_view name) {
+std::optional<SolidKind> shape_kind(std::string_view name) {
   for (size_t i = 0; i < std::size(kKindNames); ++i) {
-    if (kKindNames[i] == name) return static_cast<ShapeKind>(i);
+    if (kKindNames[i] == name) return static_cast<SolidKind>(i);
   }
   return std::nullopt;
 }
@@ -266,7 +266,7 @@ bool is_shape_key(std::string_view key) {
 
 // A solid shape, read and checked, whichever reader read it.
 struct SolidShape {
-  ShapeKind kind;
+  SolidKind kind;
   int color;
   vec3 position;
   vec3 size;
@@ -275,26 +275,36 @@ struct SolidShape {
   const std::vector<vec2>* points;  // a prism's
 };
 
-// Adds the shape's triangles (with `geometry`; without, only a prism's outline is cut, which is what
-// finds a crossing one). False when a prism's outline is not a simple polygon.
-bool add_solid(Model& model, const SolidShape& s, bool geometry) {
+// Adds the shape's triangles, or with `defer` keeps the shape to make them later (only a prism's
+// outline is cut now, which is what finds a crossing one). False when a prism's outline is not a
+// simple polygon.
+bool add_solid(Model& model, const SolidShape& s, bool defer) {
   const vec3 h = s.size * 0.5f;
-  if (!geometry) {
+  if (defer) {
     std::vector<std::array<vec2, 3>> caps;
-    return s.kind != ShapeKind::prism || triangulate_polygon(*s.points, caps);
+    if (s.kind == SolidKind::prism && !triangulate_polygon(*s.points, caps)) return false;
+    ModelShape& kept = model.unbuilt.emplace_back();
+    kept.kind = static_cast<int>(s.kind);
+    kept.color = s.color;
+    kept.position = s.position;
+    kept.size = s.size;
+    kept.detail = s.detail;
+    kept.rotation = s.rotation;
+    if (s.kind == SolidKind::prism) kept.points = *s.points;
+    return true;
   }
   const size_t first = model.triangles.size();
   Mesh mesh{model.triangles, s.color};
   switch (s.kind) {
-    case ShapeKind::box: build_box(mesh, h); break;
-    case ShapeKind::wedge: build_wedge(mesh, h); break;
-    case ShapeKind::sphere: build_ellipsoid(mesh, h, s.detail); break;
-    case ShapeKind::cylinder: build_cylinder(mesh, h, s.detail); break;
-    case ShapeKind::cone: build_cone(mesh, h, s.detail); break;
-    case ShapeKind::prism:
+    case SolidKind::box: build_box(mesh, h); break;
+    case SolidKind::wedge: build_wedge(mesh, h); break;
+    case SolidKind::sphere: build_ellipsoid(mesh, h, s.detail); break;
+    case SolidKind::cylinder: build_cylinder(mesh, h, s.detail); break;
+    case SolidKind::cone: build_cone(mesh, h, s.detail); break;
+    case SolidKind::prism:
       if (!build_prism(mesh, *s.points, h.z)) return false;
       break;
-    case ShapeKind::glow: break;
+    case SolidKind::glow: break;
   }
   for (size_t i = first; i < model.triangles.size(); ++i) {
     ModelTriangle& t = model.triangles[i];
@@ -306,7 +316,21 @@ bool add_solid(Model& model, const SolidShape& s, bool geometry) {
   return true;
 }
 
+// A glow, or with `defer` the glow kept to add later with the solid shapes.
+void add_glow(Model& model, vec3 position, float radius, int color, bool defer) {
+  if (!defer) {
+    model.glows.push_back({position, radius, color});
+    return;
+  }
+  ModelShape& kept = model.unbuilt.emplace_back();
+  kept.kind = static_cast<int>(SolidKind::glow);
+  kept.color = color;
+  kept.position = position;
+  kept.radius = radius;
+}
+
 void set_bound(Model& model) {
+  if (!model.unbuilt.empty()) return;  // made with the triangles
   float r = 0.0f;
   for (const ModelTriangle& tri : model.triangles) {
     r = std::max({r, glm::length(tri.a), glm::length(tri.b), glm::length(tri.c)});
@@ -320,7 +344,7 @@ constexpr const char* kKinds = "box, wedge, sphere, cylinder, cone, prism, glow"
 struct ModelReader {
   LoadContext& ctx;
   Model& model;
-  bool geometry = true;
+  bool defer = false;
 
   int color_index(const toml::node& n) {
     if (!n.is_string()) {
@@ -399,7 +423,7 @@ struct ModelReader {
       wrong_type(ctx, *kind_node, "string");
     }
     const std::string& kind = kind_node->as_string()->get();
-    const std::optional<ShapeKind> shape = shape_kind(kind);
+    const std::optional<SolidKind> shape = shape_kind(kind);
     if (!shape) fail_key(ctx, *kind_node, "kind", "unknown shape kind " + in_quotes(kind) + " (" + kKinds + ")");
 
     const toml::node* color_node = s.get("color");
@@ -407,13 +431,13 @@ struct ModelReader {
     const int color = color_index(*color_node);
     const vec3 position = s.get("position") ? numbers<3>(*s.get("position"), "position", ctx) : vec3(0.0f);
 
-    if (*shape == ShapeKind::glow) {
+    if (*shape == SolidKind::glow) {
       float radius = 0.5f;
       if (const toml::node* r = s.get("radius")) {
         radius = number(*r, "radius", ctx);
         if (!(radius > 0.0f)) fail_key(ctx, *r, "radius", "must be positive");
       }
-      if (geometry) model.glows.push_back({position, radius, color});
+      add_glow(model, position, radius, color, defer);
       return;
     }
 
@@ -421,7 +445,7 @@ struct ModelReader {
     if (!size_node) fail_at(ctx, s.source(), kind + " has no size");
     const vec3 size = numbers<3>(*size_node, "size", ctx);
     // A prism's outline gives its width and height; only its depth comes from the size.
-    const bool depth_only = *shape == ShapeKind::prism;
+    const bool depth_only = *shape == SolidKind::prism;
     for (int i = depth_only ? 2 : 0; i < 3; ++i) {
       if (!(size[i] > 0.0f) || !std::isfinite(size[i]))
         fail_key(ctx, *size_node, "size", "extents must be positive, got [" + std::to_string(size.x) + ", " +
@@ -441,7 +465,7 @@ struct ModelReader {
 
     std::vector<vec2> pts;
     const toml::node* pn = nullptr;
-    if (*shape == ShapeKind::prism) {
+    if (*shape == SolidKind::prism) {
       pn = s.get("points");
       if (!pn) fail_at(ctx, s.source(), "prism has no points");
       const toml::array* pa = pn->as_array();
@@ -457,7 +481,7 @@ struct ModelReader {
                      std::to_string(pa->size()));
       for (const toml::node& p : *pa) pts.push_back(numbers<2>(p, "points", ctx));
     }
-    if (!add_solid(model, {*shape, color, position, size, detail, rotation, &pts}, geometry))
+    if (!add_solid(model, {*shape, color, position, size, detail, rotation, &pts}, defer))
       fail_key(ctx, *pn, "points", "the outline is not a simple polygon (its edges cross or it has no area)");
   }
 
@@ -484,7 +508,7 @@ struct ModelReader {
 // gives up, and the full reader reads the file again to say what and where the fault is.
 struct QuickModelReader {
   Model& model;
-  bool geometry;
+  bool defer;
 
   static bool number(const PlainValue& v, float& out) {
     if (!v.is_number() || !kModelUnits.contains(v.number())) return false;
@@ -545,7 +569,7 @@ struct QuickModelReader {
     }
     const PlainValue* kind_value = s.get("kind");
     if (!kind_value || kind_value->type != PlainValue::Type::string) return false;
-    const std::optional<ShapeKind> kind = shape_kind(kind_value->string);
+    const std::optional<SolidKind> kind = shape_kind(kind_value->string);
     if (!kind) return false;
     const PlainValue* color_value = s.get("color");
     if (!color_value || color_value->type != PlainValue::Type::string) return false;
@@ -554,16 +578,16 @@ struct QuickModelReader {
     vec3 position(0.0f);
     if (s.get("position") && !numbers<3>(s.get("position"), position)) return false;
 
-    if (*kind == ShapeKind::glow) {
+    if (*kind == SolidKind::glow) {
       float radius = 0.5f;
       if (const PlainValue* r = s.get("radius"); r && (!number(*r, radius) || !(radius > 0.0f))) return false;
-      if (geometry) model.glows.push_back({position, radius, color});
+      add_glow(model, position, radius, color, defer);
       return true;
     }
 
     vec3 size;
     if (!numbers<3>(s.get("size"), size)) return false;
-    for (int i = *kind == ShapeKind::prism ? 2 : 0; i < 3; ++i) {
+    for (int i = *kind == SolidKind::prism ? 2 : 0; i < 3; ++i) {
       if (!(size[i] > 0.0f) || !std::isfinite(size[i])) return false;
     }
     int detail = 12;
@@ -577,7 +601,7 @@ struct QuickModelReader {
     const quat rotation = turned ? euler(turn) : quat(1, 0, 0, 0);
 
     std::vector<vec2> pts;
-    if (*kind == ShapeKind::prism) {
+    if (*kind == SolidKind::prism) {
       const PlainValue* pv = s.get("points");
       if (!pv || pv->type != PlainValue::Type::array || pv->items.size() < 3 || pv->items.size() > kMaxOutlinePoints)
         return false;
@@ -586,7 +610,7 @@ struct QuickModelReader {
         if (!numbers<2>(&pv->items[i], pts[i])) return false;
       }
     }
-    return add_solid(model, {*kind, color, position, size, detail, rotation, &pts}, geometry);
+    return add_solid(model, {*kind, color, position, size, detail, rotation, &pts}, defer);
   }
 
   bool read(const PlainValue& t) {
@@ -621,13 +645,14 @@ bool ModelLibrary::TableLoader::load_plain(ModelLibrary& lib, std::string_view t
     if (v.type != PlainValue::Type::table || lib.models_.find(name) != lib.models_.end()) return false;
     Model& m = loaded.emplace_back();
     m.name = std::string(name);
-    if (!QuickModelReader{m, lib.geometry_}.read(v)) return false;
+    if (!QuickModelReader{m, lib.defer_geometry_}.read(v)) return false;
   }
   for (Model& m : loaded) {
     lib.files_[m.name] = file;
     std::string name = m.name;
     lib.models_.emplace(std::move(name), std::move(m));
   }
+  lib.unbuilt_ = lib.unbuilt_ || lib.defer_geometry_;
   return true;
 }
 
@@ -661,13 +686,31 @@ void ModelLibrary::TableLoader::load(ModelLibrary& lib, const toml::table& root,
       fail_at(ctx, k.source(), "model " + in_quotes(name) + " already defined in " + lib.files_.at(name));
     Model m;
     m.name = name;
-    ModelReader reader{ctx, m, lib.geometry_};
+    ModelReader reader{ctx, m, lib.defer_geometry_};
     reader.read(*v.as_table());
     loaded.emplace(name, std::move(m));
   }
   for (auto& [name, m] : loaded) {
     lib.files_[name] = file;
     lib.models_.emplace(name, std::move(m));
+  }
+  lib.unbuilt_ = lib.unbuilt_ || lib.defer_geometry_;
+}
+
+void ModelLibrary::build_geometry() {
+  if (!unbuilt_) return;
+  unbuilt_ = false;
+  for (auto& [name, m] : models_) {
+    if (m.unbuilt.empty()) continue;
+    const std::vector<ModelShape> shapes = std::move(m.unbuilt);
+    m.unbuilt.clear();
+    // In the order they were read, as if made then: the same triangles and glows in the same order.
+    for (const ModelShape& s : shapes) {
+      const auto kind = static_cast<SolidKind>(s.kind);
+      if (kind == SolidKind::glow) m.glows.push_back({s.position, s.radius, s.color});
+      else add_solid(m, {kind, s.color, s.position, s.size, s.detail, s.rotation, &s.points}, false);
+    }
+    set_bound(m);
   }
 }
 

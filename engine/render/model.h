@@ -28,6 +28,18 @@ struct ModelGlow {
   int color = 0;
 };
 
+// A shape read and checked but not yet made into triangles (ModelLibrary::defer_geometry).
+struct ModelShape {
+  int kind = 0;  // box, wedge, sphere, cylinder, cone, prism, glow
+  int color = 0;
+  vec3 position{0.0f};
+  vec3 size{0.0f};
+  int detail = 12;
+  quat rotation{1, 0, 0, 0};
+  float radius = 0.5f;       // a glow's
+  std::vector<vec2> points;  // a prism's outline
+};
+
 struct Model {
   std::string name;
   std::vector<std::string> color_names;
@@ -35,6 +47,7 @@ struct Model {
   std::vector<ModelTriangle> triangles;
   std::vector<ModelGlow> glows;
   float bound_radius = 0.0f;  // around the model's origin, for culling
+  std::vector<ModelShape> unbuilt;  // shapes whose triangles and glows are still to be made
 };
 
 // Splits a simple polygon (either winding, concave allowed) into counter-clockwise triangles by
@@ -54,11 +67,12 @@ class ModelLibrary {
   // one; `full_reader_only` leaves out the quick one, so the two can be checked against each other.
   void load_text(std::string_view text, const std::string& file, bool full_reader_only = false);
   const Model* find(std::string_view name) const;
-  // A run that never draws (headless, no screenshot) reads its models without their triangles and
-  // glows: every fault is still found, and names, colours and materials are as a drawn run's. Set
-  // before loading; it holds for what is loaded after.
-  void set_geometry(bool built) { geometry_ = built; }
-  bool geometry() const { return geometry_; }
+  // A run that may never draw (headless) reads its models without making their triangles and
+  // glows: every fault is still found, and names, colours and materials are as a drawn run's; the
+  // triangles, the glows and the bound are made when build_geometry() is first called (before a
+  // picture is drawn), the same as if they had been made at once. Set before loading.
+  void defer_geometry(bool deferred) { defer_geometry_ = deferred; }
+  void build_geometry();
   std::vector<std::string> names() const;
 
   // Colour sets: other colours for some models' named colours, so one model can be drawn in each
@@ -88,7 +102,8 @@ class ModelLibrary {
   std::map<std::string, std::vector<Recolour>, std::less<>> colour_sets_;
   std::map<std::string, std::vector<Color>, std::less<>> own_colours_;  // first materials a set changed
   std::string colours_in_use_;
-  bool geometry_ = true;
+  bool defer_geometry_ = false;
+  bool unbuilt_ = false;  // some model has shapes still to make
 };
 
 }  // namespace engine

@@ -171,7 +171,7 @@ TEST_F(ModelTest, FaultsNameFileLineAndColumn) {
   for (const BadModel& c : cases) {
     SCOPED_TRACE(std::string(c.what) + (geometry ? "" : ", without geometry"));
     ModelLibrary fresh;
-    fresh.set_geometry(geometry);
+    fresh.defer_geometry(!geometry);
     try {
       fresh.load_text(head + c.text + "\n", "models/bad.toml");
       ADD_FAILURE() << "loaded";
@@ -313,22 +313,40 @@ TEST_F(ModelTest, TheQuickAndTheFullReaderGiveTheSameModels) {
   }
 }
 
-// What a run that draws nothing reads of the game's models: the same models with the same colours
-// and materials (a hit flash is found by its second material), and nothing to draw.
-TEST_F(ModelTest, WithoutGeometryTheModelsKeepAllButTheirTriangles) {
+// What a headless run reads of the game's models before anything is drawn: the same models with
+// the same colours and materials (a hit flash is found by its second material), and nothing to draw
+// yet; once a picture asks for them, the very triangles, glows and bounds of models made at once.
+TEST_F(ModelTest, DeferredGeometryIsMadeWhenFirstWantedAndIsTheSame) {
   lib.load_content(ZONEFALL_CONTENT_DIR);
-  ModelLibrary bare;
-  bare.set_geometry(false);
-  bare.load_content(ZONEFALL_CONTENT_DIR);
-  ASSERT_EQ(bare.names(), lib.names());
-  EXPECT_EQ(bare.colour_sets(), lib.colour_sets());
+  ModelLibrary later;
+  later.defer_geometry(true);
+  later.load_content(ZONEFALL_CONTENT_DIR);
+  ASSERT_EQ(later.names(), lib.names());
+  EXPECT_EQ(later.colour_sets(), lib.colour_sets());
   for (const std::string& name : lib.names()) {
     SCOPED_TRACE(name);
-    const Model* m = bare.find(name);
+    const Model* m = later.find(name);
     EXPECT_EQ(m->color_names, lib.find(name)->color_names);
     EXPECT_EQ(m->materials, lib.find(name)->materials);
     EXPECT_TRUE(m->triangles.empty());
     EXPECT_TRUE(m->glows.empty());
+  }
+  later.build_geometry();
+  const auto same = [](vec3 a, vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  for (const std::string& name : lib.names()) {
+    SCOPED_TRACE(name);
+    const Model& a = *later.find(name);
+    const Model& b = *lib.find(name);
+    EXPECT_TRUE(a.unbuilt.empty());
+    EXPECT_EQ(a.bound_radius, b.bound_radius);
+    ASSERT_EQ(a.triangles.size(), b.triangles.size());
+    for (size_t i = 0; i < a.triangles.size(); ++i) {
+      ASSERT_TRUE(same(a.triangles[i].a, b.triangles[i].a) && same(a.triangles[i].c, b.triangles[i].c) &&
+                  same(a.triangles[i].normal, b.triangles[i].normal) && a.triangles[i].color == b.triangles[i].color)
+          << i;
+    }
+    ASSERT_EQ(a.glows.size(), b.glows.size());
+    for (size_t i = 0; i < a.glows.size(); ++i) EXPECT_TRUE(same(a.glows[i].position, b.glows[i].position));
   }
 }
 
