@@ -289,6 +289,8 @@ std::optional<PlainValue> read_plain(std::string_view text) {
   }
 }
 
+toml::table to_toml_table(const PlainValue& table) { return to_table(table); }
+
 std::optional<toml::table> read_plain_toml(std::string_view text) {
   std::optional<PlainValue> root = read_plain(text);
   if (!root) return std::nullopt;

@@ -51,7 +51,10 @@ struct PlainField {
 // The file's root table, or nothing when the file is not plain TOML (or not TOML).
 std::optional<PlainValue> read_plain(std::string_view text);
 
-// The same, as the full reader's table (without positions): what the quick reader is checked by.
+// A table the quick reader read, as the full reader's table (without positions).
+toml::table to_toml_table(const PlainValue& table);
+
+// read_plain, as the full reader's table: what the quick reader is checked by.
 std::optional<toml::table> read_plain_toml(std::string_view text);
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // The quick reader of plain TOML: what it reads is exactly the full reader's table (the same keys,
 // the same types, the same numbers), and whatever it does not know, or TOML forbids, it leaves to
-// the full reader rather than reading it some other way. The game's model files are all plain, so
-// a start-up never pays for the full reader there.
+// the full reader rather than reading it some other way. The game's model and sound files are all
+// plain, so a start-up never pays for the full reader there.
 
 #include "engine/core/plain_toml.h"
 
@@ -58,9 +58,14 @@ TEST(PlainToml, LeavesAnythingElseToTheFullReader) {
   }
 }
 
-TEST(PlainToml, EveryModelFileOfTheGameIsPlain) {
-  const auto files = read_content_kind(ZONEFALL_CONTENT_DIR, ContentKind::models);
+// The quick reader takes the game's model and sound files, all of them: one it gave up on would
+// still load, by the full reader, only slower.
+TEST(PlainToml, EveryModelAndSoundFileOfTheGameIsPlain) {
+  auto files = read_content_kind(ZONEFALL_CONTENT_DIR, ContentKind::models);
   ASSERT_GT(files.size(), 10u);
+  const auto sounds = read_content_kind(ZONEFALL_CONTENT_DIR, ContentKind::sounds);
+  ASSERT_GT(sounds.size(), 5u);
+  files.insert(files.end(), sounds.begin(), sounds.end());
   for (const ContentFile& f : files) {
     SCOPED_TRACE(f.name);
     const std::optional<toml::table> plain = read_plain_toml(f.text);
