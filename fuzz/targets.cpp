@@ -98,17 +98,25 @@ void scenes(const uint8_t* data, size_t size) {
   }
 }
 
-void models(const uint8_t* data, size_t size) {
-  // The quick reader takes only what the full one reads, and to the same table.
-  if (const std::optional<toml::table> plain = engine::read_plain_toml(text_of(data, size))) {
+namespace {
+
+// The quick reader of plain TOML takes only what the full one reads, and to the same table.
+void check_plain_reader(std::string_view text) {
+  if (const std::optional<toml::table> plain = engine::read_plain_toml(text)) {
     toml::table full;
     try {
-      full = toml::parse(text_of(data, size));
+      full = toml::parse(text);
     } catch (const toml::parse_error&) {
       std::abort();
     }
     if (full != *plain) std::abort();
   }
+}
+
+}  // namespace
+
+void models(const uint8_t* data, size_t size) {
+  check_plain_reader(text_of(data, size));
   // And the quick model reader takes only what the full one takes, to the same models.
   engine::ModelLibrary lib, full;
   bool loaded = false, full_loaded = false;
@@ -143,6 +151,7 @@ void models(const uint8_t* data, size_t size) {
 }
 
 void sounds(const uint8_t* data, size_t size) {
+  check_plain_reader(text_of(data, size));
   engine::SoundBank bank;
   try {
     bank.load_text(text_of(data, size), "sounds.toml");
