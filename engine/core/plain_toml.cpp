@@ -1,8 +1,8 @@
 #include "engine/core/plain_toml.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -112,7 +112,8 @@ struct Reader {
       double v = 0;
       const auto r = std::from_chars(first, last, v);
       // Out of range or below the normal numbers: how far the full reader takes those is its own.
-      if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v) || (v != 0.0 && std::abs(v) < DBL_MIN)) return false;
+      if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v) || (v != 0.0 && std::abs(v) < DBL_MIN))
+        return false;
       out.type = PlainValue::Type::real;
       out.real = v;
     } else {
@@ -177,10 +178,18 @@ toml::table to_table(const PlainValue& t) {
   toml::table out;
   for (const auto& [k, v] : t.fields) {
     switch (v.type) {
-      case PlainValue::Type::string: out.insert(k, std::string(v.string)); break;
-      case PlainValue::Type::integer: out.insert(k, v.integer); break;
-      case PlainValue::Type::real: out.insert(k, v.real); break;
-      case PlainValue::Type::table: out.insert(k, to_table(v)); break;
+      case PlainValue::Type::string:
+        out.insert(k, std::string(v.string));
+        break;
+      case PlainValue::Type::integer:
+        out.insert(k, v.integer);
+        break;
+      case PlainValue::Type::real:
+        out.insert(k, v.real);
+        break;
+      case PlainValue::Type::table:
+        out.insert(k, to_table(v));
+        break;
       case PlainValue::Type::array: {
         toml::array a;
         for (const PlainValue& e : v.items) add_to(a, e);
@@ -194,10 +203,18 @@ toml::table to_table(const PlainValue& t) {
 
 void add_to(toml::array& out, const PlainValue& v) {
   switch (v.type) {
-    case PlainValue::Type::string: out.push_back(std::string(v.string)); break;
-    case PlainValue::Type::integer: out.push_back(v.integer); break;
-    case PlainValue::Type::real: out.push_back(v.real); break;
-    case PlainValue::Type::table: out.push_back(to_table(v)); break;
+    case PlainValue::Type::string:
+      out.push_back(std::string(v.string));
+      break;
+    case PlainValue::Type::integer:
+      out.push_back(v.integer);
+      break;
+    case PlainValue::Type::real:
+      out.push_back(v.real);
+      break;
+    case PlainValue::Type::table:
+      out.push_back(to_table(v));
+      break;
     case PlainValue::Type::array: {
       toml::array a;
       for (const PlainValue& e : v.items) add_to(a, e);

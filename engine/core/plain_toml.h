@@ -33,7 +33,7 @@ struct PlainValue {
   int64_t integer = 0;
   double real = 0;
   std::string_view string;
-  std::vector<PlainValue> items;                                // an array's
+  std::vector<PlainValue> items;   // an array's
   std::vector<PlainField> fields;  // a table's, in the file's order
 
   // A table's field, or null.

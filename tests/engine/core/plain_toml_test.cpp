@@ -25,7 +25,8 @@ TEST(PlainToml, ReadsTheFullReadersTable) {
       "[m]  # a comment after a header\nx = [1, 2.5, -3]\ny = [ ]\nz = [\"a\", \"b\",]\n",
       "[m]\npoints = [[-4.2, 0.0], [-2.6, -1.2],\n          [1.8, -1.5]]  # spread over lines\n"
       "materials = [\n  [\"#8c5a2c\", \"#d8a860\"],  # own\n  # between items\n  [\"#fff0dc\", \"#ffffff\"],\n]\n",
-      "[m]\ncolors = [\"c\"]\n[[m.shape]]\nkind = \"box\"\n[[m.shape]]\nkind = \"cone\"\ndetail = 10\n[n]\nk-e_y9 = 1\n",
+      "[m]\ncolors = [\"c\"]\n[[m.shape]]\nkind = \"box\"\n[[m.shape]]\nkind = \"cone\"\ndetail = 10\n[n]\nk-e_y9 = "
+      "1\n",
       "[[a.shape]]\nkind = \"box\"\n[b]\n[[a.shape]]\nkind = \"sphere\"\n",  // a list taken up again later
       "top = 1\n[m]\nx=2\n[[m.list]]\n",
       "a = 1",  // no line end at the end
@@ -42,15 +43,51 @@ TEST(PlainToml, LeavesAnythingElseToTheFullReader) {
   using namespace std::string_view_literals;
   const std::string_view texts[] = {
       // TOML the quick reader does not know
-      "a = true\n", "a = 1e3\n", "a = 1_000\n", "a = 0x1f\n", "a = +1\n", "a = inf\n", "a = 1979-05-27\n",
-      "a = \"tab\\there\"\n", "a = 'literal'\n", "a = \"\"\"long\"\"\"\n", "a = {x = 1}\n", "a.b = 1\n", "\"a\" = 1\n",
-      "[a.b]\n", "[ a ]\n", "[[a]]\n", "[[a.b.c]]\n", "a = 1\r\n", "a = \"caf\xc3\xa9\"\n", "# caf\xc3\xa9\n",
+      "a = true\n",
+      "a = 1e3\n",
+      "a = 1_000\n",
+      "a = 0x1f\n",
+      "a = +1\n",
+      "a = inf\n",
+      "a = 1979-05-27\n",
+      "a = \"tab\\there\"\n",
+      "a = 'literal'\n",
+      "a = \"\"\"long\"\"\"\n",
+      "a = {x = 1}\n",
+      "a.b = 1\n",
+      "\"a\" = 1\n",
+      "[a.b]\n",
+      "[ a ]\n",
+      "[[a]]\n",
+      "[[a.b.c]]\n",
+      "a = 1\r\n",
+      "a = \"caf\xc3\xa9\"\n",
+      "# caf\xc3\xa9\n",
       "a = [[[[[[[[[1]]]]]]]]]\n",
       // what TOML forbids
-      "a = 1\na = 2\n", "[a]\n[a]\n", "a = 1\n[a]\n", "[a]\nb = [1]\n[[a.b]]\n", "a = 1\n[[a.b]]\n", "a = 01\n",
-      "a = 1.\n", "a = .5\n", "a = -\n", "a = 1.5.2\n", "a = 99999999999999999999\n", "a = [1 2]\n", "a = [,]\n",
-      "a = [1\n", "a = \"open\n", "a = 1 b = 2\n", "a =\n", "= 1\n", "[a\n", "[[a.b]\n", "a = 1 # \x01\n",
-      "a = \"\x7f\"\n", "a = 1\0\n"sv,
+      "a = 1\na = 2\n",
+      "[a]\n[a]\n",
+      "a = 1\n[a]\n",
+      "[a]\nb = [1]\n[[a.b]]\n",
+      "a = 1\n[[a.b]]\n",
+      "a = 01\n",
+      "a = 1.\n",
+      "a = .5\n",
+      "a = -\n",
+      "a = 1.5.2\n",
+      "a = 99999999999999999999\n",
+      "a = [1 2]\n",
+      "a = [,]\n",
+      "a = [1\n",
+      "a = \"open\n",
+      "a = 1 b = 2\n",
+      "a =\n",
+      "= 1\n",
+      "[a\n",
+      "[[a.b]\n",
+      "a = 1 # \x01\n",
+      "a = \"\x7f\"\n",
+      "a = 1\0\n"sv,
   };
   for (const std::string_view text : texts) {
     SCOPED_TRACE(text);
