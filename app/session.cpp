@@ -241,6 +241,9 @@ int Session::boot(std::ostream& err) {
   std::string first_scene = options_.scene;
   presentation_ = std::make_unique<engine::Presentation>(engine_);
   if (options_.headless) {
+    // A headless run is seldom drawn (a screenshot, a test's picture): its models' triangles are
+    // made when a first picture is.
+    presentation_->models().defer_geometry(true);
     if (!load_content(engine_, *presentation_, content, first_scene, err, &stats_)) return 2;
   } else {
     // The window and its GL context (a software one takes a few tenths of a second) are made here

@@ -10,7 +10,8 @@
 #
 # Each menu run is followed by one of bench/window_floor (built beside the game), a bare SDL window
 # with its GL renderer and nothing of the game: its first frame and peak memory are the driver's
-# fixed cost, which the game's figures include and cannot go under.
+# fixed cost, which the game's figures include and cannot go under. A second bare window draws with
+# SDL's software renderer instead, which loads no GL driver: what a first frame costs without one.
 #
 #   bench/startup.sh build/release/zonefall [RUNS]
 #
@@ -40,7 +41,7 @@ window() {
 }
 
 : >"$scratch/first"; : >"$scratch/early"; : >"$scratch/menu_rss"; : >"$scratch/steps"
-: >"$scratch/floor_first"; : >"$scratch/floor_rss"
+: >"$scratch/floor_first"; : >"$scratch/floor_rss"; : >"$scratch/soft_first"; : >"$scratch/soft_rss"
 i=0
 while [ "$i" -lt "$runs" ]; do
   i=$((i + 1))
@@ -57,6 +58,10 @@ while [ "$i" -lt "$runs" ]; do
       >"$scratch/floor.txt" 2>"$scratch/err.txt" || echo "(a bare window run failed)" >&2
     sed -n 's/^first frame ms \([0-9]*\) after process start$/\1/p' "$scratch/floor.txt" >>"$scratch/floor_first"
     cat "$scratch/rss.txt" >>"$scratch/floor_rss"
+    taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" /usr/bin/time -f "%M" -o "$scratch/rss.txt" "$floor" 120 software \
+      >"$scratch/floor.txt" 2>"$scratch/err.txt" || echo "(a bare software window run failed)" >&2
+    sed -n 's/^first frame ms \([0-9]*\) after process start$/\1/p' "$scratch/floor.txt" >>"$scratch/soft_first"
+    cat "$scratch/rss.txt" >>"$scratch/soft_rss"
   fi
 done
 first=$(median <"$scratch/first")
@@ -69,6 +74,9 @@ if [ -s "$scratch/floor_first" ]; then
   echo "== a bare SDL window with its GL renderer (the driver's fixed cost)"
   echo "first frame ms median $(median <"$scratch/floor_first") (runs: $(sort -n "$scratch/floor_first" | tr '\n' ' '))"
   echo "peak memory MB median $(median <"$scratch/floor_rss" | awk '{ printf "%.1f", $1 / 1024 }')"
+  echo "== a bare SDL window with SDL's software renderer (no GL driver)"
+  echo "first frame ms median $(median <"$scratch/soft_first") (runs: $(sort -n "$scratch/soft_first" | tr '\n' ' '))"
+  echo "peak memory MB median $(median <"$scratch/soft_rss" | awk '{ printf "%.1f", $1 / 1024 }')"
 fi
 
 : >"$scratch/zone_rss"

@@ -5,12 +5,18 @@
 // the game, so what the game adds can be told from what the driver (Mesa's software GL under a
 // virtual X server) costs whatever the program.
 //
-//   window_floor [FRAMES]   (default 120)
+//   window_floor [FRAMES] [DRIVER]   (default 120 frames, SDL's own choice of renderer)
+//
+// DRIVER names one of SDL's renderers ("software", "opengl", "opengles2"): "software" draws with
+// SDL's own rasteriser into the window's surface, shown without GL (SDL would otherwise show that
+// surface through a GL texture), so no GL driver and no LLVM is loaded: what a first frame costs
+// without the GL driver.
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/frame_stats.h"
 
@@ -22,6 +28,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (argc > 2) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, argv[2]);
+    // Else SDL shows the software renderer's surface through a GL texture, loading the driver after all.
+    if (std::strcmp(argv[2], "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer =
@@ -54,7 +65,10 @@ int main(int argc, char** argv) {
     SDL_RenderPresent(renderer);
     if (i == 0) first = app::seconds_since_process_start();
   }
-  std::printf("first frame ms %.0f after process start\nwindow ms %.0f\n", first * 1000.0, opened * 1000.0);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  std::printf("first frame ms %.0f after process start\nwindow ms %.0f\nrenderer %s\n", first * 1000.0, opened * 1000.0,
+              info.name ? info.name : "?");
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);

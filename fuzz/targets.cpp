@@ -2,14 +2,18 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "engine/audio/sound_bank.h"
 #include "engine/core/content_error.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/plain_toml.h"
 #include "engine/input/input.h"
 #include "engine/platform/engine_behaviours.h"
 #include "engine/platform/house_ads.h"
@@ -94,15 +98,60 @@ void scenes(const uint8_t* data, size_t size) {
   }
 }
 
+namespace {
+
+// The quick reader of plain TOML takes only what the full one reads, and to the same table.
+void check_plain_reader(std::string_view text) {
+  if (const std::optional<toml::table> plain = engine::read_plain_toml(text)) {
+    toml::table full;
+    try {
+      full = toml::parse(text);
+    } catch (const toml::parse_error&) {
+      std::abort();
+    }
+    if (full != *plain) std::abort();
+  }
+}
+
+}  // namespace
+
 void models(const uint8_t* data, size_t size) {
-  engine::ModelLibrary lib;
+  check_plain_reader(text_of(data, size));
+  // And the quick model reader takes only what the full one takes, to the same models.
+  engine::ModelLibrary lib, full;
+  bool loaded = false, full_loaded = false;
   try {
     lib.load_text(text_of(data, size), "models.toml");
+    loaded = true;
   } catch (const engine::ContentError&) {
+  }
+  try {
+    full.load_text(text_of(data, size), "models.toml", true);
+    full_loaded = true;
+  } catch (const engine::ContentError&) {
+  }
+  if (loaded != full_loaded || lib.names() != full.names()) std::abort();
+  for (const std::string& name : lib.names()) {
+    const engine::Model& a = *lib.find(name);
+    const engine::Model& b = *full.find(name);
+    const auto same = [](engine::vec3 p, engine::vec3 q) { return std::memcmp(&p, &q, sizeof p) == 0; };
+    bool equal = a.color_names == b.color_names && a.materials == b.materials &&
+                 a.triangles.size() == b.triangles.size() && a.glows.size() == b.glows.size() &&
+                 std::memcmp(&a.bound_radius, &b.bound_radius, sizeof a.bound_radius) == 0;
+    for (size_t i = 0; equal && i < a.triangles.size(); ++i) {
+      const engine::ModelTriangle &s = a.triangles[i], &t = b.triangles[i];
+      equal = same(s.a, t.a) && same(s.b, t.b) && same(s.c, t.c) && same(s.normal, t.normal) && s.color == t.color;
+    }
+    for (size_t i = 0; equal && i < a.glows.size(); ++i) {
+      equal = same(a.glows[i].position, b.glows[i].position) && a.glows[i].color == b.glows[i].color &&
+              std::memcmp(&a.glows[i].radius, &b.glows[i].radius, sizeof(float)) == 0;
+    }
+    if (!equal) std::abort();
   }
 }
 
 void sounds(const uint8_t* data, size_t size) {
+  check_plain_reader(text_of(data, size));
   engine::SoundBank bank;
   try {
     bank.load_text(text_of(data, size), "sounds.toml");

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "engine/core/background.h"
 #include "engine/core/content_error.h"
 #include "engine/core/content_files.h"
+#include "engine/core/plain_toml.h"
 
 namespace engine {
 
@@ -319,21 +322,26 @@ void SoundBank::load_dir(const std::string& dir) {
   for (const ContentFile& f : read_content_files(dir)) load_text(f.text, f.name);
 }
 
-void SoundBank::load_text(std::string_view text, const std::string& file) {
-  const toml::table root = parse(text, file);
+namespace {
+
+// A file's sounds from its table, added whole or not at all; `line_of` gives the line a sound's
+// table starts on, which a later definition of the same name is told.
+template <typename LineOf>
+void load_sounds(SoundBank::Impl& bank, const toml::table& root, std::string_view text, const std::string& file,
+                 LineOf line_of) {
   const Where w{file, text};
   // Read the whole file before adding any of it, so a broken file leaves the bank as it was.
-  std::vector<std::pair<std::string, std::unique_ptr<Impl::Entry>>> read;
+  std::vector<std::pair<std::string, std::unique_ptr<SoundBank::Impl::Entry>>> read;
   for (const auto& [key, node] : root) {
     const std::string name(key.str());
     const auto* t = node.as_table();
     if (!t) fail(w, key.source(), "sound " + in_quotes(name) + " must be a table ([" + name + "])");
-    if (const Impl::Entry* e = impl_->find(name)) {
+    if (const SoundBank::Impl::Entry* e = bank.find(name)) {
       fail(w, key.source(), "sound " + in_quotes(name) + " is already defined at " + e->file + ":" + std::to_string(e->line));
     }
-    auto e = std::make_unique<Impl::Entry>();
+    auto e = std::make_unique<SoundBank::Impl::Entry>();
     e->file = file;
-    e->line = static_cast<int>(key.source().begin.line);
+    e->line = line_of(key);
     e->clip.name = name;
     if (const toml::node* kind = t->get("kind")) {
       const auto* k = kind->as_string();
@@ -345,10 +353,45 @@ void SoundBank::load_text(std::string_view text, const std::string& file) {
     e->clip.music = e->music;
     if (e->music) e->piece = read_music(w, name, *t);
     else e->effect = read_effect(w, name, *t);
-    e->clip.length = e->music ? music_length(e->piece, kSampleRate) : effect_length(e->effect, kSampleRate);
+    e->clip.length = e->music ? music_length(e->piece, SoundBank::kSampleRate) : effect_length(e->effect, SoundBank::kSampleRate);
     read.emplace_back(name, std::move(e));
   }
-  for (auto& [name, e] : read) impl_->entries.emplace(name, std::move(e));
+  for (auto& [name, e] : read) bank.entries.emplace(name, std::move(e));
+}
+
+}  // namespace
+
+void SoundBank::load_text(std::string_view text, const std::string& file) {
+  // Most sound files are plain TOML, which the quick reader takes in a fraction of the full one's
+  // time. Any fault (the quick reader keeps no positions) has the full reader read the file again,
+  // to name the fault where it stands.
+  if (const std::optional<PlainValue> plain = read_plain(text)) {
+    std::map<std::string_view, int, std::less<>> lines;  // each sound's line, counted as the full reader counts them
+    bool headed = true;
+    size_t counted = 0;
+    int line = 1;
+    for (const PlainField& f : plain->fields) {
+      const size_t at = static_cast<size_t>(f.key.data() - text.data());
+      // Only a sound with a [name] header of its own: the quick reader cannot say where else one starts.
+      if (at < 1 || text[at - 1] != '[' || (at >= 2 && text[at - 2] == '[') || at < counted) {
+        headed = false;
+        break;
+      }
+      line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(counted),
+                                          text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+      counted = at;
+      lines[f.key] = line;
+    }
+    if (headed) {
+      try {
+        load_sounds(*impl_, to_toml_table(*plain), text, file, [&](const toml::key& k) { return lines.at(k.str()); });
+        return;
+      } catch (const ContentError&) {
+      }
+    }
+  }
+  load_sounds(*impl_, parse(text, file), text, file,
+              [](const toml::key& k) { return static_cast<int>(k.source().begin.line); });
 }
 
 std::vector<std::string> SoundBank::names() const {

@@ -57,9 +57,13 @@ ContentFile read_content_file(const fs::path& path, const std::string& name) {
     ::close(fd);
     fail("is " + file_kind(st.st_mode) + ", not a file");
   }
-  char buf[16384];
+  // Read straight into the text, sized by what the file says it holds (one byte more, to see the
+  // end in the same read); a file that grows meanwhile is read on to its end all the same.
+  size_t used = 0;
+  f.text.resize(std::min(static_cast<size_t>(std::max<off_t>(st.st_size, 0)), kMaxContentBytes) + 1);
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (used == f.text.size()) f.text.resize(used * 2);
+    const ssize_t n = ::read(fd, f.text.data() + used, f.text.size() - used);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -67,12 +71,13 @@ ContentFile read_content_file(const fs::path& path, const std::string& name) {
       ::close(fd);
       fail("cannot read the file (" + os_error(err) + ")");
     }
-    f.text.append(buf, static_cast<size_t>(n));
-    if (f.text.size() > kMaxContentBytes) {
+    used += static_cast<size_t>(n);
+    if (used > kMaxContentBytes) {
       ::close(fd);
       fail("is larger than a content file may be (16 MB)");
     }
   }
+  f.text.resize(used);
   ::close(fd);
   return f;  // an empty file is an empty table, like any TOML file with nothing in it
 }

@@ -243,6 +243,8 @@ void Presentation::set_fonts(std::string regular, std::string bold) {
 }
 
 void Presentation::draw(SDL_Renderer* renderer, UiRenderer& ui) {
+  // A headless run reads its models without their triangles; a picture of it makes them first.
+  models_.build_geometry();
   // A screenshot or a test draws into a picture of its own, made for the occasion; the next one may
   // get the same address as the last, gone with its sprites, so the world makes them anew for it.
   if (!window_ || renderer != window_->renderer()) world_->forget_renderer();

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/content_error.h"
 #include "engine/core/content_files.h"
 #include "engine/core/load_context.h"
 #include "engine/core/lookups.h"
+#include "engine/core/plain_toml.h"
 
 namespace engine {
 
@@ -228,11 +230,121 @@ bool build_prism(Mesh& m, const std::vector<vec2>& pts, float half_depth) {
 // Cutting an outline into triangles takes time growing with the cube of its points.
 constexpr size_t kMaxOutlinePoints = 256;
 
+constexpr int kUnknownColour = -1;
+constexpr int kNotAColour = -2;
+
+// The slot of a shape's colour: one of the model's named colours, or a "#rrggbb" literal, which is a
+// slot of its own, the same in every material, so a hit flash that whitens the named colours leaves
+// it alone. kUnknownColour or kNotAColour when it is neither.
+int color_slot(Model& model, std::string_view name) {
+  for (size_t i = 0; i < model.color_names.size(); ++i) {
+    if (model.color_names[i] == name) return static_cast<int>(i);
+  }
+  if (name.empty() || name[0] != '#') return kUnknownColour;
+  Color literal;
+  if (!parse_hex_color(name, literal)) return kNotAColour;
+  model.color_names.emplace_back(name);
+  for (auto& mat : model.materials) mat.push_back(literal);
+  return static_cast<int>(model.color_names.size() - 1);
+}
+
+enum class SolidKind { box, wedge, sphere, cylinder, cone, prism, glow };
+constexpr std::string_view kKindNames[] = {"box", "wedge", "sphere", "cylinder", "cone", "prism", "glow"};
+
+std::optional<SolidKind> shape_kind(std::string_view name) {
+  for (size_t i = 0; i < std::size(kKindNames); ++i) {
+    if (kKindNames[i] == name) return static_cast<SolidKind>(i);
+  }
+  return std::nullopt;
+}
+
+constexpr std::string_view kShapeKeys[] = {"kind", "size", "position", "rotation", "color", "detail", "points", "radius"};
+
+bool is_shape_key(std::string_view key) {
+  return std::find(std::begin(kShapeKeys), std::end(kShapeKeys), key) != std::end(kShapeKeys);
+}
+
+// A solid shape, read and checked, whichever reader read it.
+struct SolidShape {
+  SolidKind kind;
+  int color;
+  vec3 position;
+  vec3 size;
+  int detail;
+  quat rotation;
+  const std::vector<vec2>* points;  // a prism's
+};
+
+// Adds the shape's triangles, or with `defer` keeps the shape to make them later (only a prism's
+// outline is cut now, which is what finds a crossing one). False when a prism's outline is not a
+// simple polygon.
+bool add_solid(Model& model, const SolidShape& s, bool defer) {
+  const vec3 h = s.size * 0.5f;
+  if (defer) {
+    std::vector<std::array<vec2, 3>> caps;
+    if (s.kind == SolidKind::prism && !triangulate_polygon(*s.points, caps)) return false;
+    ModelShape& kept = model.unbuilt.emplace_back();
+    kept.kind = static_cast<int>(s.kind);
+    kept.color = s.color;
+    kept.position = s.position;
+    kept.size = s.size;
+    kept.detail = s.detail;
+    kept.rotation = s.rotation;
+    if (s.kind == SolidKind::prism) kept.points = *s.points;
+    return true;
+  }
+  const size_t first = model.triangles.size();
+  Mesh mesh{model.triangles, s.color};
+  switch (s.kind) {
+    case SolidKind::box: build_box(mesh, h); break;
+    case SolidKind::wedge: build_wedge(mesh, h); break;
+    case SolidKind::sphere: build_ellipsoid(mesh, h, s.detail); break;
+    case SolidKind::cylinder: build_cylinder(mesh, h, s.detail); break;
+    case SolidKind::cone: build_cone(mesh, h, s.detail); break;
+    case SolidKind::prism:
+      if (!build_prism(mesh, *s.points, h.z)) return false;
+      break;
+    case SolidKind::glow: break;
+  }
+  for (size_t i = first; i < model.triangles.size(); ++i) {
+    ModelTriangle& t = model.triangles[i];
+    t.a = s.rotation * t.a + s.position;
+    t.b = s.rotation * t.b + s.position;
+    t.c = s.rotation * t.c + s.position;
+    t.normal = glm::normalize(s.rotation * t.normal);
+  }
+  return true;
+}
+
+// A glow, or with `defer` the glow kept to add later with the solid shapes.
+void add_glow(Model& model, vec3 position, float radius, int color, bool defer) {
+  if (!defer) {
+    model.glows.push_back({position, radius, color});
+    return;
+  }
+  ModelShape& kept = model.unbuilt.emplace_back();
+  kept.kind = static_cast<int>(SolidKind::glow);
+  kept.color = color;
+  kept.position = position;
+  kept.radius = radius;
+}
+
+void set_bound(Model& model) {
+  if (!model.unbuilt.empty()) return;  // made with the triangles
+  float r = 0.0f;
+  for (const ModelTriangle& tri : model.triangles) {
+    r = std::max({r, glm::length(tri.a), glm::length(tri.b), glm::length(tri.c)});
+  }
+  for (const ModelGlow& g : model.glows) r = std::max(r, glm::length(g.position) + g.radius);
+  model.bound_radius = r;
+}
+
 constexpr const char* kKinds = "box, wedge, sphere, cylinder, cone, prism, glow";
 
 struct ModelReader {
   LoadContext& ctx;
   Model& model;
+  bool defer = false;
 
   int color_index(const toml::node& n) {
     if (!n.is_string()) {
@@ -240,18 +352,9 @@ struct ModelReader {
       wrong_type(ctx, n, "colour name or \"#rrggbb\"");
     }
     const std::string& name = n.as_string()->get();
-    for (size_t i = 0; i < model.color_names.size(); ++i) {
-      if (model.color_names[i] == name) return static_cast<int>(i);
-    }
-    Color literal;
-    if (!name.empty() && name[0] == '#') {
-      if (!parse_hex_color(name, literal)) fail_key(ctx, n, "color", "not a colour: " + in_quotes(name) + " (use \"#rrggbb\")");
-      // A literal colour is a slot of its own, the same in every material, so a hit flash that
-      // whitens the named colours leaves it alone.
-      model.color_names.push_back(name);
-      for (auto& mat : model.materials) mat.push_back(literal);
-      return static_cast<int>(model.color_names.size() - 1);
-    }
+    const int slot = color_slot(model, name);
+    if (slot >= 0) return slot;
+    if (slot == kNotAColour) fail_key(ctx, n, "color", "not a colour: " + in_quotes(name) + " (use \"#rrggbb\")");
     std::string known;
     for (const auto& c : model.color_names) {
       if (c.empty() || c[0] == '#') continue;
@@ -309,9 +412,8 @@ struct ModelReader {
   }
 
   void read_shape(const toml::table& s) {
-    static constexpr std::string_view known_keys[] = {"kind", "size", "position", "rotation", "color", "detail", "points", "radius"};
     for (const auto& [k, v] : s) {
-      if (std::find(std::begin(known_keys), std::end(known_keys), k.str()) == std::end(known_keys))
+      if (!is_shape_key(k.str()))
         fail_at(ctx, k.source(), "unknown shape key " + in_quotes(k.str()) + " (kind, size, position, rotation, color, detail, points, radius)");
     }
     const toml::node* kind_node = s.get("kind");
@@ -321,22 +423,21 @@ struct ModelReader {
       wrong_type(ctx, *kind_node, "string");
     }
     const std::string& kind = kind_node->as_string()->get();
-    static constexpr std::string_view kinds[] = {"box", "wedge", "sphere", "cylinder", "cone", "prism", "glow"};
-    if (std::find(std::begin(kinds), std::end(kinds), kind) == std::end(kinds))
-      fail_key(ctx, *kind_node, "kind", "unknown shape kind " + in_quotes(kind) + " (" + kKinds + ")");
+    const std::optional<SolidKind> shape = shape_kind(kind);
+    if (!shape) fail_key(ctx, *kind_node, "kind", "unknown shape kind " + in_quotes(kind) + " (" + kKinds + ")");
 
     const toml::node* color_node = s.get("color");
     if (!color_node) fail_at(ctx, s.source(), kind + " has no color");
     const int color = color_index(*color_node);
     const vec3 position = s.get("position") ? numbers<3>(*s.get("position"), "position", ctx) : vec3(0.0f);
 
-    if (kind == "glow") {
+    if (*shape == SolidKind::glow) {
       float radius = 0.5f;
       if (const toml::node* r = s.get("radius")) {
         radius = number(*r, "radius", ctx);
         if (!(radius > 0.0f)) fail_key(ctx, *r, "radius", "must be positive");
       }
-      model.glows.push_back({position, radius, color});
+      add_glow(model, position, radius, color, defer);
       return;
     }
 
@@ -344,7 +445,7 @@ struct ModelReader {
     if (!size_node) fail_at(ctx, s.source(), kind + " has no size");
     const vec3 size = numbers<3>(*size_node, "size", ctx);
     // A prism's outline gives its width and height; only its depth comes from the size.
-    const bool depth_only = kind == "prism";
+    const bool depth_only = *shape == SolidKind::prism;
     for (int i = depth_only ? 2 : 0; i < 3; ++i) {
       if (!(size[i] > 0.0f) || !std::isfinite(size[i]))
         fail_key(ctx, *size_node, "size", "extents must be positive, got [" + std::to_string(size.x) + ", " +
@@ -362,16 +463,10 @@ struct ModelReader {
     }
     const quat rotation = s.get("rotation") ? euler(numbers<3>(*s.get("rotation"), "rotation", ctx)) : quat(1, 0, 0, 0);
 
-    const size_t first = model.triangles.size();
-    Mesh mesh{model.triangles, color};
-    const vec3 h = size * 0.5f;
-    if (kind == "box") build_box(mesh, h);
-    else if (kind == "wedge") build_wedge(mesh, h);
-    else if (kind == "sphere") build_ellipsoid(mesh, h, detail);
-    else if (kind == "cylinder") build_cylinder(mesh, h, detail);
-    else if (kind == "cone") build_cone(mesh, h, detail);
-    else {
-      const toml::node* pn = s.get("points");
+    std::vector<vec2> pts;
+    const toml::node* pn = nullptr;
+    if (*shape == SolidKind::prism) {
+      pn = s.get("points");
       if (!pn) fail_at(ctx, s.source(), "prism has no points");
       const toml::array* pa = pn->as_array();
       if (!pa) {
@@ -384,17 +479,10 @@ struct ModelReader {
         fail_key(ctx, *pn, "points",
                  "a polygon has at most " + std::to_string(kMaxOutlinePoints) + " points, got " +
                      std::to_string(pa->size()));
-      std::vector<vec2> pts;
       for (const toml::node& p : *pa) pts.push_back(numbers<2>(p, "points", ctx));
-      if (!build_prism(mesh, pts, h.z)) fail_key(ctx, *pn, "points", "the outline is not a simple polygon (its edges cross or it has no area)");
     }
-    for (size_t i = first; i < model.triangles.size(); ++i) {
-      ModelTriangle& t = model.triangles[i];
-      t.a = rotation * t.a + position;
-      t.b = rotation * t.b + position;
-      t.c = rotation * t.c + position;
-      t.normal = glm::normalize(rotation * t.normal);
-    }
+    if (!add_solid(model, {*shape, color, position, size, detail, rotation, &pts}, defer))
+      fail_key(ctx, *pn, "points", "the outline is not a simple polygon (its edges cross or it has no area)");
   }
 
   void read(const toml::table& t) {
@@ -412,18 +500,167 @@ struct ModelReader {
       wrong_type(ctx, *shapes, "array of tables");
     }
     for (const toml::node& s : *sa) read_shape(*s.as_table());
-    float r = 0.0f;
-    for (const ModelTriangle& tri : model.triangles) {
-      r = std::max({r, glm::length(tri.a), glm::length(tri.b), glm::length(tri.c)});
+    set_bound(model);
+  }
+};
+
+// The same reading of a plain file's tables (plain_toml.h), with the same checks; at any fault it
+// gives up, and the full reader reads the file again to say what and where the fault is.
+struct QuickModelReader {
+  Model& model;
+  bool defer;
+
+  static bool number(const PlainValue& v, float& out) {
+    if (!v.is_number() || !kModelUnits.contains(v.number())) return false;
+    out = static_cast<float>(v.number());
+    return true;
+  }
+  template <int N>
+  static bool numbers(const PlainValue* v, glm::vec<N, float>& out) {
+    if (!v || v->type != PlainValue::Type::array || v->items.size() != static_cast<size_t>(N)) return false;
+    for (int i = 0; i < N; ++i) {
+      if (!number(v->items[static_cast<size_t>(i)], out[i])) return false;
     }
-    for (const ModelGlow& g : model.glows) r = std::max(r, glm::length(g.position) + g.radius);
-    model.bound_radius = r;
+    return true;
+  }
+  static bool color(const PlainValue& v, Color& out) {
+    if (v.type == PlainValue::Type::string) return parse_hex_color(v.string, out);
+    if (v.type != PlainValue::Type::array || (v.items.size() != 3 && v.items.size() != 4)) return false;
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < v.items.size(); ++i) {
+      if (!v.items[i].is_number()) return false;
+      c[i] = static_cast<float>(v.items[i].number());
+      if (!(c[i] >= 0.0f && c[i] <= 1.0f)) return false;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+  }
+
+  bool read_colors(const PlainValue& t) {
+    if (const PlainValue* names = t.get("colors")) {
+      if (names->type != PlainValue::Type::array) return false;
+      for (const PlainValue& e : names->items) {
+        if (e.type != PlainValue::Type::string || e.string.empty() || e.string[0] == '#') return false;
+        if (std::find(model.color_names.begin(), model.color_names.end(), e.string) != model.color_names.end()) return false;
+        model.color_names.emplace_back(e.string);
+      }
+    }
+    const PlainValue* mats = t.get("materials");
+    if (!mats) {
+      if (!model.color_names.empty()) return false;
+      model.materials.emplace_back();
+      return true;
+    }
+    if (mats->type != PlainValue::Type::array || mats->items.empty()) return false;
+    for (const PlainValue& set : mats->items) {
+      if (set.type != PlainValue::Type::array || set.items.size() != model.color_names.size()) return false;
+      auto& out = model.materials.emplace_back();
+      for (const PlainValue& c : set.items) {
+        if (!color(c, out.emplace_back())) return false;
+      }
+    }
+    return true;
+  }
+
+  bool read_shape(const PlainValue& s) {
+    if (s.type != PlainValue::Type::table) return false;
+    for (const auto& [k, v] : s.fields) {
+      if (!is_shape_key(k)) return false;
+    }
+    const PlainValue* kind_value = s.get("kind");
+    if (!kind_value || kind_value->type != PlainValue::Type::string) return false;
+    const std::optional<SolidKind> kind = shape_kind(kind_value->string);
+    if (!kind) return false;
+    const PlainValue* color_value = s.get("color");
+    if (!color_value || color_value->type != PlainValue::Type::string) return false;
+    const int color = color_slot(model, color_value->string);
+    if (color < 0) return false;
+    vec3 position(0.0f);
+    if (s.get("position") && !numbers<3>(s.get("position"), position)) return false;
+
+    if (*kind == SolidKind::glow) {
+      float radius = 0.5f;
+      if (const PlainValue* r = s.get("radius"); r && (!number(*r, radius) || !(radius > 0.0f))) return false;
+      add_glow(model, position, radius, color, defer);
+      return true;
+    }
+
+    vec3 size;
+    if (!numbers<3>(s.get("size"), size)) return false;
+    for (int i = *kind == SolidKind::prism ? 2 : 0; i < 3; ++i) {
+      if (!(size[i] > 0.0f) || !std::isfinite(size[i])) return false;
+    }
+    int detail = 12;
+    if (const PlainValue* d = s.get("detail")) {
+      if (d->type != PlainValue::Type::integer || d->integer < 3 || d->integer > 64) return false;
+      detail = static_cast<int>(d->integer);
+    }
+    vec3 turn(0.0f);
+    const bool turned = s.get("rotation") != nullptr;
+    if (turned && !numbers<3>(s.get("rotation"), turn)) return false;
+    const quat rotation = turned ? euler(turn) : quat(1, 0, 0, 0);
+
+    std::vector<vec2> pts;
+    if (*kind == SolidKind::prism) {
+      const PlainValue* pv = s.get("points");
+      if (!pv || pv->type != PlainValue::Type::array || pv->items.size() < 3 || pv->items.size() > kMaxOutlinePoints)
+        return false;
+      pts.resize(pv->items.size());
+      for (size_t i = 0; i < pts.size(); ++i) {
+        if (!numbers<2>(&pv->items[i], pts[i])) return false;
+      }
+    }
+    return add_solid(model, {*kind, color, position, size, detail, rotation, &pts}, defer);
+  }
+
+  bool read(const PlainValue& t) {
+    for (const auto& [k, v] : t.fields) {
+      if (k != "colors" && k != "materials" && k != "shape") return false;
+    }
+    if (!read_colors(t)) return false;
+    const PlainValue* shapes = t.get("shape");
+    if (!shapes || shapes->type != PlainValue::Type::array || shapes->items.empty()) return false;
+    for (const PlainValue& s : shapes->items) {
+      if (!read_shape(s)) return false;
+    }
+    set_bound(model);
+    return true;
   }
 };
 
 }  // namespace
 
-void ModelLibrary::load_text(std::string_view text, const std::string& file) {
+struct ModelLibrary::TableLoader {
+  static void load(ModelLibrary& lib, const toml::table& root, const std::string& file);
+  // False, leaving the library as it was, when the quick reader does not take the file.
+  static bool load_plain(ModelLibrary& lib, std::string_view text, const std::string& file);
+};
+
+bool ModelLibrary::TableLoader::load_plain(ModelLibrary& lib, std::string_view text, const std::string& file) {
+  const std::optional<PlainValue> root = read_plain(text);
+  if (!root) return false;
+  std::vector<Model> loaded;
+  loaded.reserve(root->fields.size());
+  for (const auto& [name, v] : root->fields) {
+    if (v.type != PlainValue::Type::table || lib.models_.find(name) != lib.models_.end()) return false;
+    Model& m = loaded.emplace_back();
+    m.name = std::string(name);
+    if (!QuickModelReader{m, lib.defer_geometry_}.read(v)) return false;
+  }
+  for (Model& m : loaded) {
+    lib.files_[m.name] = file;
+    std::string name = m.name;
+    lib.models_.emplace(std::move(name), std::move(m));
+  }
+  lib.unbuilt_ = lib.unbuilt_ || lib.defer_geometry_;
+  return true;
+}
+
+void ModelLibrary::load_text(std::string_view text, const std::string& file, bool full_reader_only) {
+  // Most model files are plain TOML, which the quick reader takes in a fraction of the full one's
+  // time. Anything else, and any fault (the quick reader cannot place one: it keeps no lines and
+  // columns), goes to the full reader, which reports it where it stands.
+  if (!full_reader_only && TableLoader::load_plain(*this, text, file)) return;
   toml::table root;
   try {
     root = toml::parse(text, std::string_view{file});
@@ -431,6 +668,10 @@ void ModelLibrary::load_text(std::string_view text, const std::string& file) {
     throw ContentError(file, static_cast<int>(err.source().begin.line), static_cast<int>(err.source().begin.column),
                        std::string(err.description()));
   }
+  TableLoader::load(*this, root, file);
+}
+
+void ModelLibrary::TableLoader::load(ModelLibrary& lib, const toml::table& root, const std::string& file) {
   LoadContext ctx;
   ctx.file = file;
   // A file loads whole or not at all, so a fault leaves the library as it was.
@@ -441,17 +682,35 @@ void ModelLibrary::load_text(std::string_view text, const std::string& file) {
       ctx.key = name;
       wrong_type(ctx, v, "model table");
     }
-    if (auto it = models_.find(name); it != models_.end())
-      fail_at(ctx, k.source(), "model " + in_quotes(name) + " already defined in " + files_.at(name));
+    if (auto it = lib.models_.find(name); it != lib.models_.end())
+      fail_at(ctx, k.source(), "model " + in_quotes(name) + " already defined in " + lib.files_.at(name));
     Model m;
     m.name = name;
-    ModelReader reader{ctx, m};
+    ModelReader reader{ctx, m, lib.defer_geometry_};
     reader.read(*v.as_table());
     loaded.emplace(name, std::move(m));
   }
   for (auto& [name, m] : loaded) {
-    files_[name] = file;
-    models_.emplace(name, std::move(m));
+    lib.files_[name] = file;
+    lib.models_.emplace(name, std::move(m));
+  }
+  lib.unbuilt_ = lib.unbuilt_ || lib.defer_geometry_;
+}
+
+void ModelLibrary::build_geometry() {
+  if (!unbuilt_) return;
+  unbuilt_ = false;
+  for (auto& [name, m] : models_) {
+    if (m.unbuilt.empty()) continue;
+    const std::vector<ModelShape> shapes = std::move(m.unbuilt);
+    m.unbuilt.clear();
+    // In the order they were read, as if made then: the same triangles and glows in the same order.
+    for (const ModelShape& s : shapes) {
+      const auto kind = static_cast<SolidKind>(s.kind);
+      if (kind == SolidKind::glow) m.glows.push_back({s.position, s.radius, s.color});
+      else add_solid(m, {kind, s.color, s.position, s.size, s.detail, s.rotation, &s.points}, false);
+    }
+    set_bound(m);
   }
 }
 

@@ -28,6 +28,18 @@ struct ModelGlow {
   int color = 0;
 };
 
+// A shape read and checked but not yet made into triangles (ModelLibrary::defer_geometry).
+struct ModelShape {
+  int kind = 0;  // box, wedge, sphere, cylinder, cone, prism, glow
+  int color = 0;
+  vec3 position{0.0f};
+  vec3 size{0.0f};
+  int detail = 12;
+  quat rotation{1, 0, 0, 0};
+  float radius = 0.5f;       // a glow's
+  std::vector<vec2> points;  // a prism's outline
+};
+
 struct Model {
   std::string name;
   std::vector<std::string> color_names;
@@ -35,6 +47,7 @@ struct Model {
   std::vector<ModelTriangle> triangles;
   std::vector<ModelGlow> glows;
   float bound_radius = 0.0f;  // around the model's origin, for culling
+  std::vector<ModelShape> unbuilt;  // shapes whose triangles and glows are still to be made
 };
 
 // Splits a simple polygon (either winding, concave allowed) into counter-clockwise triangles by
@@ -50,8 +63,16 @@ class ModelLibrary {
   // then each zone's colour set, named for its folder ("2-forest").
   // Returns how many files it read.
   size_t load_content(const std::string& root);
-  void load_text(std::string_view text, const std::string& file);
+  // Plain model files are read by a quick reader, any other file (or one with a fault) by the full
+  // one; `full_reader_only` leaves out the quick one, so the two can be checked against each other.
+  void load_text(std::string_view text, const std::string& file, bool full_reader_only = false);
   const Model* find(std::string_view name) const;
+  // A run that may never draw (headless) reads its models without making their triangles and
+  // glows: every fault is still found, and names, colours and materials are as a drawn run's; the
+  // triangles, the glows and the bound are made when build_geometry() is first called (before a
+  // picture is drawn), the same as if they had been made at once. Set before loading.
+  void defer_geometry(bool deferred) { defer_geometry_ = deferred; }
+  void build_geometry();
   std::vector<std::string> names() const;
 
   // Colour sets: other colours for some models' named colours, so one model can be drawn in each
@@ -68,6 +89,9 @@ class ModelLibrary {
   std::vector<std::string> colour_sets() const;
 
  private:
+  // Adds one file's models from its tables, whole or not at all (model.cpp).
+  struct TableLoader;
+  friend struct TableLoader;
   struct Recolour {
     std::string model;
     size_t color;
@@ -78,6 +102,8 @@ class ModelLibrary {
   std::map<std::string, std::vector<Recolour>, std::less<>> colour_sets_;
   std::map<std::string, std::vector<Color>, std::less<>> own_colours_;  // first materials a set changed
   std::string colours_in_use_;
+  bool defer_geometry_ = false;
+  bool unbuilt_ = false;  // some model has shapes still to make
 };
 
 }  // namespace engine

@@ -105,12 +105,23 @@ TEST_F(SoundBankTest, BrokenFilesNameFileLineColumnAndLeaveTheBankAsItWas) {
 }
 
 TEST_F(SoundBankTest, ASoundDefinedTwiceNamesWhereItWasFirst) {
-  load("[boom]\nwave = \"noise\"");
-  try {
-    bank.load_text("\n[boom]\nwave = \"saw\"", "u.toml");
-    FAIL() << "no error";
-  } catch (const ContentError& e) {
-    EXPECT_STREQ(e.what(), "u.toml:2:2: sound \"boom\" is already defined at t.toml:1");
+  // Whichever reader took the first file (a plain one is read by the quick reader), its lines count
+  // the same: comments, blank lines and a list over several lines before it.
+  load("[boom]\nwave = \"noise\"\n# the tune\n\n[tune]\nkind = \"music\"\n[[tune.voice]]\nwave = \"square\"\n"
+       "notes = [\"C4 . . .\",\n         \"E4 . . .\"]\n[hiss] # a comment\nwave = \"noise\"\n");
+  const struct {
+    const char* name;
+    int line;
+  } cases[] = {{"boom", 1}, {"tune", 5}, {"hiss", 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      bank.load_text("\n[" + std::string(c.name) + "]\nwave = \"saw\"", "u.toml");
+      FAIL() << "no error";
+    } catch (const ContentError& e) {
+      EXPECT_EQ(std::string(e.what()), "u.toml:2:2: sound \"" + std::string(c.name) + "\" is already defined at t.toml:" +
+                                           std::to_string(c.line));
+    }
   }
 }
 

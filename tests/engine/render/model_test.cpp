@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/content_error.h"
+#include "engine/core/content_files.h"
 #include "engine/render/model.h"
 
 namespace engine {
@@ -165,9 +166,12 @@ TEST_F(ModelTest, FaultsNameFileLineAndColumn) {
       {"unknown key", "kind = \"box\"\nsize = [1, 1, 1]\ncolor = \"hull\"\nsegments = 3", ":8:1:", "unknown shape key \"segments\""},
       {"bad detail", "kind = \"sphere\"\nsize = [1, 1, 1]\ncolor = \"hull\"\ndetail = 2", ":8:10:", "detail: segments run from 3 to 64"},
   };
+  // A run that draws nothing reads without building triangles, and must find every fault all the same.
+  for (const bool geometry : {true, false})
   for (const BadModel& c : cases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (geometry ? "" : ", without geometry"));
     ModelLibrary fresh;
+    fresh.defer_geometry(!geometry);
     try {
       fresh.load_text(head + c.text + "\n", "models/bad.toml");
       ADD_FAILURE() << "loaded";
@@ -275,6 +279,74 @@ TEST_F(ModelTest, TheGamesModelsLoad) {
     ASSERT_NE(m, nullptr);
     EXPECT_FALSE(m->triangles.empty());
     EXPECT_GT(volume(*m), 0.0f);
+  }
+}
+
+// Both readers of model files give the same models, to the last bit of every corner: the quick one
+// reads the game's files, the full one the same files again, and the two libraries must match.
+TEST_F(ModelTest, TheQuickAndTheFullReaderGiveTheSameModels) {
+  const auto files = read_content_kind(ZONEFALL_CONTENT_DIR, ContentKind::models);
+  ModelLibrary full;
+  for (const ContentFile& f : files) {
+    lib.load_text(f.text, f.name);
+    full.load_text(f.text, f.name, true);
+  }
+  ASSERT_EQ(lib.names(), full.names());
+  const auto same = [](vec3 a, vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  for (const std::string& name : lib.names()) {
+    SCOPED_TRACE(name);
+    const Model& q = *lib.find(name);
+    const Model& f = *full.find(name);
+    EXPECT_EQ(q.color_names, f.color_names);
+    EXPECT_EQ(q.materials, f.materials);
+    EXPECT_EQ(q.bound_radius, f.bound_radius);
+    ASSERT_EQ(q.triangles.size(), f.triangles.size());
+    for (size_t i = 0; i < q.triangles.size(); ++i) {
+      const ModelTriangle &a = q.triangles[i], &b = f.triangles[i];
+      ASSERT_TRUE(same(a.a, b.a) && same(a.b, b.b) && same(a.c, b.c) && same(a.normal, b.normal) && a.color == b.color) << i;
+    }
+    ASSERT_EQ(q.glows.size(), f.glows.size());
+    for (size_t i = 0; i < q.glows.size(); ++i) {
+      EXPECT_TRUE(same(q.glows[i].position, f.glows[i].position) && q.glows[i].radius == f.glows[i].radius &&
+                  q.glows[i].color == f.glows[i].color);
+    }
+  }
+}
+
+// What a headless run reads of the game's models before anything is drawn: the same models with
+// the same colours and materials (a hit flash is found by its second material), and nothing to draw
+// yet; once a picture asks for them, the very triangles, glows and bounds of models made at once.
+TEST_F(ModelTest, DeferredGeometryIsMadeWhenFirstWantedAndIsTheSame) {
+  lib.load_content(ZONEFALL_CONTENT_DIR);
+  ModelLibrary later;
+  later.defer_geometry(true);
+  later.load_content(ZONEFALL_CONTENT_DIR);
+  ASSERT_EQ(later.names(), lib.names());
+  EXPECT_EQ(later.colour_sets(), lib.colour_sets());
+  for (const std::string& name : lib.names()) {
+    SCOPED_TRACE(name);
+    const Model* m = later.find(name);
+    EXPECT_EQ(m->color_names, lib.find(name)->color_names);
+    EXPECT_EQ(m->materials, lib.find(name)->materials);
+    EXPECT_TRUE(m->triangles.empty());
+    EXPECT_TRUE(m->glows.empty());
+  }
+  later.build_geometry();
+  const auto same = [](vec3 a, vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  for (const std::string& name : lib.names()) {
+    SCOPED_TRACE(name);
+    const Model& a = *later.find(name);
+    const Model& b = *lib.find(name);
+    EXPECT_TRUE(a.unbuilt.empty());
+    EXPECT_EQ(a.bound_radius, b.bound_radius);
+    ASSERT_EQ(a.triangles.size(), b.triangles.size());
+    for (size_t i = 0; i < a.triangles.size(); ++i) {
+      ASSERT_TRUE(same(a.triangles[i].a, b.triangles[i].a) && same(a.triangles[i].c, b.triangles[i].c) &&
+                  same(a.triangles[i].normal, b.triangles[i].normal) && a.triangles[i].color == b.triangles[i].color)
+          << i;
+    }
+    ASSERT_EQ(a.glows.size(), b.glows.size());
+    for (size_t i = 0; i < a.glows.size(); ++i) EXPECT_TRUE(same(a.glows[i].position, b.glows[i].position));
   }
 }
 
