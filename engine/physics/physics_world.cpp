@@ -10,6 +10,7 @@
 #include "engine/core/content_error.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/rectangle_shape.h"
 
 namespace engine {
 namespace {
@@ -256,7 +257,7 @@ bool PhysicsWorld::build_shape(Slot& s, const Collider& c) {
   if (n < 3 || max_x - min_x < 0.02f || max_y - min_y < 0.02f) {
     s.polygon.SetAsBox(std::max(0.01f, (max_x - min_x) * 0.5f), std::max(0.01f, (max_y - min_y) * 0.5f),
                        b2Vec2((min_x + max_x) * 0.5f, (min_y + max_y) * 0.5f), 0.0f);
-  } else {
+  } else if (n != 4 || !set_square_rectangle(s.polygon, verts)) {
     s.polygon.Set(verts, n);
   }
   return true;
