@@ -543,6 +543,23 @@ TEST_F(EngineTest, StartWaitsUntilTheBehaviourIsEnabledAndItsObjectActive) {
   }
 }
 
+// The start pass looks at the waiting list only when something may have become ready: a part that
+// an earlier start hook shows (after the pass has gone by it) still starts before that frame's hooks.
+TEST_F(EngineTest, APartShownByAStartHookStartsInTheSameFrame) {
+  struct Shower : Behaviour {
+    GameObject* target = nullptr;
+    void start() override { target->set_active(true); }
+  };
+  Engine e;
+  Actor& hidden = e.create_object("hidden").add_component<Actor>();
+  hidden.object().set_active(false);
+  e.run_frames(2, kStep);
+  e.create_object("shower").add_component<Shower>().target = &hidden.object();
+  e.run_frames(1, kStep);
+  EXPECT_EQ(hidden.starts, 1);
+  EXPECT_EQ(hidden.updates, 1);
+}
+
 TEST_F(EngineTest, ObjectsMadeInAPhysicsStepStartBeforeThatFramesHooks) {
   Actor& maker = make("maker");
   maker.on_fixed_do = [this](Actor& self) {
