@@ -832,6 +832,7 @@ TEST_F(EngineTest, AKeptWorldMatrixFollowsEveryChangeUpItsChain) {
       {"the middle goes to another parent", [&] { middle.set_parent(&elsewhere, false); }},
       {"the new parent moves", [&] { elsewhere.set_local_position({-4, 0, 7}); }},
       {"the part moves", [&] { part.set_local_position({0, 0, 1}); }},
+      {"the middle is turned by its angles", [&] { middle.set_local_euler_angles({0, 0, 30}); }},
   };
   for (const auto& [name, change] : changes) {
     SCOPED_TRACE(name);
