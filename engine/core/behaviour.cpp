@@ -9,6 +9,7 @@ namespace engine {
 void Behaviour::set_enabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  if (enabled) engine_->starts_due_ = true;
   engine_->refresh_live(*this);
 }
 

@@ -143,6 +143,7 @@ void Engine::attach_behaviour(Behaviour& b) {
   if (type_lists_.size() <= index) type_lists_.resize(static_cast<size_t>(BehaviourType::type_count()) + 1);
   type_lists_[index].push_back(&b);
   pending_start_.push_back(&b);
+  starts_due_ = true;
   if (hooks & kHookUpdate) updaters_.push_back(&b);
   if (hooks & kHookLateUpdate) late_updaters_.push_back(&b);
   if (hooks & kHookFixedUpdate) fixed_updaters_.push_back(&b);
@@ -246,6 +247,9 @@ void Engine::flush_spawns() {
 }
 
 void Engine::run_starts() {
+  if (!starts_due_) return;
+  // Cleared before the pass: whatever a start hook enables or shows is looked at by the next one.
+  starts_due_ = false;
   bool any_started = false;
   // Starting may make objects; those join the end of the list and start in this same pass.
   for (size_t i = 0; i < pending_start_.size(); ++i) {

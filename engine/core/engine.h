@@ -226,6 +226,10 @@ class Engine {
   std::vector<GameObject*> removal_buffer_;
   int building_ = 0;
   int hook_depth_ = 0;
+  // Something may have become ready to start since the last pass over pending_start_ (a behaviour
+  // added or enabled, an object shown): the pass looks only when so. Most frames nothing has, and
+  // the list holds the parts that wait hidden or disabled all run long.
+  bool starts_due_ = true;
   uint64_t transform_clock_ = 0;
   bool drawn_ = true;
 

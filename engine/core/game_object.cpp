@@ -28,7 +28,11 @@ void GameObject::set_active(bool active) {
 
 void GameObject::transform_changed() { transform_stamp_ = ++engine_->transform_clock_; }
 
-void GameObject::refresh_active(bool parent_active) { active_in_hierarchy_ = parent_active && active_self_; }
+void GameObject::refresh_active(bool parent_active) {
+  const bool active = parent_active && active_self_;
+  if (active && !active_in_hierarchy_) engine_->starts_due_ = true;
+  active_in_hierarchy_ = active;
+}
 
 void GameObject::set_parent(GameObject* parent, bool keep_world) {
   if (parent == parent_) return;

@@ -67,7 +67,7 @@ class GameObject {
     transform_changed();
   }
   vec3 local_euler_angles() const { return engine::euler_angles(local_rotation_); }
-  void set_local_euler_angles(const vec3& e) { local_rotation_ = euler(e); }
+  void set_local_euler_angles(const vec3& e) { set_local_rotation(euler(e)); }
 
   vec3 position() const;
   void set_position(const vec3& p);

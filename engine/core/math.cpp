@@ -79,11 +79,14 @@ vec3 move_towards(const vec3& current, const vec3& target, float max_delta) {
 }
 
 bool usable_transform(const mat4& m) {
+  // Zero times a finite number is zero, and anything else times zero is not a number: one sum
+  // says whether all sixteen are finite, without a branch per number (the physics asks this of
+  // every shape it builds).
+  float zero = 0.0f;
   for (int c = 0; c < 4; ++c) {
-    for (int r = 0; r < 4; ++r) {
-      if (!std::isfinite(m[c][r])) return false;
-    }
+    for (int r = 0; r < 4; ++r) zero += m[c][r] * 0.0f;
   }
+  if (zero != 0.0f) return false;
   return in_reach(m[3][0]) && in_reach(m[3][1]) && in_reach(m[3][2]);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/content_error.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/rectangle_shape.h"
 
 namespace engine {
 namespace {
@@ -155,8 +156,8 @@ void PhysicsWorld::set_ignore(Collider& a, Collider& b, bool ignore) {
     std::erase(a.ignored_, b.uid_);
     std::erase(b.ignored_, a.uid_);
     // The pair may already overlap: let both look for neighbours again.
-    if (a.slot_ >= 0) slots_[static_cast<size_t>(a.slot_)].moved = true;
-    if (b.slot_ >= 0) slots_[static_cast<size_t>(b.slot_)].moved = true;
+    if (a.slot_ >= 0) mark_moved(a.slot_);
+    if (b.slot_ >= 0) mark_moved(b.slot_);
   }
 }
 
@@ -184,7 +185,7 @@ void PhysicsWorld::attach(Collider& c) {
   s.trigger = c.desc_.trigger;
   c.slot_ = slot;
   s.proxy = tree_.CreateProxy(s.aabb, slot_to_user(slot));
-  s.moved = true;
+  mark_moved(slot);
 }
 
 void PhysicsWorld::detach(Collider& c) {
@@ -192,6 +193,7 @@ void PhysicsWorld::detach(Collider& c) {
   tree_.DestroyProxy(s.proxy);
   s.proxy = -1;
   s.state = SlotState::dying;
+  dying_.push_back(c.slot_);
   s.info.collider = nullptr;
   c.slot_ = -1;
 }
@@ -256,7 +258,7 @@ bool PhysicsWorld::build_shape(Slot& s, const Collider& c) {
   if (n < 3 || max_x - min_x < 0.02f || max_y - min_y < 0.02f) {
     s.polygon.SetAsBox(std::max(0.01f, (max_x - min_x) * 0.5f), std::max(0.01f, (max_y - min_y) * 0.5f),
                        b2Vec2((min_x + max_x) * 0.5f, (min_y + max_y) * 0.5f), 0.0f);
-  } else {
+  } else if (n != 4 || !set_square_rectangle(s.polygon, verts)) {
     s.polygon.Set(verts, n);
   }
   return true;
@@ -293,7 +295,7 @@ void PhysicsWorld::sync(bool for_query) {
     s.trigger = c->desc_.trigger;
     s.info.tag = c->object().tag();
     if (shape_current(s, *c)) {
-      if (!s.settled && tree_.MoveProxy(s.proxy, s.aabb, b2Vec2_zero)) s.moved = true;
+      if (!s.settled && tree_.MoveProxy(s.proxy, s.aabb, b2Vec2_zero)) mark_moved(c->slot_);
       s.settled = true;
       continue;
     }
@@ -304,7 +306,7 @@ void PhysicsWorld::sync(bool for_query) {
       continue;
     }
     const b2Vec2 after = s.is_circle ? s.xf.p : s.polygon.m_centroid;
-    if (tree_.MoveProxy(s.proxy, s.aabb, for_query ? b2Vec2_zero : after - before)) s.moved = true;
+    if (tree_.MoveProxy(s.proxy, s.aabb, for_query ? b2Vec2_zero : after - before)) mark_moved(c->slot_);
   }
 }
 
@@ -381,10 +383,13 @@ void PhysicsWorld::find_contacts() {
 
   sync(false);
 
-  moved_.clear();
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i].state == SlotState::live && slots_[i].moved) moved_.push_back(static_cast<int32_t>(i));
-  }
+  // The slots marked since the last step, in slot order, once each, those still in the world.
+  std::sort(moved_.begin(), moved_.end());
+  moved_.erase(std::unique(moved_.begin(), moved_.end()), moved_.end());
+  std::erase_if(moved_, [this](int32_t slot) {
+    const Slot& s = slots_[static_cast<size_t>(slot)];
+    return s.state != SlotState::live || !s.moved;
+  });
   for (int32_t slot : moved_) {
     Slot& s = slots_[static_cast<size_t>(slot)];
     query_slot_ = slot;
@@ -399,6 +404,7 @@ void PhysicsWorld::find_contacts() {
     }
   }
   for (int32_t slot : moved_) slots_[static_cast<size_t>(slot)].moved = false;
+  moved_.clear();
 
   // Every pair: drop it when a side has gone or the fattened boxes parted, else test the shapes.
   for (size_t i = 0; i < pairs_.size();) {
@@ -429,12 +435,13 @@ void PhysicsWorld::find_contacts() {
     pairs_.pop_back();
   }
 
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i].state == SlotState::dying) {
-      slots_[i].state = SlotState::dead;
-      dead_slots_.push_back(static_cast<int32_t>(i));
-    }
+  // Those that left the world since the last step, in slot order, as they are handed out again.
+  std::sort(dying_.begin(), dying_.end());
+  for (int32_t slot : dying_) {
+    slots_[static_cast<size_t>(slot)].state = SlotState::dead;
+    dead_slots_.push_back(slot);
   }
+  dying_.clear();
 }
 
 size_t PhysicsWorld::touching_count() const {

@@ -128,7 +128,15 @@ class PhysicsWorld {
   std::vector<Collider*> colliders_;
   std::vector<RigidBody*> bodies_;
   std::vector<Pair> pairs_;
+  // Slots whose box the tree moved (or that joined, or that may meet a pair no longer ignored): they
+  // look for new neighbours at the next step. Marked as it happens, so a step need not look at every
+  // slot for them; a slot may be listed more than once.
+  void mark_moved(int32_t slot) {
+    slots_[static_cast<size_t>(slot)].moved = true;
+    moved_.push_back(slot);
+  }
   std::vector<int32_t> moved_;
+  std::vector<int32_t> dying_;  // slots that left the world since the last step
   std::vector<ContactEvent> events_;
   std::vector<uint64_t> map_keys_;
   std::vector<uint32_t> map_values_;

@@ -35,7 +35,10 @@ void ParticleEmitter::describe(Describe<ParticleEmitter>& d) {
 }
 
 void ParticleEmitter::start() {
-  particles_.reserve(static_cast<size_t>(std::max(max_particles, 0)));
+  if (engine().drawn())
+    particles_.reserve(static_cast<size_t>(std::max(max_particles, 0)));
+  else
+    unseen_.reserve(static_cast<size_t>(std::max(max_particles, 0)));
   last_origin_ = game_object().position();
   has_last_origin_ = true;
   if (burst > 0) emit(burst);
@@ -53,7 +56,7 @@ void ParticleEmitter::emit(int count) {
 }
 
 void ParticleEmitter::emit_one(const vec3& origin, const quat& rotation, float age) {
-  if (static_cast<int>(particles_.size()) >= max_particles) return;
+  if (static_cast<int>(count()) >= max_particles) return;
   Random& r = engine().visual_random();
   const float angle = r.range_float(-spread, spread);
   const vec3 dir = glm::length(direction) > 0.0f ? glm::normalize(direction) : vec3(-1, 0, 0);
@@ -67,20 +70,17 @@ void ParticleEmitter::emit_one(const vec3& origin, const quat& rotation, float a
 }
 
 void ParticleEmitter::emit_unseen(float age) {
-  if (static_cast<int>(particles_.size()) >= max_particles) return;
+  if (static_cast<int>(count()) >= max_particles) return;
   // The numbers emit_one takes, in its order: the angle, the speed, the life.
   Random& r = engine().visual_random();
   r.range_float(-spread, spread);
   r.range_float(-speed_jitter, speed_jitter);
-  Particle p;
-  p.life = std::max(0.05f, lifetime * (1.0f + r.range_float(-lifetime_jitter, lifetime_jitter)));
-  p.age = age;
-  particles_.push_back(p);
+  unseen_.push_back({age, std::max(0.05f, lifetime * (1.0f + r.range_float(-lifetime_jitter, lifetime_jitter)))});
 }
 
 void ParticleEmitter::update_unseen(float dt) {
-  for (Particle& p : particles_) p.age += dt;
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+  for (Life& p : unseen_) p.age += dt;
+  std::erase_if(unseen_, [](const Life& p) { return p.age >= p.life; });
   if (emitting && rate > 0.0f && dt > 0.0f) {
     carry_ += rate * dt;
     const int n = static_cast<int>(carry_);

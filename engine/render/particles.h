@@ -45,8 +45,13 @@ class ParticleEmitter : public Behaviour {
   void update() override;
   // A burst now, at the emitter's place, whatever `rate` and `emitting` say (up to max_particles).
   void emit(int count);
-  void clear() { particles_.clear(); }
+  void clear() {
+    particles_.clear();
+    unseen_.clear();
+  }
+  // What is drawn: none in a run nobody sees, which keeps only how many live (count()).
   const std::vector<Particle>& particles() const { return particles_; }
+  size_t count() const { return particles_.size() + unseen_.size(); }
   // A particle's colour and size at its age, as it is drawn.
   Color color_of(const Particle& p) const;
 
@@ -57,6 +62,12 @@ class ParticleEmitter : public Behaviour {
   void update_unseen(float dt);
   void emit_unseen(float age);
   std::vector<Particle> particles_;
+  // A particle nobody sees: its age and life alone, packed, so a frame ages them all in a few
+  // wide steps.
+  struct Life {
+    float age, life;
+  };
+  std::vector<Life> unseen_;
   float carry_ = 0.0f;  // fractional particle owed from the last frame
   vec3 last_origin_{0.0f};
   bool has_last_origin_ = false;

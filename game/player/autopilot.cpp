@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -235,13 +236,23 @@ void Autopilot::sort_hazards(engine::vec2 at, float speed) {
   }
 }
 
+engine::vec2 Autopilot::path_at(engine::vec2 at, engine::vec2 stick, float speed, int k) {
+  const float t = static_cast<float>(k) * kStepTime;
+  engine::vec2 c = at + stick * speed * t;
+  c.x = std::clamp(c.x, kLeftmost - 1.0f, kRightmost + 1.0f);
+  return c;
+}
+
+float Autopilot::goal_cost(engine::vec2 end, engine::vec2 goal) {
+  // Lined up (height) matters more than the distance along.
+  return 1.0f * std::fabs(end.y - goal.y) + 0.4f * std::fabs(end.x - goal.x);
+}
+
 float Autopilot::path_cost(engine::vec2 at, engine::vec2 stick, float speed, engine::vec2 goal) const {
   float cost = 0.0f;
   engine::vec2 c = at;
   for (int k = 1; k <= kSteps; ++k) {
-    const float t = static_cast<float>(k) * kStepTime;
-    c = at + stick * speed * t;
-    c.x = std::clamp(c.x, kLeftmost - 1.0f, kRightmost + 1.0f);
+    c = path_at(at, stick, speed, k);
     // The nearer moment matters most: what lies further ahead can still be swerved from later.
     const float weight = 1.0f - 0.08f * static_cast<float>(k - 1);
     for (const HazardAt& hz : near_at_[k - 1]) {
@@ -276,8 +287,8 @@ float Autopilot::path_cost(engine::vec2 at, engine::vec2 stick, float speed, eng
     const float y_lo = lo.y + hz.vel.y * catches - hz.clearance, y_hi = hi.y + hz.vel.y * catches + hz.clearance;
     if (c.y + kHalfH > y_lo && c.y - kHalfH < y_hi) cost += 20.0f * (1.0f - catches / kCatchWithin) + 10.0f;
   }
-  // Then where it wants to be: lined up (height) matters more than the distance along.
-  cost += 1.0f * std::fabs(c.y - goal.y) + 0.4f * std::fabs(c.x - goal.x);
+  // Then where it wants to be.
+  cost += goal_cost(c, goal);
   return cost;
 }
 
@@ -357,18 +368,51 @@ void Autopilot::fly(engine::Input& input, const engine::GameObject& ship, float 
 
   // Try the stick's settings and take the cheapest path. Besides the fixed ones there is the setting
   // that arrives just at the goal, so it settles there rather than overshooting to either side.
+  // The first of the cheapest wins, in the order: the arriving setting, then the fixed ones row by row.
+  //
+  // Every other part of a path's cost is at least zero, and a sum of floats never falls below one
+  // of its parts that is not negative, so no path costs less than where it ends up leaves it from
+  // the goal. After the arriving setting the paths are followed nearest end first, and one whose end
+  // alone costs more than the cheapest so far (or as much, coming later in the order) is not followed
+  // at all: it could not have won. The choice is the one following every path would make.
   constexpr float kSettings[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f};
+  constexpr int kFixed = 5 * 5;
   const engine::vec2 arrive = glm::clamp((goal - here) / std::max(speed * kLookAhead, 0.1f), -1.0f, 1.0f);
   engine::vec2 choice = arrive;
   float cheapest = path_cost(here, arrive, speed, goal);
-  for (float sy : kSettings)
-    for (float sx : kSettings) {
-      const float c = path_cost(here, {sx, sy}, speed, goal);
-      if (c < cheapest) {
-        cheapest = c;
-        choice = {sx, sy};
+  if (!std::isnan(cheapest)) {  // a cost that is not a number is below nothing, and nothing is below it
+    struct Candidate {
+      engine::vec2 stick;
+      float end_cost;
+      int order;
+    };
+    Candidate candidates[kFixed];
+    int n = 0;
+    for (float sy : kSettings)
+      for (float sx : kSettings) {
+        const float end = goal_cost(path_at(here, {sx, sy}, speed, kSteps), goal);
+        // A path that ends nowhere costs that in the end too: it never wins.
+        candidates[n] = {{sx, sy}, std::isnan(end) ? std::numeric_limits<float>::infinity() : end, n + 1};
+        ++n;
+      }
+    // Insertion sort: stable, and no buffer from the heap as std::stable_sort takes.
+    for (int i = 1; i < kFixed; ++i) {
+      const Candidate c = candidates[i];
+      int j = i;
+      for (; j > 0 && c.end_cost < candidates[j - 1].end_cost; --j) candidates[j] = candidates[j - 1];
+      candidates[j] = c;
+    }
+    int cheapest_order = 0;
+    for (const Candidate& c : candidates) {
+      if (c.end_cost > cheapest || (c.end_cost == cheapest && c.order > cheapest_order)) break;
+      const float cost = path_cost(here, c.stick, speed, goal);
+      if (cost < cheapest || (cost == cheapest && c.order < cheapest_order)) {
+        cheapest = cost;
+        cheapest_order = c.order;
+        choice = c.stick;
       }
     }
+  }
   input.set_stick(choice.x, choice.y);
 }
 

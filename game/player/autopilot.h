@@ -68,6 +68,9 @@ class Autopilot : public engine::Behaviour {
   // their berth of by then: those alone can cost a path anything.
   void sort_hazards(engine::vec2 at, float speed);
   float path_cost(engine::vec2 at, engine::vec2 stick, float speed, engine::vec2 goal) const;
+  // Where a path is at moment k of the look-ahead, and what ending at `end` costs it.
+  static engine::vec2 path_at(engine::vec2 at, engine::vec2 stick, float speed, int k);
+  static float goal_cost(engine::vec2 end, engine::vec2 goal);
   void answer_dialogs(engine::Input& input);
   void set_fire(engine::Input& input, bool want, const PlayerController1& ship);
   void release_everything(engine::Input& input);

@@ -543,6 +543,23 @@ TEST_F(EngineTest, StartWaitsUntilTheBehaviourIsEnabledAndItsObjectActive) {
   }
 }
 
+// The start pass looks at the waiting list only when something may have become ready: a part that
+// an earlier start hook shows (after the pass has gone by it) still starts before that frame's hooks.
+TEST_F(EngineTest, APartShownByAStartHookStartsInTheSameFrame) {
+  struct Shower : Behaviour {
+    GameObject* target = nullptr;
+    void start() override { target->set_active(true); }
+  };
+  Engine e;
+  Actor& hidden = e.create_object("hidden").add_component<Actor>();
+  hidden.object().set_active(false);
+  e.run_frames(2, kStep);
+  e.create_object("shower").add_component<Shower>().target = &hidden.object();
+  e.run_frames(1, kStep);
+  EXPECT_EQ(hidden.starts, 1);
+  EXPECT_EQ(hidden.updates, 1);
+}
+
 TEST_F(EngineTest, ObjectsMadeInAPhysicsStepStartBeforeThatFramesHooks) {
   Actor& maker = make("maker");
   maker.on_fixed_do = [this](Actor& self) {
@@ -815,6 +832,7 @@ TEST_F(EngineTest, AKeptWorldMatrixFollowsEveryChangeUpItsChain) {
       {"the middle goes to another parent", [&] { middle.set_parent(&elsewhere, false); }},
       {"the new parent moves", [&] { elsewhere.set_local_position({-4, 0, 7}); }},
       {"the part moves", [&] { part.set_local_position({0, 0, 1}); }},
+      {"the middle is turned by its angles", [&] { middle.set_local_euler_angles({0, 0, 30}); }},
   };
   for (const auto& [name, change] : changes) {
     SCOPED_TRACE(name);

@@ -131,7 +131,7 @@ TEST(ParticlesUnseen, TakeTheSameRandomNumbersAsADrawnRun) {
       if (i == 50) flow.emitting = false;
       if (i == 60) flow.emitting = true;
       e.run_frames(1, kStep);
-      counts.push_back(flow.particles().size());
+      counts.push_back(flow.count());
       // What the next draw would be tells the stream's place without disturbing this run's.
       Random copy = e.visual_random();
       stream.push_back(copy.next_u64());
