@@ -32,7 +32,7 @@ constexpr uint64_t kTextIdleFrames = 300;
 constexpr size_t kTextCacheCap = 1024;
 // The atlases: rendered strings in one, sprites (and a patch of white for plain fills) in another,
 // that one twice, as filtered and nearest sampling are a texture's own setting.
-constexpr int kTextAtlasWidth = 2048, kTextAtlasHeight = 1024;
+constexpr int kTextAtlasWidth = 1024, kTextAtlasHeight = 1024;
 constexpr int kSpriteAtlasSize = 512;
 constexpr int kWhitePatch = 4;  // pixels square at the sprite atlas's corner
 

@@ -61,7 +61,7 @@ class UiRenderer {
     size_t text_renders = 0;     // strings rendered by TTF since construction
     size_t sprite_rasters = 0;   // sprites turned into textures since construction
     size_t cached_texts = 0;     // rendered strings held now
-    size_t draw_calls = 0;       // geometry calls of this frame's UI layer, joystick and GUI so far
+    size_t draw_calls = 0;       // geometry calls since the last draw_ui (the frame tick)
   };
   Stats stats() const;
 

@@ -438,7 +438,7 @@ TEST_F(UiRendererTest, BatchedHudLandsWhereEachPieceDrawnAtOnceDoes) {
 // More strings than the text atlas holds in one frame: it is emptied partway, and what the frame
 // drew before that still shows its own string, as does everything after, frame after frame.
 TEST_F(UiRendererTest, AFullTextAtlasIsEmptiedWithoutSpoilingTheFrame) {
-  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 2000, 2500, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 1400, 3000, 32, SDL_PIXELFORMAT_RGBA32);
   ASSERT_NE(big, nullptr);
   SDL_Renderer* r = SDL_CreateSoftwareRenderer(big);
   ASSERT_NE(r, nullptr);
@@ -446,13 +446,16 @@ TEST_F(UiRendererTest, AFullTextAtlasIsEmptiedWithoutSpoilingTheFrame) {
   gui.begin_pass(screen, nullptr);
   gui.skin().label.font_size = 100;
   gui.skin().label.alignment = TextAlign::upper_left;
-  constexpr int kRows = 20;  // of 1 to 20 letters: some ten rows of the atlas, which holds eight
+  // Some fifteen of the atlas's rows of strings, which holds eight; the widest strings do not fit in
+  // it at all and get textures of their own.
+  constexpr int kRows = 24;
   for (int n = 0; n < kRows; ++n)
-    gui.label({0, static_cast<float>(n * 125), 2000, 125}, std::string(static_cast<size_t>(n + 1), 'M'));
+    gui.label({0, static_cast<float>(n * 125), 1400, 125},
+              std::string(static_cast<size_t>(n % 12 + 1), 'M') + std::to_string(n));
   gui.end_pass();
   const auto widths = [&] {
     std::vector<int> w;
-    for (int n = 0; n < kRows; ++n) w.push_back(ink(big, {0, n * 125, 2000, 125}, {0, 0, 0}).w);
+    for (int n = 0; n < kRows; ++n) w.push_back(ink(big, {0, n * 125, 1400, 125}, {0, 0, 0}).w);
     return w;
   };
   const auto draw = [&](UiRenderer& ui) {
@@ -465,7 +468,7 @@ TEST_F(UiRendererTest, AFullTextAtlasIsEmptiedWithoutSpoilingTheFrame) {
   at_once.set_batched(false);
   draw(at_once);
   const std::vector<int> expected = widths();
-  ASSERT_GT(expected.back(), expected.front() * 10);
+  ASSERT_GT(expected[11], expected[0] * 4);
   UiRenderer ui(assets, r);
   ui.set_batched(true);
   for (int frame = 0; frame < 3; ++frame) {
