@@ -54,8 +54,9 @@ struct TextKeyHash {
 struct TextEntry {
   SDL_Texture* texture = nullptr;
   bool own = false;
-  int x = 0, y = 0;  // its pixels in the texture
-  int width = 0, height = 0;
+  int x = 0, y = 0;           // its inked pixels in the texture
+  int width = 0, height = 0;  // the whole string's box, which it is laid out by
+  int ink_x = 0, ink_y = 0, ink_w = 0, ink_h = 0;  // the part of the box with ink
   uint64_t last_used = 0;
 };
 
@@ -169,7 +170,7 @@ struct UiRenderer::Impl {
   SDL_Texture* sprite_atlas[2] = {nullptr, nullptr};  // filtered, nearest
   bool sprite_atlas_failed = false;
   ShelfPacker sprite_packer{kSpriteAtlasSize, kSpriteAtlasSize};
-  std::vector<uint32_t> pixels;  // reused for uploads
+  std::vector<uint32_t> pixels, staging;  // reused for uploads
   // Gathered into batches, or each piece drawn at once. SDL's software renderer copies a picture
   // faster than it fills textured triangles and pays little for a call, so it draws at once.
   bool batched = false;
@@ -267,6 +268,9 @@ struct UiRenderer::Impl {
     if (!place_text(surface, e)) {
       e.texture = SDL_CreateTextureFromSurface(renderer, surface);
       e.own = true;
+      e.x = e.y = e.ink_x = e.ink_y = 0;
+      e.ink_w = e.width;
+      e.ink_h = e.height;
       if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
     }
     SDL_FreeSurface(surface);
@@ -275,8 +279,10 @@ struct UiRenderer::Impl {
     return &texts.emplace(probe, e).first->second;
   }
 
-  // Copies a rendered string into the text atlas with a clear pixel round it. A full atlas is
-  // emptied (what was gathered drawn first) and every string rendered again as it is next drawn.
+  // Copies the inked part of a rendered string into the text atlas with a clear pixel round it:
+  // the rows and columns with no ink (above capitals, below the line) would only be blended to no
+  // effect, and the rasteriser pays for every pixel it is given. A full atlas is emptied (what was
+  // gathered drawn first) and every string rendered again as it is next drawn.
   bool place_text(SDL_Surface* surface, TextEntry& e) {
     if (text_atlas_failed) return false;
     if (!text_atlas) {
@@ -286,7 +292,26 @@ struct UiRenderer::Impl {
         return false;
       }
     }
-    const int w = surface->w + 2, h = surface->h + 2;
+    const int sw = surface->w, sh = surface->h;
+    pixels.resize(static_cast<size_t>(sw) * static_cast<size_t>(sh));
+    if (SDL_ConvertPixels(sw, sh, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
+                          pixels.data(), sw * 4) != 0)
+      return false;
+    int x0 = sw, y0 = sh, x1 = -1, y1 = -1;
+    for (int y = 0; y < sh; ++y) {
+      const uint32_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(sw);
+      for (int x = 0; x < sw; ++x) {
+        if ((row[x] >> 24) == 0) continue;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    }
+    e.texture = text_atlas;
+    if (x1 < 0) {  // no ink at all: nothing to draw
+      e.ink_w = e.ink_h = 0;
+      return true;
+    }
+    e.ink_x = x0, e.ink_y = y0, e.ink_w = x1 - x0 + 1, e.ink_h = y1 - y0 + 1;
+    const int w = e.ink_w + 2, h = e.ink_h + 2;
     int x = 0, y = 0;
     if (!text_packer.place(w, h, x, y)) {
       if (w > kTextAtlasWidth || h > kTextAtlasHeight) return false;
@@ -294,13 +319,12 @@ struct UiRenderer::Impl {
       drop_texts();
       if (!text_packer.place(w, h, x, y)) return false;
     }
-    pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
-    if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
-                          SDL_PIXELFORMAT_ARGB8888, pixels.data() + w + 1, w * 4) != 0)
-      return false;
+    staging.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
+    for (int r = 0; r < e.ink_h; ++r)
+      std::copy_n(pixels.data() + static_cast<size_t>(y0 + r) * static_cast<size_t>(sw) + static_cast<size_t>(x0),
+                  e.ink_w, staging.data() + static_cast<size_t>(r + 1) * static_cast<size_t>(w) + 1);
     const SDL_Rect at{x, y, w, h};
-    if (SDL_UpdateTexture(text_atlas, &at, pixels.data(), w * 4) != 0) return false;
-    e.texture = text_atlas;
+    if (SDL_UpdateTexture(text_atlas, &at, staging.data(), w * 4) != 0) return false;
     e.x = x + 1;
     e.y = y + 1;
     return true;
@@ -337,10 +361,11 @@ struct UiRenderer::Impl {
     float y = r.y;
     if (a / 3 == 1) y = r.y + (r.height - h) * 0.5f;
     else if (a / 3 == 2) y = r.y + r.height - h;
-    const SDL_Rect dst{round_px(x + offset.x), round_px(y + offset.y), e->width, e->height};
+    if (e->ink_w <= 0) return;
+    const SDL_Rect dst{round_px(x + offset.x) + e->ink_x, round_px(y + offset.y) + e->ink_y, e->ink_w, e->ink_h};
     int tw = e->width, th = e->height;
     if (!e->own) tw = kTextAtlasWidth, th = kTextAtlasHeight;
-    const SDL_Rect src{e->x, e->y, e->width, e->height};
+    const SDL_Rect src{e->x, e->y, e->ink_w, e->ink_h};
     const UiBatcher::Key key{e->texture, SDL_BLENDMODE_BLEND, false, {}};
     if (shadow) {
       const int d = std::max(1, size / 16);

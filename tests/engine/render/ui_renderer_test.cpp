@@ -435,6 +435,35 @@ TEST_F(UiRendererTest, BatchedHudLandsWhereEachPieceDrawnAtOnceDoes) {
   for (SDL_Surface* s : pictures) SDL_FreeSurface(s);
 }
 
+// A string is kept by its ink alone, yet laid out by its whole line: a capital's ink starts below
+// the top of its box, and a full stop sits on the same baseline, drawn at once or batched.
+TEST_F(UiRendererTest, TextKeptByItsInkStillSitsOnItsLine) {
+  Gui gui;
+  gui.begin_pass(screen, nullptr);
+  gui.skin().label.font_size = 60;
+  gui.skin().label.alignment = TextAlign::upper_left;
+  gui.label({100, 100, 200, 100}, "M");
+  gui.label({400, 100, 200, 100}, ".");
+  gui.label({700, 100, 200, 100}, "  ");
+  gui.end_pass();
+  for (const bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "batched" : "at once");
+    clear();
+    UiRenderer r(assets, sdl);
+    r.set_batched(batched);
+    r.draw_gui(gui, screen);
+    SDL_RenderFlush(sdl);
+    const SDL_Rect m = ink(surface, {90, 90, 220, 120}, {0, 0, 0}), dot = ink(surface, {390, 90, 220, 120}, {0, 0, 0});
+    ASSERT_GT(m.w, 20);
+    ASSERT_GT(dot.w, 3);
+    EXPECT_GT(m.y, 100 + 6) << "the space above a capital stays";
+    EXPECT_NEAR(m.x, 100 + 60 * 3 / 10 + 5, 4) << "and the label's padding and the bearing before it";
+    EXPECT_GT(dot.y, m.y + 30) << "a full stop sits low";
+    EXPECT_NEAR(dot.y + dot.h, m.y + m.h, 2) << "on the capital's baseline";
+    EXPECT_LE(ink(surface, {690, 90, 220, 120}, {0, 0, 0}).w, 0) << "blanks draw nothing";
+  }
+}
+
 // More strings than the text atlas holds in one frame: it is emptied partway, and what the frame
 // drew before that still shows its own string, as does everything after, frame after frame.
 TEST_F(UiRendererTest, AFullTextAtlasIsEmptiedWithoutSpoilingTheFrame) {
