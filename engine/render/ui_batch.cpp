@@ -79,8 +79,10 @@ int UiBatcher::submit(SDL_Renderer* renderer) {
       SDL_RenderSetClipRect(renderer, was_clipped ? &kept : nullptr);
       clip_changed = false;
     }
-    if (b.key.texture) SDL_SetTextureBlendMode(b.key.texture, b.key.blend);
-    else SDL_SetRenderDrawBlendMode(renderer, b.key.blend);
+    if (b.key.texture)
+      SDL_SetTextureBlendMode(b.key.texture, b.key.blend);
+    else
+      SDL_SetRenderDrawBlendMode(renderer, b.key.blend);
     SDL_RenderGeometry(renderer, b.key.texture, b.verts.data(), static_cast<int>(b.verts.size()), nullptr, 0);
     ++calls;
   }
