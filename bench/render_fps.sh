@@ -9,8 +9,8 @@
 # Defaults: 1920x1080, "auto", 3 runs, 20 game seconds. RENDER_SCALE is the settings.toml value
 # (window.render_scale: "auto" or 0.5 to 1.0). Vsync is off (window.vsync = false and
 # SDL_RENDER_VSYNC=0), so the game keeps its own 60 a second pace and "work" is what a frame costs.
-# ZONES (default "1 2 3 4 5 6 7") and PHASES (default "3 4") pick the runs. Builds nothing. Needs
-# xvfb-run and taskset.
+# ZONES (default "1 2 3 4 5 6 7") and PHASES (default "3 4") pick the runs; CORES (default "0,1") the
+# two cores they run on. Builds nothing. Needs xvfb-run and taskset.
 set -eu
 bin=${1:?usage: render_fps.sh ZONEFALL_BINARY [WIDTHxHEIGHT] [RENDER_SCALE] [RUNS] [GAME_SECONDS]}
 size=${2:-1920x1080}
@@ -19,12 +19,13 @@ runs=${4:-3}
 seconds=${5:-20}
 zones=${ZONES:-1 2 3 4 5 6 7}
 phases=${PHASES:-3 4}
+cores=${CORES:-0,1}
 [ -x "$bin" ] || { echo "render_fps.sh: $bin is not a program" >&2; exit 2; }
 case $scale in auto) value='"auto"' ;; *) value=$scale ;; esac
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export SDL_RENDER_VSYNC=0
-echo "cores: $(nproc --all) on the machine, these runs on cores 0 and 1; load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "cores: $(nproc --all) on the machine, these runs on cores $cores; load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "window $size, render scale $scale, $runs runs of $seconds game seconds each, medians"
 printf '%-16s %9s %13s %12s %s\n' "run" "mean fps" "slowest sec" "work ms" "render scale (last run)"
 
@@ -37,7 +38,7 @@ for zone in $zones; do
       rm -rf "$scratch/data"
       mkdir -p "$scratch/data"
       printf '[window]\nvsync = false\nrender_scale = %s\n' "$value" >"$scratch/data/settings.toml"
-      if ! taskset -c 0,1 xvfb-run -a -s "-screen 0 ${size}x24" "$bin" --view "$size" --data-dir "$scratch/data" \
+      if ! taskset -c "$cores" xvfb-run -a -s "-screen 0 ${size}x24" "$bin" --view "$size" --data-dir "$scratch/data" \
           --config-dir "$scratch/data" --log "$scratch/log.txt" --stats "$scratch/stats.txt" --zone "$zone" \
           --phase "$phase" --pilot auto --invincible --seconds "$seconds" 2>"$scratch/err.txt"; then
         echo "(zone $zone phase $phase: the run failed)"

@@ -198,6 +198,7 @@ void Presentation::start_window(std::unique_ptr<Window> window, double open_seco
   window_->on_focus_changed = [this](bool focused) { engine_.application_focus(focused); };
   window_ui_ = std::make_unique<UiRenderer>(ui_assets_, window_->renderer());
   if (fonts_set_) window_ui_->set_fonts(font_regular_, font_bold_);
+  render_scale_.set_scaling_pays(!window_->gl_on_cpu());
   engine_.set_service<Window>(window_.get());
   screen_ = window_->screen();
   input_.set_screen(screen_);

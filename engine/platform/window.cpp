@@ -54,7 +54,20 @@ std::unique_ptr<Window> Window::open(const std::string& title, int w, int h, std
     return nullptr;
   }
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(win->renderer_, &info) == 0) win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  if (SDL_GetRendererInfo(win->renderer_, &info) == 0) {
+    win->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The GL renderers leave their context current on this thread, so GL can say whose it is.
+    const std::string_view name = info.name ? info.name : "";
+    if (name.substr(0, 6) == "opengl" && SDL_GL_GetCurrentContext()) {
+      using GetString = const unsigned char* (*)(unsigned int);
+      constexpr unsigned int kGlRenderer = 0x1F01;
+      const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+      const unsigned char* r = get ? get(kGlRenderer) : nullptr;
+      const std::string_view gl = r ? reinterpret_cast<const char*>(r) : "";
+      win->gl_on_cpu_ = gl.find("llvmpipe") != std::string_view::npos || gl.find("softpipe") != std::string_view::npos ||
+                        gl.find("Software Rasterizer") != std::string_view::npos;
+    }
+  }
   win->refresh_screen();
   return win;
 }

@@ -64,6 +64,8 @@ class Window {
   double last_present_seconds() const { return last_present_; }
   // The SDL renderer in use ("opengl", "software", ...).
   std::string renderer_name() const;
+  // Whether the renderer's GL runs on the CPU (Mesa's llvmpipe or softpipe, say): no GPU.
+  bool gl_on_cpu() const { return gl_on_cpu_; }
   // The display's refresh rate in frames a second, 0 when the driver does not say.
   int refresh_rate() const;
 
@@ -92,6 +94,7 @@ class Window {
   bool focused_ = true;
   bool fullscreen_ = false;
   bool vsync_ = false;
+  bool gl_on_cpu_ = false;
   bool screenshot_due_ = false;
   std::filesystem::path screenshot_folder_;
   std::filesystem::path last_screenshot_;

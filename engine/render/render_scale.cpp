@@ -34,11 +34,22 @@ void RenderScale::set_fixed(float scale) {
 
 void RenderScale::set_automatic() {
   if (automatic_) return;
+  const bool pays = scaling_pays_;
   *this = RenderScale();
+  scaling_pays_ = pays;
+}
+
+void RenderScale::set_scaling_pays(bool pays) {
+  scaling_pays_ = pays;
+  if (pays || step_ == 0) return;
+  step_ = 0;  // back to the full picture at once
+  ++changes_;
+  trial_ = false;
+  before_down_ = 0;
 }
 
 void RenderScale::add_frame(double busy_seconds, double budget_seconds) {
-  if (!automatic_ || !(budget_seconds > 0) || !std::isfinite(busy_seconds)) return;
+  if (!automatic_ || !scaling_pays_ || !(budget_seconds > 0) || !std::isfinite(busy_seconds)) return;
   if (settle_ > 0) {
     --settle_;
     return;

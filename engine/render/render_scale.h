@@ -30,8 +30,8 @@ class RenderScale {
   static constexpr int kWindowFrames = 30;     // frames judged together
   static constexpr int kSettleFrames = 60;     // the first frames (start-up) are not judged
   static constexpr double kLong = 1.08;        // a window runs long above this share of the budget
-  static constexpr double kRoom = 0.8;
-  static constexpr double kDownGain = 0.92;    // a step down must take this much off the busy time         // a step up needs its projected cost under this share
+  static constexpr double kRoom = 0.8;         // a step up needs its projected cost under this share
+  static constexpr double kDownGain = 0.92;    // a step down must take this much off the busy time
   static constexpr double kFirstHold = 4.0;    // seconds at a scale before a step up is tried
   static constexpr double kLongestHold = 64.0;  // the longest the wait for a step up grows
 
@@ -48,6 +48,12 @@ class RenderScale {
   void set_fixed(float scale);  // clamped into kMin..kMax
   void set_automatic();
   bool automatic() const { return automatic_; }
+  // Whether drawing fewer pixels can make this renderer's frames shorter. A GL rasteriser on the
+  // CPU pays more for switching to the offscreen picture and stretching it over the view than it
+  // saves on the world's pixels, so there the automatic choice keeps the full scale (a fixed
+  // choice is the player's and holds). True until told otherwise; kept across set_automatic().
+  void set_scaling_pays(bool pays);
+  bool scaling_pays() const { return scaling_pays_; }
 
   // One frame's busy time (its work, present included, without any wait to keep the pace) and the
   // time a frame may take (the display's interval), in seconds.
@@ -60,6 +66,7 @@ class RenderScale {
  private:
   void judge(double mean_busy, double budget);
   bool automatic_ = true;
+  bool scaling_pays_ = true;
   float fixed_ = 1.0f;
   size_t step_ = 0;
   int settle_ = kSettleFrames;

@@ -19,6 +19,7 @@
 #include "engine/core/screen.h"
 #include "engine/render/gui.h"
 #include "engine/render/sprite_raster.h"
+#include "engine/render/ui_batch.h"
 #include "engine/render/ui.h"
 #include "engine/render/ui_assets.h"
 
@@ -29,6 +30,11 @@ namespace {
 // A string not drawn for this many frames is let go; the cap bounds a run that never ticks.
 constexpr uint64_t kTextIdleFrames = 300;
 constexpr size_t kTextCacheCap = 1024;
+// The atlases: rendered strings in one, sprites (and a patch of white for plain fills) in another,
+// that one twice, as filtered and nearest sampling are a texture's own setting.
+constexpr int kTextAtlasWidth = 1024, kTextAtlasHeight = 1024;
+constexpr int kSpriteAtlasSize = 512;
+constexpr int kWhitePatch = 4;  // pixels square at the sprite atlas's corner
 
 struct TextKey {
   std::string text;
@@ -44,14 +50,24 @@ struct TextKeyHash {
   }
 };
 
+// A rendered string: a place in the text atlas, or a texture of its own when too big for it.
 struct TextEntry {
   SDL_Texture* texture = nullptr;
-  int width = 0, height = 0;
+  bool own = false;
+  int x = 0, y = 0;           // its inked pixels in the texture
+  int width = 0, height = 0;  // the whole string's box, which it is laid out by
+  int ink_x = 0, ink_y = 0, ink_w = 0, ink_h = 0;  // the part of the box with ink
   uint64_t last_used = 0;
 };
 
+// A sprite's pixels, ringed by a copy of its edge pixels so that filtering at its edges samples what
+// a texture of its own would (edge pixels repeated), in the sprite atlases or a pair of its own.
 struct SpriteTexture {
-  SDL_Texture* texture = nullptr;
+  SDL_Texture* linear = nullptr;
+  SDL_Texture* nearest = nullptr;
+  bool own = false;
+  int x = 0, y = 0;          // its pixels in the textures
+  int tex_w = 0, tex_h = 0;  // the textures' size
   int width = 0, height = 0;
   int inset = 0;  // nine-piece border in source pixels; 0: drawn as one piece
 };
@@ -83,6 +99,27 @@ const SpriteDef& builtin_knob() {
 }
 
 int round_px(float v) { return static_cast<int>(std::lround(v)); }
+
+// A batch's clip set for one copy drawn at once, and the renderer's own put back after.
+class ClipFor {
+ public:
+  ClipFor(SDL_Renderer* r, const UiBatcher::Key& key) : renderer_(r), set_(key.clipped) {
+    if (!set_) return;
+    had_ = SDL_RenderIsClipEnabled(r) == SDL_TRUE;
+    if (had_) SDL_RenderGetClipRect(r, &kept_);
+    SDL_RenderSetClipRect(r, &key.clip);
+  }
+  ~ClipFor() {
+    if (set_) SDL_RenderSetClipRect(renderer_, had_ ? &kept_ : nullptr);
+  }
+  ClipFor(const ClipFor&) = delete;
+  ClipFor& operator=(const ClipFor&) = delete;
+
+ private:
+  SDL_Renderer* renderer_;
+  bool set_, had_ = false;
+  SDL_Rect kept_{};
+};
 
 // The UI may reach past the view into the window's black bands, so it draws on the whole target,
 // shifted to where the view's viewport put its origin, and gives the viewport back afterwards.
@@ -126,12 +163,50 @@ struct UiRenderer::Impl {
   TextKey probe;                                   // reused for lookups
   uint64_t frame = 1;
   Stats stats;
+  UiBatcher batch;
+  SDL_Texture* text_atlas = nullptr;
+  bool text_atlas_failed = false;
+  ShelfPacker text_packer{kTextAtlasWidth, kTextAtlasHeight};
+  SDL_Texture* sprite_atlas[2] = {nullptr, nullptr};  // filtered, nearest
+  bool sprite_atlas_failed = false;
+  ShelfPacker sprite_packer{kSpriteAtlasSize, kSpriteAtlasSize};
+  std::vector<uint32_t> pixels, staging;  // reused for uploads
+  // Gathered into batches, or each piece drawn at once. SDL's software renderer copies a picture
+  // faster than it fills textured triangles and pays little for a call, so it draws at once.
+  bool batched = false;
 
   ~Impl() {
-    for (auto& [k, e] : texts) SDL_DestroyTexture(e.texture);
-    for (auto& [k, s] : sprites) SDL_DestroyTexture(s.texture);
+    drop_texts();
+    for (auto& [k, s] : sprites) {
+      if (!s.own) continue;
+      SDL_DestroyTexture(s.linear);
+      SDL_DestroyTexture(s.nearest);
+    }
+    if (text_atlas) SDL_DestroyTexture(text_atlas);
+    for (SDL_Texture* t : sprite_atlas)
+      if (t) SDL_DestroyTexture(t);
     close_fonts();
     if (ttf_ready) TTF_Quit();
+  }
+
+  void drop_texts() {
+    for (auto& [k, e] : texts)
+      if (e.own) SDL_DestroyTexture(e.texture);
+    texts.clear();
+    text_packer.reset();
+  }
+
+  // What is gathered so far is drawn; the frame's UI calls end with this.
+  void flush() { stats.draw_calls += static_cast<size_t>(batch.submit(renderer)); }
+
+  // Strings come from the font renderer as ARGB8888, sprites are made as RGBA32; each atlas keeps
+  // its pictures' own format, so they are drawn as a texture made from them alone would be.
+  static SDL_Texture* make_texture(SDL_Renderer* r, Uint32 format, int w, int h, SDL_ScaleMode mode) {
+    SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, mode);
+    return t;
   }
 
   void close_fonts() {
@@ -186,13 +261,73 @@ struct UiRenderer::Impl {
                                : TTF_RenderUTF8_Blended(f, probe.text.c_str(), white);
     if (!surface) return nullptr;
     ++stats.text_renders;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
-    TextEntry e{tex, surface->w, surface->h, frame};
+    TextEntry e;
+    e.width = surface->w;
+    e.height = surface->h;
+    e.last_used = frame;
+    if (!place_text(surface, e)) {
+      e.texture = SDL_CreateTextureFromSurface(renderer, surface);
+      e.own = true;
+      e.x = e.y = e.ink_x = e.ink_y = 0;
+      e.ink_w = e.width;
+      e.ink_h = e.height;
+      if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    }
     SDL_FreeSurface(surface);
-    if (!tex) return nullptr;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    if (!e.texture) return nullptr;
     if (texts.size() >= kTextCacheCap) evict(true);
     return &texts.emplace(probe, e).first->second;
+  }
+
+  // Copies the inked part of a rendered string into the text atlas with a clear pixel round it:
+  // the rows and columns with no ink (above capitals, below the line) would only be blended to no
+  // effect, and the rasteriser pays for every pixel it is given. A full atlas is emptied (what was
+  // gathered drawn first) and every string rendered again as it is next drawn.
+  bool place_text(SDL_Surface* surface, TextEntry& e) {
+    if (text_atlas_failed) return false;
+    if (!text_atlas) {
+      text_atlas = make_texture(renderer, SDL_PIXELFORMAT_ARGB8888, kTextAtlasWidth, kTextAtlasHeight, SDL_ScaleModeLinear);
+      if (!text_atlas) {
+        text_atlas_failed = true;
+        return false;
+      }
+    }
+    const int sw = surface->w, sh = surface->h;
+    pixels.resize(static_cast<size_t>(sw) * static_cast<size_t>(sh));
+    if (SDL_ConvertPixels(sw, sh, surface->format->format, surface->pixels, surface->pitch, SDL_PIXELFORMAT_ARGB8888,
+                          pixels.data(), sw * 4) != 0)
+      return false;
+    int x0 = sw, y0 = sh, x1 = -1, y1 = -1;
+    for (int y = 0; y < sh; ++y) {
+      const uint32_t* row = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(sw);
+      for (int x = 0; x < sw; ++x) {
+        if ((row[x] >> 24) == 0) continue;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    }
+    e.texture = text_atlas;
+    if (x1 < 0) {  // no ink at all: nothing to draw
+      e.ink_w = e.ink_h = 0;
+      return true;
+    }
+    e.ink_x = x0, e.ink_y = y0, e.ink_w = x1 - x0 + 1, e.ink_h = y1 - y0 + 1;
+    const int w = e.ink_w + 2, h = e.ink_h + 2;
+    int x = 0, y = 0;
+    if (!text_packer.place(w, h, x, y)) {
+      if (w > kTextAtlasWidth || h > kTextAtlasHeight) return false;
+      flush();
+      drop_texts();
+      if (!text_packer.place(w, h, x, y)) return false;
+    }
+    staging.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
+    for (int r = 0; r < e.ink_h; ++r)
+      std::copy_n(pixels.data() + static_cast<size_t>(y0 + r) * static_cast<size_t>(sw) + static_cast<size_t>(x0),
+                  e.ink_w, staging.data() + static_cast<size_t>(r + 1) * static_cast<size_t>(w) + 1);
+    const SDL_Rect at{x, y, w, h};
+    if (SDL_UpdateTexture(text_atlas, &at, staging.data(), w * 4) != 0) return false;
+    e.x = x + 1;
+    e.y = y + 1;
+    return true;
   }
 
   // Lets go of strings idle for a while; `oldest` also drops the least recently drawn one.
@@ -200,7 +335,7 @@ struct UiRenderer::Impl {
     auto victim = texts.end();
     for (auto it = texts.begin(); it != texts.end();) {
       if (frame - it->second.last_used > kTextIdleFrames) {
-        SDL_DestroyTexture(it->second.texture);
+        if (it->second.own) SDL_DestroyTexture(it->second.texture);
         it = texts.erase(it);
         continue;
       }
@@ -208,7 +343,7 @@ struct UiRenderer::Impl {
       ++it;
     }
     if (oldest && texts.size() >= kTextCacheCap && victim != texts.end()) {
-      SDL_DestroyTexture(victim->second.texture);
+      if (victim->second.own) SDL_DestroyTexture(victim->second.texture);
       texts.erase(victim);
     }
   }
@@ -226,42 +361,96 @@ struct UiRenderer::Impl {
     float y = r.y;
     if (a / 3 == 1) y = r.y + (r.height - h) * 0.5f;
     else if (a / 3 == 2) y = r.y + r.height - h;
-    SDL_Rect dst{round_px(x + offset.x), round_px(y + offset.y), e->width, e->height};
+    if (e->ink_w <= 0) return;
+    const SDL_Rect dst{round_px(x + offset.x) + e->ink_x, round_px(y + offset.y) + e->ink_y, e->ink_w, e->ink_h};
+    int tw = e->width, th = e->height;
+    if (!e->own) tw = kTextAtlasWidth, th = kTextAtlasHeight;
+    const SDL_Rect src{e->x, e->y, e->ink_w, e->ink_h};
+    const UiBatcher::Key key{e->texture, SDL_BLENDMODE_BLEND, false, {}};
     if (shadow) {
       const int d = std::max(1, size / 16);
-      SDL_Rect sd{dst.x + d, dst.y + d, dst.w, dst.h};
-      SDL_SetTextureColorMod(e->texture, 0, 0, 0);
-      SDL_SetTextureAlphaMod(e->texture, static_cast<uint8_t>(color.a8() * 3 / 5));
-      SDL_RenderCopy(renderer, e->texture, nullptr, &sd);
+      const SDL_Rect sd{dst.x + d, dst.y + d, dst.w, dst.h};
+      copy(key, src, tw, th, sd, {0, 0, 0, static_cast<uint8_t>(color.a8() * 3 / 5)});
     }
-    SDL_SetTextureColorMod(e->texture, color.r8(), color.g8(), color.b8());
-    SDL_SetTextureAlphaMod(e->texture, color.a8());
-    SDL_RenderCopy(renderer, e->texture, nullptr, &dst);
+    copy(key, src, tw, th, dst, {color.r8(), color.g8(), color.b8(), color.a8()});
+  }
+
+  // A copy of the `src` pixels of a texture of tw x th onto `dst`.
+  void copy(const UiBatcher::Key& key, const SDL_Rect& src, int tw, int th, const SDL_Rect& dst, SDL_Color c) {
+    if (dst.w <= 0 || dst.h <= 0 || c.a == 0) return;
+    if (!batched) {
+      const ClipFor clip(renderer, key);
+      SDL_SetTextureColorMod(key.texture, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(key.texture, c.a);
+      SDL_SetTextureBlendMode(key.texture, key.blend);
+      SDL_RenderCopy(renderer, key.texture, &src, &dst);
+      return;
+    }
+    const float iw = 1.0f / static_cast<float>(tw), ih = 1.0f / static_cast<float>(th);
+    batch.add(key, {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.x + dst.w),
+                    static_cast<float>(dst.y + dst.h), static_cast<float>(src.x) * iw, static_cast<float>(src.y) * ih,
+                    static_cast<float>(src.x + src.w) * iw, static_cast<float>(src.y + src.h) * ih, c});
   }
 
   // --- sprites -----------------------------------------------------------------------------------
 
+  bool make_sprite_atlas() {
+    if (sprite_atlas[0]) return true;
+    if (sprite_atlas_failed) return false;
+    sprite_atlas[0] = make_texture(renderer, SDL_PIXELFORMAT_RGBA32, kSpriteAtlasSize, kSpriteAtlasSize, SDL_ScaleModeLinear);
+    sprite_atlas[1] = make_texture(renderer, SDL_PIXELFORMAT_RGBA32, kSpriteAtlasSize, kSpriteAtlasSize, SDL_ScaleModeNearest);
+    int x = 0, y = 0;
+    pixels.assign(kWhitePatch * kWhitePatch, 0xffffffffu);
+    const SDL_Rect patch{0, 0, kWhitePatch, kWhitePatch};
+    if (!sprite_atlas[0] || !sprite_atlas[1] || !sprite_packer.place(kWhitePatch, kWhitePatch, x, y) ||
+        SDL_UpdateTexture(sprite_atlas[0], &patch, pixels.data(), kWhitePatch * 4) != 0) {
+      for (SDL_Texture*& t : sprite_atlas) {
+        if (t) SDL_DestroyTexture(t);
+        t = nullptr;
+      }
+      sprite_atlas_failed = true;
+      return false;
+    }
+    return true;
+  }
+
   const SpriteTexture* texture_of(const SpriteDef& def) {
     auto [it, fresh] = sprites.try_emplace(&def);
-    if (!fresh) return it->second.texture ? &it->second : nullptr;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, def.width, def.height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return nullptr;
-    std::vector<uint8_t> rgba = rasterise_sprite(def);
-    SDL_LockSurface(surface);
-    for (int y = 0; y < def.height; ++y) {
-      std::copy_n(rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(def.width) * 4u,
-                  static_cast<size_t>(def.width) * 4u,
-                  static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch);
+    if (!fresh) return it->second.linear ? &it->second : nullptr;
+    const std::vector<uint8_t> rgba = rasterise_sprite(def);
+    // The sprite with its edge pixels repeated once all round.
+    const int w = def.width + 2, h = def.height + 2;
+    std::vector<uint8_t> ringed(static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
+    for (int y = 0; y < h; ++y) {
+      const int sy = std::clamp(y - 1, 0, def.height - 1);
+      for (int x = 0; x < w; ++x) {
+        const int sx = std::clamp(x - 1, 0, def.width - 1);
+        std::copy_n(rgba.data() + (static_cast<size_t>(sy) * static_cast<size_t>(def.width) + static_cast<size_t>(sx)) * 4u,
+                    4, ringed.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4u);
+      }
     }
-    SDL_UnlockSurface(surface);
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_FreeSurface(surface);
-    if (!tex) return nullptr;
-    ++stats.sprite_rasters;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     SpriteTexture& st = it->second;
-    st = {tex, def.width, def.height, 0};
+    int x = 0, y = 0;
+    if (make_sprite_atlas() && sprite_packer.place(w, h, x, y)) {
+      const SDL_Rect at{x, y, w, h};
+      if (SDL_UpdateTexture(sprite_atlas[0], &at, ringed.data(), w * 4) != 0 ||
+          SDL_UpdateTexture(sprite_atlas[1], &at, ringed.data(), w * 4) != 0)
+        return nullptr;
+      st = {sprite_atlas[0], sprite_atlas[1], false, x + 1, y + 1, kSpriteAtlasSize, kSpriteAtlasSize, def.width,
+            def.height, 0};
+    } else {
+      // No room: a pair of its own.
+      SDL_Texture* lin = make_texture(renderer, SDL_PIXELFORMAT_RGBA32, w, h, SDL_ScaleModeLinear);
+      SDL_Texture* point = make_texture(renderer, SDL_PIXELFORMAT_RGBA32, w, h, SDL_ScaleModeNearest);
+      if (!lin || !point || SDL_UpdateTexture(lin, nullptr, ringed.data(), w * 4) != 0 ||
+          SDL_UpdateTexture(point, nullptr, ringed.data(), w * 4) != 0) {
+        if (lin) SDL_DestroyTexture(lin);
+        if (point) SDL_DestroyTexture(point);
+        return nullptr;
+      }
+      st = {lin, point, true, 1, 1, w, h, def.width, def.height, 0};
+    }
+    ++stats.sprite_rasters;
     if (def.shape == "round_box") {
       const int inset = static_cast<int>(std::ceil(std::max(def.corner, def.border_width))) + 1;
       if (inset > 1 && inset * 2 < std::min(def.width, def.height)) st.inset = inset;
@@ -287,20 +476,35 @@ struct UiRenderer::Impl {
     fill_rect({o.x + o.width - t, o.y + t, t, o.height - 2 * t}, c);
   }
 
+  // A plain fill samples the sprite atlas's white patch, so it joins the sprites' batch; without
+  // the atlas it is drawn untextured, in a batch of its own.
   void fill_rect(const Rect& r, const Color& c) {
     if (c.a <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) return;
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, c.r8(), c.g8(), c.b8(), c.a8());
-    const SDL_FRect f{r.x, r.y, r.width, r.height};
-    SDL_RenderFillRectF(renderer, &f);
+    if (!batched) {
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer, c.r8(), c.g8(), c.b8(), c.a8());
+      const SDL_FRect f{r.x, r.y, r.width, r.height};
+      SDL_RenderFillRectF(renderer, &f);
+      return;
+    }
+    const bool white = make_sprite_atlas();
+    const float mid = (static_cast<float>(kWhitePatch) * 0.5f) / static_cast<float>(kSpriteAtlasSize);
+    batch.add({white ? sprite_atlas[0] : nullptr, SDL_BLENDMODE_BLEND, false, {}},
+              {r.x, r.y, r.x + r.width, r.y + r.height, mid, mid, mid, mid, {c.r8(), c.g8(), c.b8(), c.a8()}});
   }
 
-  void copy_pieces(const SpriteTexture& t, const Rect& r, float scale) {
+  void copy_pieces(const SpriteTexture& t, const Rect& r, float scale, SDL_Color tint, SDL_BlendMode blend,
+                   const SDL_Rect* clip) {
     const int x0 = round_px(r.x), x3 = round_px(r.x + r.width);
     const int y0 = round_px(r.y), y3 = round_px(r.y + r.height);
+    const auto key = [&](bool filtered) {
+      UiBatcher::Key k{filtered ? t.linear : t.nearest, blend, clip != nullptr, {}};
+      if (clip) k.clip = *clip;
+      return k;
+    };
     if (t.inset == 0) {
       const SDL_Rect dst{x0, y0, x3 - x0, y3 - y0};
-      SDL_RenderCopy(renderer, t.texture, nullptr, &dst);
+      copy(key(true), {t.x, t.y, t.width, t.height}, t.tex_w, t.tex_h, dst, tint);
       return;
     }
     // Corners keep their shape; edges stretch one way, the middle both ways.
@@ -317,11 +521,9 @@ struct UiRenderer::Impl {
         const SDL_Rect dst{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
         if (dst.w <= 0 || dst.h <= 0) continue;
         const bool corner = i != 1 && j != 1;
-        SDL_SetTextureScaleMode(t.texture, corner ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        SDL_RenderCopy(renderer, t.texture, &src, &dst);
+        copy(key(corner), {t.x + src.x, t.y + src.y, src.w, src.h}, t.tex_w, t.tex_h, dst, tint);
       }
     }
-    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
   }
 
   static bool flat(const SpriteDef& d) {
@@ -346,26 +548,22 @@ struct UiRenderer::Impl {
     const float scale = std::min({r.width / static_cast<float>(t->width), r.height / static_cast<float>(t->height),
                                   std::max(ui_scale, 0.01f)});
     // Filling crops from the left: the sprite keeps its place and shape, only its right part goes.
-    SDL_Rect old_clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
-    if (clipped) SDL_RenderGetClipRect(renderer, &old_clip);
+    SDL_Rect clip{};
     if (fill < 1.0f) {
-      SDL_Rect clip{round_px(r.x), round_px(r.y) - 1, round_px(r.x + r.width * fill) - round_px(r.x),
-                    round_px(r.height) + 2};
+      clip = {round_px(r.x), round_px(r.y) - 1, round_px(r.x + r.width * fill) - round_px(r.x), round_px(r.height) + 2};
       if (clip.w <= 0) return;
-      if (clipped) SDL_IntersectRect(&clip, &old_clip, &clip);
-      SDL_RenderSetClipRect(renderer, &clip);
+      if (SDL_RenderIsClipEnabled(renderer) == SDL_TRUE) {
+        SDL_Rect old_clip{};
+        SDL_RenderGetClipRect(renderer, &old_clip);
+        SDL_IntersectRect(&clip, &old_clip, &clip);
+      }
     }
-    SDL_SetTextureColorMod(t->texture, tint.r8(), tint.g8(), tint.b8());
-    SDL_SetTextureAlphaMod(t->texture, tint.a8());
-    copy_pieces(*t, r, scale);
+    const SDL_Color c{tint.r8(), tint.g8(), tint.b8(), tint.a8()};
+    copy_pieces(*t, r, scale, c, SDL_BLENDMODE_BLEND, fill < 1.0f ? &clip : nullptr);
     if (bright) {
-      SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_ADD);
-      SDL_SetTextureAlphaMod(t->texture, static_cast<uint8_t>(tint.a8() * 2 / 5));
-      copy_pieces(*t, r, scale);
-      SDL_SetTextureBlendMode(t->texture, SDL_BLENDMODE_BLEND);
+      const SDL_Color lit{c.r, c.g, c.b, static_cast<uint8_t>(tint.a8() * 2 / 5)};
+      copy_pieces(*t, r, scale, lit, SDL_BLENDMODE_ADD, fill < 1.0f ? &clip : nullptr);
     }
-    if (fill < 1.0f) SDL_RenderSetClipRect(renderer, clipped ? &old_clip : nullptr);
   }
 
   void draw_image(const UiImage& img, const Rect& r, float k, bool bright, float alpha) {
@@ -379,7 +577,17 @@ struct UiRenderer::Impl {
   }
 };
 
-UiRenderer::UiRenderer(const UiAssets& assets, SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(&assets, renderer)) {}
+UiRenderer::UiRenderer(const UiAssets& assets, SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(&assets, renderer)) {
+  SDL_RendererInfo info;
+  impl_->batched = !(SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0);
+}
+
+void UiRenderer::set_batched(bool on) {
+  impl_->flush();
+  impl_->batched = on;
+}
+
+bool UiRenderer::batched() const { return impl_->batched; }
 UiRenderer::~UiRenderer() = default;
 
 void UiRenderer::set_log(Log* log) { impl_->log = log; }
@@ -387,8 +595,8 @@ void UiRenderer::set_log(Log* log) { impl_->log = log; }
 void UiRenderer::set_fonts(std::string regular, std::string bold) {
   Impl& im = *impl_;
   im.close_fonts();
-  for (auto& [k, e] : im.texts) SDL_DestroyTexture(e.texture);
-  im.texts.clear();
+  im.flush();
+  im.drop_texts();
   im.font_paths[0] = std::move(regular);
   im.font_paths[1] = std::move(bold);
   im.font_missing[0] = im.font_paths[0].empty();
@@ -405,6 +613,7 @@ void UiRenderer::draw_ui(Engine& engine, const Screen& screen) {
   Impl& im = *impl_;
   if (!im.log) im.log = &engine.log();
   ++im.frame;
+  im.stats.draw_calls = 0;
   if (im.frame % 60 == 0) im.evict(false);
 
   const BehaviourType& image_type = BehaviourType::of<UiImage>();
@@ -447,6 +656,7 @@ void UiRenderer::draw_ui(Engine& engine, const Screen& screen) {
       if (&button == focused) im.focus_ring(r, at.scale);
     }
   }
+  im.flush();
 }
 
 void UiRenderer::draw_joystick(const JoystickState& j, const Screen& screen) {
@@ -461,6 +671,7 @@ void UiRenderer::draw_joystick(const JoystickState& j, const Screen& screen) {
                  Color::white().with_alpha(0.45f), 1.0f, screen.hud_scale());
   im.draw_sprite(knob ? *knob : builtin_knob(), target.moved({j.knob.x - rk, j.knob.y - rk, rk * 2, rk * 2}),
                  Color::white().with_alpha(0.7f), 1.0f, screen.hud_scale());
+  im.flush();
 }
 
 void UiRenderer::draw_gui(const Gui& gui, const Screen& screen) {
@@ -498,6 +709,7 @@ void UiRenderer::draw_gui(const Gui& gui, const Screen& screen) {
         break;
     }
   }
+  im.flush();
 }
 
 }  // namespace engine

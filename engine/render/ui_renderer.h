@@ -7,7 +7,8 @@
 // scaled; rounded boxes are drawn in nine pieces so their corners and borders stay crisp however
 // far a panel is stretched. Text is rendered white once per (text, size, weight) and tinted when
 // drawn, so a static HUD, or a caption that only changes colour, costs no TTF work per frame.
-// Strings not drawn for a while are let go.
+// Strings not drawn for a while are let go. Strings and sprites are kept in a few shared textures
+// and drawn in batches (ui_batch.h), so a frame's HUD and dialogs take a handful of draw calls.
 //
 // The world is clipped to the view; the UI and GUI are not, so a HUD laid out in a letterbox's
 // bands shows there. They are drawn on the whole target, shifted to the view's viewport.
@@ -51,10 +52,16 @@ class UiRenderer {
   // since whoever found no font has said so.
   void set_fonts(std::string regular, std::string bold);
 
+  // Whether pieces are gathered into batches (the default but on SDL's software renderer, which
+  // draws each piece at once as cheaply and copies pictures exactly); tests and benchmarks set it.
+  void set_batched(bool on);
+  bool batched() const;
+
   struct Stats {
     size_t text_renders = 0;     // strings rendered by TTF since construction
     size_t sprite_rasters = 0;   // sprites turned into textures since construction
     size_t cached_texts = 0;     // rendered strings held now
+    size_t draw_calls = 0;       // geometry calls since the last draw_ui (the frame tick)
   };
   Stats stats() const;
 

@@ -115,5 +115,29 @@ TEST(RenderScaleTest, ACoarserPictureThatDoesNotHelpIsTakenBackAndTriedEverLessO
   EXPECT_FLOAT_EQ(rs.scale(), 1.0f);
 }
 
+// Where a smaller picture costs more than it saves (GL on the CPU), the automatic choice keeps the
+// full scale however long frames run, and goes back to it when told so late; the player's fixed
+// scale still holds.
+TEST(RenderScaleTest, NoStepDownWhereScalingDoesNotPay) {
+  const Machine slow{4.0, 30.0};
+  RenderScale rs;
+  rs.set_scaling_pays(false);
+  EXPECT_EQ(fly(rs, slow, 30.0), 0);
+  EXPECT_FLOAT_EQ(rs.scale(), 1.0f);
+
+  RenderScale late;
+  fly(late, slow, 10.0);
+  ASSERT_LT(late.scale(), 1.0f);
+  late.set_scaling_pays(false);
+  EXPECT_FLOAT_EQ(late.scale(), 1.0f);
+  EXPECT_EQ(fly(late, slow, 30.0), 0);
+
+  late.set_fixed(0.5f);
+  EXPECT_FLOAT_EQ(late.scale(), 0.5f);
+  late.set_automatic();
+  EXPECT_FALSE(late.scaling_pays()) << "kept across a change of setting";
+  EXPECT_FLOAT_EQ(late.scale(), 1.0f);
+}
+
 }  // namespace
 }  // namespace engine

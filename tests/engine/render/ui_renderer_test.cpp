@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -330,6 +331,183 @@ TEST_F(UiRendererTest, UiFilesReportFaultsWithFileLineAndColumn) {
       EXPECT_NE(std::string(err.what()).find(c.error), std::string::npos) << err.what();
     }
   }
+}
+
+// Ink of `s` inside `r`: the bounds of the pixels that differ from the background `bg`.
+SDL_Rect ink(const SDL_Surface* s, const SDL_Rect& r, Px bg) {
+  int x0 = r.x + r.w, y0 = r.y + r.h, x1 = r.x - 1, y1 = r.y - 1;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+      if (std::abs(p[0] - bg.r) + std::abs(p[1] - bg.g) + std::abs(p[2] - bg.b) < 48) continue;
+      x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+  }
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// Gathered into a few batches from the atlases, the HUD and a dialog land where drawing each piece at
+// once puts them: boxes stretched in nine pieces, a bar cropped by its fill, captions with shadows.
+TEST_F(UiRendererTest, BatchedHudLandsWhereEachPieceDrawnAtOnceDoes) {
+  UiAssets hud;
+  hud.load_dir(std::string(ZONEFALL_CONTENT_DIR) + "/ui");
+  const char* captions[] = {"SPEEDUP", "MISSILE", "DOUBLE", "LASER", "OPTION", "SHIELD"};
+  std::vector<SDL_Rect> probes;
+  for (int n = 0; n < 6; ++n) {
+    UiImage& slot = element<UiImage>("Slot", {100.0f + 180.0f * static_cast<float>(n), 600}, {170, 60});
+    slot.sprite = SpriteRef(n == 2 ? "slot_selected" : "slot");
+    UiLabel& cap = element<UiLabel>("Caption", slot.offset, slot.size, 1);
+    cap.text = captions[n];
+    cap.font_size = 24;
+    cap.bold = true;
+    cap.align = TextAlign::middle_center;
+    cap.shadow = n != 2;
+    probes.push_back({static_cast<int>(slot.offset.x) - 4, 596, 178, 68});
+  }
+  UiImage& boss = element<UiImage>("BossBar", {300, 100}, {600, 24});
+  boss.sprite = SpriteRef("slot_selected");
+  boss.fill_amount = 0.37f;
+  probes.push_back({290, 90, 620, 44});
+  UiLabel& score = element<UiLabel>("Score", {20, 20}, {300, 40});
+  score.text = "SCORE 0012400";
+  score.align = TextAlign::upper_left;
+  probes.push_back({10, 10, 320, 60});
+  for (int n = 0; n < 4; ++n) {
+    UiImage& life = element<UiImage>("Life", {20.0f + 46.0f * static_cast<float>(n), 70}, {40, 28});
+    life.sprite = SpriteRef("life");
+  }
+  probes.push_back({10, 64, 200, 40});
+  UiButton& fire = element<UiButton>("Fire", {1100, 420}, {120, 120});
+  fire.sprite = SpriteRef("fire_button");
+  fire.caption = "FIRE";
+  probes.push_back({1090, 410, 140, 140});
+  Gui gui;
+  gui.set_skin_source(&hud);
+  gui.set_skin(SkinRef("dialog"));
+  gui.begin_pass(screen, nullptr);
+  gui.box({420, 200, 440, 300}, "Pause");
+  gui.button({480, 300, 320, 80}, "Resume");
+  gui.end_pass();
+  probes.push_back({410, 190, 460, 320});
+  probes.push_back({470, 290, 340, 100});
+
+  const Px bg{8, 12, 30};
+  std::vector<SDL_Surface*> pictures;
+  std::vector<size_t> calls;
+  for (const bool batched : {false, true}) {
+    SDL_SetRenderDrawColor(sdl, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(sdl);
+    UiRenderer r(hud, sdl);
+    r.set_batched(batched);
+    ASSERT_EQ(r.batched(), batched);
+    r.draw_ui(e, screen);
+    r.draw_gui(gui, screen);
+    calls.push_back(r.stats().draw_calls);
+    pictures.push_back(SDL_DuplicateSurface(surface));
+    const char* shot = std::getenv("ZONEFALL_UI_SHOT");
+    if (shot && *shot) IMG_SavePNG(surface, (std::string(shot) + (batched ? ".batched.png" : ".at_once.png")).c_str());
+  }
+  EXPECT_EQ(calls[0], 0u) << "drawn at once, nothing is gathered";
+  EXPECT_GE(calls[1], 1u);
+  EXPECT_LE(calls[1], 32u) << "a call for many of the hundred and more pieces";
+  for (const SDL_Rect& p : probes) {
+    const SDL_Rect a = ink(pictures[0], p, bg), b = ink(pictures[1], p, bg);
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    EXPECT_GT(a.w, 0);
+    // SDL's software renderer fills textured triangles a pixel or two unlike its copies at edges.
+    EXPECT_NEAR(a.x, b.x, 4);
+    EXPECT_NEAR(a.y, b.y, 4);
+    EXPECT_NEAR(a.x + a.w, b.x + b.w, 4);
+    EXPECT_NEAR(a.y + a.h, b.y + b.h, 4);
+  }
+  // And pixel by pixel, but for edge pixels the two ways fill differently, the same picture.
+  int differing = 0, total = 0;
+  for (int y = 0; y < surface->h; ++y) {
+    for (int x = 0; x < surface->w; ++x) {
+      const uint8_t* pa = static_cast<const uint8_t*>(pictures[0]->pixels) + y * pictures[0]->pitch + x * 4;
+      const uint8_t* pb = static_cast<const uint8_t*>(pictures[1]->pixels) + y * pictures[1]->pitch + x * 4;
+      const int d = std::abs(pa[0] - pb[0]) + std::abs(pa[1] - pb[1]) + std::abs(pa[2] - pb[2]);
+      total += std::abs(pa[0] - bg.r) + std::abs(pa[1] - bg.g) + std::abs(pa[2] - bg.b) > 0;
+      differing += d > 24;
+    }
+  }
+  EXPECT_LT(differing, total / 8) << differing << " of " << total << " drawn pixels differ";
+  for (SDL_Surface* s : pictures) SDL_FreeSurface(s);
+}
+
+// A string is kept by its ink alone, yet laid out by its whole line: a capital's ink starts below
+// the top of its box, and a full stop sits on the same baseline, drawn at once or batched.
+TEST_F(UiRendererTest, TextKeptByItsInkStillSitsOnItsLine) {
+  Gui gui;
+  gui.begin_pass(screen, nullptr);
+  gui.skin().label.font_size = 60;
+  gui.skin().label.alignment = TextAlign::upper_left;
+  gui.label({100, 100, 200, 100}, "M");
+  gui.label({400, 100, 200, 100}, ".");
+  gui.label({700, 100, 200, 100}, "  ");
+  gui.end_pass();
+  for (const bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "batched" : "at once");
+    clear();
+    UiRenderer r(assets, sdl);
+    r.set_batched(batched);
+    r.draw_gui(gui, screen);
+    SDL_RenderFlush(sdl);
+    const SDL_Rect m = ink(surface, {90, 90, 220, 120}, {0, 0, 0}), dot = ink(surface, {390, 90, 220, 120}, {0, 0, 0});
+    ASSERT_GT(m.w, 20);
+    ASSERT_GT(dot.w, 3);
+    EXPECT_GT(m.y, 100 + 6) << "the space above a capital stays";
+    EXPECT_NEAR(m.x, 100 + 60 * 3 / 10 + 5, 4) << "and the label's padding and the bearing before it";
+    EXPECT_GT(dot.y, m.y + 30) << "a full stop sits low";
+    EXPECT_NEAR(dot.y + dot.h, m.y + m.h, 2) << "on the capital's baseline";
+    EXPECT_LE(ink(surface, {690, 90, 220, 120}, {0, 0, 0}).w, 0) << "blanks draw nothing";
+  }
+}
+
+// More strings than the text atlas holds in one frame: it is emptied partway, and what the frame
+// drew before that still shows its own string, as does everything after, frame after frame.
+TEST_F(UiRendererTest, AFullTextAtlasIsEmptiedWithoutSpoilingTheFrame) {
+  SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 1400, 3000, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(big, nullptr);
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(big);
+  ASSERT_NE(r, nullptr);
+  Gui gui;
+  gui.begin_pass(screen, nullptr);
+  gui.skin().label.font_size = 100;
+  gui.skin().label.alignment = TextAlign::upper_left;
+  // Some fifteen of the atlas's rows of strings, which holds eight; the widest strings do not fit in
+  // it at all and get textures of their own.
+  constexpr int kRows = 24;
+  for (int n = 0; n < kRows; ++n)
+    gui.label({0, static_cast<float>(n * 125), 1400, 125},
+              std::string(static_cast<size_t>(n % 12 + 1), 'M') + std::to_string(n));
+  gui.end_pass();
+  const auto widths = [&] {
+    std::vector<int> w;
+    for (int n = 0; n < kRows; ++n) w.push_back(ink(big, {0, n * 125, 1400, 125}, {0, 0, 0}).w);
+    return w;
+  };
+  const auto draw = [&](UiRenderer& ui) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    ui.draw_gui(gui, screen);
+    SDL_RenderFlush(r);
+  };
+  UiRenderer at_once(assets, r);
+  at_once.set_batched(false);
+  draw(at_once);
+  const std::vector<int> expected = widths();
+  ASSERT_GT(expected[11], expected[0] * 4);
+  UiRenderer ui(assets, r);
+  ui.set_batched(true);
+  for (int frame = 0; frame < 3; ++frame) {
+    draw(ui);
+    const std::vector<int> got = widths();
+    for (int n = 0; n < kRows; ++n) EXPECT_NEAR(got[static_cast<size_t>(n)], expected[static_cast<size_t>(n)], 2) << "row " << n << ", frame " << frame;
+  }
+  EXPECT_GT(ui.stats().text_renders, static_cast<size_t>(kRows)) << "the strings did not all fit at once";
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(big);
 }
 
 // The shipped HUD content: every sprite and skin the game draws exists, and a HUD frame built from
