@@ -172,56 +172,41 @@ const PlainValue* find_field(const std::vector<PlainField>& fields, std::string_
   return nullptr;
 }
 
-void add_to(toml::array& out, const PlainValue& v);
+toml::table to_table(const PlainValue& t);
+toml::array to_array(const PlainValue& a);
 
-toml::table to_table(const PlainValue& t) {
-  toml::table out;
-  for (const auto& [k, v] : t.fields) {
-    switch (v.type) {
-      case PlainValue::Type::string:
-        out.insert(k, std::string(v.string));
-        break;
-      case PlainValue::Type::integer:
-        out.insert(k, v.integer);
-        break;
-      case PlainValue::Type::real:
-        out.insert(k, v.real);
-        break;
-      case PlainValue::Type::table:
-        out.insert(k, to_table(v));
-        break;
-      case PlainValue::Type::array: {
-        toml::array a;
-        for (const PlainValue& e : v.items) add_to(a, e);
-        out.insert(k, std::move(a));
-        break;
-      }
-    }
+// Hands `put` the value as the full reader's node of its type.
+template <typename Put>
+void as_toml(const PlainValue& v, Put&& put) {
+  switch (v.type) {
+    case PlainValue::Type::string:
+      put(std::string(v.string));
+      break;
+    case PlainValue::Type::integer:
+      put(v.integer);
+      break;
+    case PlainValue::Type::real:
+      put(v.real);
+      break;
+    case PlainValue::Type::table:
+      put(to_table(v));
+      break;
+    case PlainValue::Type::array:
+      put(to_array(v));
+      break;
   }
+}
+
+toml::array to_array(const PlainValue& a) {
+  toml::array out;
+  for (const PlainValue& e : a.items) as_toml(e, [&](auto&& x) { out.push_back(std::forward<decltype(x)>(x)); });
   return out;
 }
 
-void add_to(toml::array& out, const PlainValue& v) {
-  switch (v.type) {
-    case PlainValue::Type::string:
-      out.push_back(std::string(v.string));
-      break;
-    case PlainValue::Type::integer:
-      out.push_back(v.integer);
-      break;
-    case PlainValue::Type::real:
-      out.push_back(v.real);
-      break;
-    case PlainValue::Type::table:
-      out.push_back(to_table(v));
-      break;
-    case PlainValue::Type::array: {
-      toml::array a;
-      for (const PlainValue& e : v.items) add_to(a, e);
-      out.push_back(std::move(a));
-      break;
-    }
-  }
+toml::table to_table(const PlainValue& t) {
+  toml::table out;
+  for (const auto& [k, v] : t.fields) as_toml(v, [&](auto&& x) { out.insert(k, std::forward<decltype(x)>(x)); });
+  return out;
 }
 
 }  // namespace

@@ -264,45 +264,32 @@ bool is_shape_key(std::string_view key) {
   return std::find(std::begin(kShapeKeys), std::end(kShapeKeys), key) != std::end(kShapeKeys);
 }
 
-// A solid shape, read and checked, whichever reader read it.
-struct SolidShape {
-  SolidKind kind;
-  int color;
-  vec3 position;
-  vec3 size;
-  int detail;
-  quat rotation;
-  const std::vector<vec2>* points;  // a prism's
-};
-
-// Adds the shape's triangles, or with `defer` keeps the shape to make them later (only a prism's
-// outline is cut now, which is what finds a crossing one). False when a prism's outline is not a
-// simple polygon.
-bool add_solid(Model& model, const SolidShape& s, bool defer) {
-  const vec3 h = s.size * 0.5f;
+// Makes a shape read and checked (by either reader) into the model's triangles or glow, or with
+// `defer` keeps it to make later (only a prism's outline is cut now, which is what finds a crossing
+// one). False when a prism's outline is not a simple polygon.
+bool add_shape(Model& model, ModelShape&& s, bool defer) {
+  const auto kind = static_cast<SolidKind>(s.kind);
   if (defer) {
     std::vector<std::array<vec2, 3>> caps;
-    if (s.kind == SolidKind::prism && !triangulate_polygon(*s.points, caps)) return false;
-    ModelShape& kept = model.unbuilt.emplace_back();
-    kept.kind = static_cast<int>(s.kind);
-    kept.color = s.color;
-    kept.position = s.position;
-    kept.size = s.size;
-    kept.detail = s.detail;
-    kept.rotation = s.rotation;
-    if (s.kind == SolidKind::prism) kept.points = *s.points;
+    if (kind == SolidKind::prism && !triangulate_polygon(s.points, caps)) return false;
+    model.unbuilt.push_back(std::move(s));
     return true;
   }
+  if (kind == SolidKind::glow) {
+    model.glows.push_back({s.position, s.radius, s.color});
+    return true;
+  }
+  const vec3 h = s.size * 0.5f;
   const size_t first = model.triangles.size();
   Mesh mesh{model.triangles, s.color};
-  switch (s.kind) {
+  switch (kind) {
     case SolidKind::box: build_box(mesh, h); break;
     case SolidKind::wedge: build_wedge(mesh, h); break;
     case SolidKind::sphere: build_ellipsoid(mesh, h, s.detail); break;
     case SolidKind::cylinder: build_cylinder(mesh, h, s.detail); break;
     case SolidKind::cone: build_cone(mesh, h, s.detail); break;
     case SolidKind::prism:
-      if (!build_prism(mesh, *s.points, h.z)) return false;
+      if (!build_prism(mesh, s.points, h.z)) return false;
       break;
     case SolidKind::glow: break;
   }
@@ -316,17 +303,14 @@ bool add_solid(Model& model, const SolidShape& s, bool defer) {
   return true;
 }
 
-// A glow, or with `defer` the glow kept to add later with the solid shapes.
-void add_glow(Model& model, vec3 position, float radius, int color, bool defer) {
-  if (!defer) {
-    model.glows.push_back({position, radius, color});
-    return;
-  }
-  ModelShape& kept = model.unbuilt.emplace_back();
-  kept.kind = static_cast<int>(SolidKind::glow);
-  kept.color = color;
-  kept.position = position;
-  kept.radius = radius;
+// A glow as a shape.
+ModelShape glow_shape(vec3 position, float radius, int color) {
+  ModelShape g;
+  g.kind = static_cast<int>(SolidKind::glow);
+  g.color = color;
+  g.position = position;
+  g.radius = radius;
+  return g;
 }
 
 void set_bound(Model& model) {
@@ -437,7 +421,7 @@ struct ModelReader {
         radius = number(*r, "radius", ctx);
         if (!(radius > 0.0f)) fail_key(ctx, *r, "radius", "must be positive");
       }
-      add_glow(model, position, radius, color, defer);
+      add_shape(model, glow_shape(position, radius, color), defer);
       return;
     }
 
@@ -481,7 +465,7 @@ struct ModelReader {
                      std::to_string(pa->size()));
       for (const toml::node& p : *pa) pts.push_back(numbers<2>(p, "points", ctx));
     }
-    if (!add_solid(model, {*shape, color, position, size, detail, rotation, &pts}, defer))
+    if (!add_shape(model, {static_cast<int>(*shape), color, position, size, detail, rotation, 0.5f, std::move(pts)}, defer))
       fail_key(ctx, *pn, "points", "the outline is not a simple polygon (its edges cross or it has no area)");
   }
 
@@ -581,7 +565,7 @@ struct QuickModelReader {
     if (*kind == SolidKind::glow) {
       float radius = 0.5f;
       if (const PlainValue* r = s.get("radius"); r && (!number(*r, radius) || !(radius > 0.0f))) return false;
-      add_glow(model, position, radius, color, defer);
+      add_shape(model, glow_shape(position, radius, color), defer);
       return true;
     }
 
@@ -610,7 +594,7 @@ struct QuickModelReader {
         if (!numbers<2>(&pv->items[i], pts[i])) return false;
       }
     }
-    return add_solid(model, {*kind, color, position, size, detail, rotation, &pts}, defer);
+    return add_shape(model, {static_cast<int>(*kind), color, position, size, detail, rotation, 0.5f, std::move(pts)}, defer);
   }
 
   bool read(const PlainValue& t) {
@@ -702,14 +686,10 @@ void ModelLibrary::build_geometry() {
   unbuilt_ = false;
   for (auto& [name, m] : models_) {
     if (m.unbuilt.empty()) continue;
-    const std::vector<ModelShape> shapes = std::move(m.unbuilt);
+    std::vector<ModelShape> shapes = std::move(m.unbuilt);
     m.unbuilt.clear();
     // In the order they were read, as if made then: the same triangles and glows in the same order.
-    for (const ModelShape& s : shapes) {
-      const auto kind = static_cast<SolidKind>(s.kind);
-      if (kind == SolidKind::glow) m.glows.push_back({s.position, s.radius, s.color});
-      else add_solid(m, {kind, s.color, s.position, s.size, s.detail, s.rotation, &s.points}, false);
-    }
+    for (ModelShape& s : shapes) add_shape(m, std::move(s), false);
     set_bound(m);
   }
 }
