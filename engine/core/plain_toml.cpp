@@ -205,7 +205,7 @@ toml::array to_array(const PlainValue& a) {
 
 toml::table to_table(const PlainValue& t) {
   toml::table out;
-  for (const auto& [k, v] : t.fields) as_toml(v, [&](auto&& x) { out.insert(k, std::forward<decltype(x)>(x)); });
+  for (const PlainField& f : t.fields) as_toml(f.value, [&](auto&& x) { out.insert(f.key, std::forward<decltype(x)>(x)); });
   return out;
 }
 
